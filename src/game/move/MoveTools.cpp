@@ -1,0 +1,243 @@
+#include "game/move/MoveTools.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "game/board/Board.h"
+#include "game/board/BoardTools.h"
+#include "game/chess/Chess.h"
+#include "game/chess/pieces/ChessPiece.h"
+#include "game/game/GameException.h"
+#include "game/move/MoveException.h"
+
+namespace kestrion::MoveTools {
+
+namespace {
+
+std::string toLower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) { return toLower(a) == toLower(b); }
+
+int invertColor(int color) {
+    if (color == COLOR_WHITE) return COLOR_BLACK;
+    if (color == COLOR_BLACK) return COLOR_WHITE;
+    throw GameException("Unknown play color");
+}
+
+// The engine's best line, converted entry by entry on a copy of the board, as far as the
+// score depth reaches; later entries stay empty.
+Move::ScoreTree convertScoreTree(int color, const Board& board, const MoveInput& input) {
+    const MoveInput::ScoreTree& tree = input.getScoreTree();
+    Move::ScoreTree converted(tree.size());
+    Board copy = board.clone();
+    int side = color;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        if (tree[i] && static_cast<int>(i) < input.getScoreDepth()) {
+            auto move = std::make_shared<const Move>(convertToMove(side, copy, *tree[i]));
+            copy.alterMove(*move);
+            converted[i] = std::move(move);
+        }
+        side = invertColor(side);
+    }
+    return converted;
+}
+
+Move buildMove(int color, const Board& board, const MoveInput& input) {
+    const int from = BoardTools::getPlayingFieldIndex(input.getFrom());
+    const int to = BoardTools::getPlayingFieldIndex(input.getTo());
+    const int piece = board.getPiece(from);
+    const bool king = piece == PIECE_KING;
+    const bool castlingShort = king && ((from == 25 && to == 27) || (from == 95 && to == 97));
+    const bool castlingLong = king && ((from == 25 && to == 23) || (from == 95 && to == 93));
+    const bool strike = !board.isEmptyField(to) ||
+                        (piece == PIECE_PAWN && to == board.getEnPassantField());
+
+    Board after = board.clone();
+    after.alterMove(input);
+    const int opponent = Board::invertOwner(getOwnerOfColor(color));
+    const bool checks = ChessPiece::isKingAttacked(after, opponent);
+    const bool mates =
+        checks && Chess::generateLegalMovesList(after, invertColor(color)).empty();
+
+    return Move(input.getFrom(), input.getTo(), piece, input.getPromotion(), input.isScored(),
+                input.getScore(), input.getScoreDepth(), convertScoreTree(color, board, input),
+                castlingShort, castlingLong, strike, checks, mates);
+}
+
+std::string sanWithLegalMoves(const Move& move, const Board& board,
+                              const std::vector<MoveInput>& legal) {
+    std::string san;
+    if (move.isCastlingLong()) {
+        san = "O-O-O";
+    } else if (move.isCastlingShort()) {
+        san = "O-O";
+    } else {
+        const std::string& from = move.getFrom();
+        bool sameRank = false, sameFile = false, any = false;
+        for (const MoveInput& other : legal) {
+            if (equalsIgnoreCase(other.getFrom(), from) ||
+                !equalsIgnoreCase(other.getTo(), move.getTo()) ||
+                BoardTools::getPiece(other.getFrom(), board) != move.getStartingPiece()) {
+                continue;
+            }
+            any = true;
+            sameRank |= other.getFrom()[1] == from[1];
+            sameFile |= std::tolower(static_cast<unsigned char>(other.getFrom()[0])) ==
+                        std::tolower(static_cast<unsigned char>(from[0]));
+        }
+        const std::string file = toLower(from.substr(0, 1));
+        const std::string rank = from.substr(1, 1);
+        if (move.getStartingPiece() == PIECE_PAWN) {
+            if (sameFile && sameRank) san = toLower(from);
+            else if (sameFile) san = rank;
+            else if (sameRank || move.isStrikeMove()) san = file;
+        } else {
+            san = BoardTools::getPieceDescriptionByCode(move.getStartingPiece());
+            if (sameFile && sameRank) san += toLower(from);
+            else if (sameFile) san += rank;
+            else if (any) san += file;
+        }
+        if (move.isStrikeMove()) san += "x";
+        san += toLower(move.getTo());
+        if (move.isPromotion()) {
+            san += '=';
+            san += BoardTools::getPieceDescriptionByCode(move.getPromotion());
+        }
+    }
+    // Castling that checks or mates carries the sign like every other move, as PGN requires.
+    if (move.isMates()) san += "#";
+    else if (move.isChecks()) san += "+";
+    return san;
+}
+
+}  // namespace
+
+Move convertToMove(int color, const Board& board, const MoveInput& input) {
+    Move move = buildMove(color, board, input);
+    move.setSanDescription(getSanDescription(move, board, color));
+    return move;
+}
+
+std::vector<Move> convertToMoves(int color, const Board& board,
+                                 const std::vector<MoveInput>& inputs) {
+    // The legal list behind SAN disambiguation is the same for every input: compute it once.
+    const std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
+    std::vector<Move> moves;
+    moves.reserve(inputs.size());
+    for (const MoveInput& input : inputs) {
+        Move move = buildMove(color, board, input);
+        move.setSanDescription(sanWithLegalMoves(move, board, legal));
+        moves.push_back(std::move(move));
+    }
+    return moves;
+}
+
+std::string getSanDescription(const Move& move, const Board& board, int color) {
+    return sanWithLegalMoves(move, board, Chess::generateLegalMovesList(board, color));
+}
+
+const Move& findMoveBySan(const std::vector<Move>& candidates, const std::string& san) {
+    if (san.rfind("O-O-O", 0) == 0 || san.rfind("O-O", 0) == 0) {
+        const bool castlingLong = san.rfind("O-O-O", 0) == 0;
+        for (const Move& move : candidates) {
+            if (castlingLong ? move.isCastlingLong() : move.isCastlingShort()) return move;
+        }
+        throw std::invalid_argument("Castling move not found");
+    }
+
+    std::string text = san;
+    if (!text.empty() && (text.back() == '+' || text.back() == '#')) text.pop_back();
+    int promotion = 0;
+    if (text.size() >= 2 && text[text.size() - 2] == '=') {
+        promotion = BoardTools::getPieceCodeByDescription(text.substr(text.size() - 1));
+        text.resize(text.size() - 2);
+    }
+    if (text.size() < 2) throw MoveException("SAN text too short: \"" + san + "\"");
+    const std::string target = text.substr(text.size() - 2);
+    std::string prefix = text.substr(0, text.size() - 2);
+    if (!prefix.empty() && prefix.back() == 'x') {
+        prefix.pop_back();
+        if (prefix.empty()) throw MoveException("SAN capture without its piece: \"" + san + "\"");
+    }
+
+    int piece = PIECE_PAWN;
+    std::string hint = prefix;
+    if (!prefix.empty() && std::isupper(static_cast<unsigned char>(prefix[0]))) {
+        piece = BoardTools::getPieceCodeByDescription(prefix.substr(0, 1));
+        hint = prefix.substr(1);
+    }
+
+    // The hint is a file letter, a rank digit or a whole from-square (Nbd2, R1a3, Qh4e1).
+    const auto hintMatches = [&hint](const std::string& from) {
+        if (hint.size() > 2) return false;
+        for (char c : hint) {
+            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c >= '1' && c <= '8') {
+                if (from[1] != c) return false;
+            } else if (lower >= 'a' && lower <= 'h') {
+                if (std::tolower(static_cast<unsigned char>(from[0])) != lower) return false;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    const Move* found = nullptr;
+    int count = 0;
+    for (const Move& move : candidates) {
+        if (move.getStartingPiece() != piece || !equalsIgnoreCase(move.getTo(), target)) continue;
+        if (promotion != 0 && move.getPromotion() != promotion) continue;
+        if (!hintMatches(move.getFrom())) continue;
+        found = &move;
+        ++count;
+    }
+    if (count != 1) {
+        throw GameIllegalMoveException("No unique move found. " + std::to_string(count) +
+                                       " oldmove: " + san);
+    }
+    return *found;
+}
+
+std::string getMoveDump(const Move& move) {
+    std::string text = move.getSanDescription().substr(0, 6);
+    text.resize(6, ' ');
+    if (move.isScored()) {
+        const int score = move.getScore();
+        if (score > -99000 && score < 99000) {
+            text += "Score: " + std::to_string(score);
+        } else {
+            const int distance = 99999 - std::abs(score);
+            text += distance < 2 ? "Mates" : "Mate in " + std::to_string(distance);
+        }
+    }
+    return text;
+}
+
+std::string getMovesDump(const std::vector<Move>& moves) {
+    std::string text;
+    for (const Move& move : moves) text += getMoveDump(move) + "\n";
+    return text;
+}
+
+std::string getMoveTreeDump(const Move& move) {
+    std::string text;
+    for (const auto& entry : move.getScoreTree()) {
+        if (!entry) continue;
+        if (!text.empty()) text += " ";
+        text += getMoveDump(*entry);
+    }
+    return text;
+}
+
+std::string getCoordinateText(const std::string& from, const std::string& to, int promotion) {
+    std::string text = toLower(from) + toLower(to);
+    if (promotion != 0) text += toLower(BoardTools::getPieceDescriptionByCode(promotion));
+    return text;
+}
+
+}  // namespace kestrion::MoveTools

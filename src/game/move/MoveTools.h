@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/move/Move.h"
+#include "game/move/MoveInput.h"
+
+namespace kestrion {
+
+class Board;
+
+// Turns proposed moves into recorded ones, writes and reads SAN, and formats moves for display.
+namespace MoveTools {
+
+// The recorded form of `input` played by `color` on `board` (the position before the move),
+// with its flags, converted best line and SAN text.
+Move convertToMove(int color, const Board& board, const MoveInput& input);
+
+// Each input converted against the same board.
+std::vector<Move> convertToMoves(int color, const Board& board,
+                                 const std::vector<MoveInput>& inputs);
+
+// SAN text of `move` played by `color` on `board` (the position before the move).
+std::string getSanDescription(const Move& move, const Board& board, int color);
+
+// The one candidate that the SAN text denotes. Castling not among the candidates is an
+// invalid-argument error; a text that matches no candidate or several is a
+// GameIllegalMoveException; a text that cannot be taken apart is a MoveException.
+const Move& findMoveBySan(const std::vector<Move>& candidates, const std::string& san);
+
+// Display texts: the SAN column (six characters) and, for a scored move, its score.
+std::string getMoveDump(const Move& move);
+std::string getMovesDump(const std::vector<Move>& moves);
+std::string getMoveTreeDump(const Move& move);
+
+// Coordinate text as engine protocols write it: e2e4, a7a8q.
+std::string getCoordinateText(const std::string& from, const std::string& to, int promotion);
+
+}  // namespace MoveTools
+}  // namespace kestrion

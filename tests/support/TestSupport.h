@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrion::test {
+
+// Path of a file below tests/fixtures.
+std::filesystem::path fixturePath(const std::string& name);
+
+// A fresh directory below the system's temporary directory, removed when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Outcome of running a program to its end.
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a built executable (below the build directory) with the given arguments and standard
+// input, and collects its output. Used by tests that exercise the command-line programs.
+ProcessResult runProgram(const std::string& executable, const std::vector<std::string>& args,
+                         const std::string& input = "");
+
+}  // namespace kestrion::test
