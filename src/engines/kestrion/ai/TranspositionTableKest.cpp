@@ -1,0 +1,61 @@
+#include "engines/kestrion/ai/TranspositionTableKest.h"
+
+#include <algorithm>
+
+namespace kestrion {
+
+TranspositionTableKest::TranspositionTableKest() : keyIndex_(INDEX_SIZE), entries_(HASH_SIZE) {}
+
+TranspositionTableKest& TranspositionTableKest::getInstance() {
+    static TranspositionTableKest table;
+    return table;
+}
+
+void TranspositionTableKest::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fill(keyIndex_.begin(), keyIndex_.end(), Bucket{});
+    entryCount_ = 0;
+    full_.store(false, std::memory_order_release);
+}
+
+// The bucket holding `key`, or the empty bucket where it would go. Buckets are never removed
+// between clears and the index never holds more than HASH_SIZE keys, so a free bucket always
+// ends the walk.
+std::uint32_t TranspositionTableKest::findBucket(std::uint64_t key) const {
+    std::uint32_t index =
+        static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - INDEX_BITS));
+    while (keyIndex_[index].slot != NO_SLOT && keyIndex_[index].key != key) {
+        index = (index + 1) & (INDEX_SIZE - 1);
+    }
+    return index;
+}
+
+void TranspositionTableKest::storeEntry(std::int64_t key, int value, int depth, int flag) {
+    const std::uint64_t tableKey = getTableKey(key);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entryCount_ >= HASH_SIZE) {
+        full_.store(true, std::memory_order_release);
+        return;
+    }
+    Bucket& bucket = keyIndex_[findBucket(tableKey)];
+    bucket.key = tableKey;
+    bucket.slot = entryCount_;
+    entries_[entryCount_] = Entry{value, depth, flag};
+    ++entryCount_;
+}
+
+std::optional<TranspositionTableKest::Entry> TranspositionTableKest::findEntry(
+    std::int64_t key) const {
+    const std::uint64_t tableKey = getTableKey(key);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Bucket& bucket = keyIndex_[findBucket(tableKey)];
+    if (bucket.slot == NO_SLOT) return std::nullopt;
+    return entries_[bucket.slot];
+}
+
+int TranspositionTableKest::getEntryCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entryCount_;
+}
+
+}  // namespace kestrion

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace kestrion {
+
+// The search's memory of positions it has scored: an append-only store of HASH_SIZE entries
+// keyed by the absolute value of the board's Zobrist key. Every store takes the next free
+// slot (the newest store for a key wins, older slots stay used but unreachable) until the
+// table is full; then stores are dropped until the next clear. No replacement, no aging.
+//
+// One lock guards the whole table, so both search threads may probe and store at once. All
+// memory is allocated by the constructor: the key index is an open-addressing map with room
+// for every slot, so neither probing nor storing ever allocates.
+class TranspositionTableKest {
+public:
+    static constexpr int HASH_SIZE = 100000;
+
+    // Bound of a stored value.
+    static constexpr int VALUE_EXACT = 0;
+    static constexpr int VALUE_LOWER = 1;  // the value raises alpha on a probe
+    static constexpr int VALUE_UPPER = 2;  // the value lowers beta on a probe
+
+    struct Entry {
+        int value = 0;
+        int depth = 0;
+        int flag = VALUE_EXACT;
+    };
+
+    TranspositionTableKest();
+    TranspositionTableKest(const TranspositionTableKest&) = delete;
+    TranspositionTableKest& operator=(const TranspositionTableKest&) = delete;
+
+    // The process-wide table that the engine's searches share.
+    static TranspositionTableKest& getInstance();
+
+    // Empties the table; the search driver calls it before every search.
+    void clear();
+
+    // Stores (value, depth, flag) for `key` in the next free slot, or sets the full flag
+    // when there is none. Keys k and -k are the same key.
+    void storeEntry(std::int64_t key, int value, int depth, int flag);
+
+    // The newest entry stored for `key` since the last clear, if any.
+    std::optional<Entry> findEntry(std::int64_t key) const;
+
+    // Whether a store found no free slot since the last clear.
+    bool isFull() const { return full_.load(std::memory_order_acquire); }
+
+    // Slots used since the last clear.
+    int getEntryCount() const;
+
+    // The key the table files a board key under: its absolute value, also for the one key
+    // whose absolute value does not fit a signed 64-bit number.
+    static std::uint64_t getTableKey(std::int64_t key) {
+        const auto bits = static_cast<std::uint64_t>(key);
+        return key < 0 ? 0 - bits : bits;
+    }
+
+private:
+    // 2^18 buckets: more than twice HASH_SIZE, so linear probing stays short.
+    static constexpr int INDEX_BITS = 18;
+    static constexpr std::uint32_t INDEX_SIZE = 1u << INDEX_BITS;
+    static constexpr int NO_SLOT = -1;
+
+    struct Bucket {
+        std::uint64_t key = 0;
+        int slot = NO_SLOT;
+    };
+
+    std::uint32_t findBucket(std::uint64_t key) const;
+
+    mutable std::mutex mutex_;
+    std::vector<Bucket> keyIndex_;
+    std::vector<Entry> entries_;
+    int entryCount_ = 0;
+    std::atomic<bool> full_{false};
+};
+
+}  // namespace kestrion

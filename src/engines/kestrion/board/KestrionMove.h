@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/move/MoveInput.h"
+
+namespace kestrion {
+
+// One engine move together with everything needed to take it back. Records live in
+// preallocated lists and are overwritten in place by set(), so the search never allocates per
+// node; the backup fields describe only the record's last application by makeMove.
+class KestrionMove {
+public:
+    // Castling kinds of castlingType.
+    static constexpr int CASTLING_NONE = 0;
+    static constexpr int CASTLING_SHORT = 1;
+    static constexpr int CASTLING_LONG = 2;
+
+    KestrionMove() = default;
+
+    // All fields back to their initial values, except `valid`, which belongs to the list.
+    void reset() {
+        const bool keepValid = valid;
+        *this = KestrionMove();
+        valid = keepValid;
+    }
+
+    // A fresh move record; the generator adds capture, en-passant, castling and ordering data.
+    void set(int fromSquare, int toSquare, int movingPiece, int promotionPiece,
+             int leavingEnPassant) {
+        reset();
+        from = fromSquare;
+        to = toSquare;
+        piece = movingPiece;
+        promotion = promotionPiece;
+        leavingEnPassantField = leavingEnPassant;
+        valid = true;
+    }
+    void set(int fromSquare, int toSquare, int movingPiece) {
+        set(fromSquare, toSquare, movingPiece, movingPiece, -1);
+    }
+    void set(int fromSquare, int toSquare, int movingPiece, int promotionPiece) {
+        set(fromSquare, toSquare, movingPiece, promotionPiece, -1);
+    }
+
+    bool isCastlingShort() const { return castlingType == CASTLING_SHORT; }
+    bool isCastlingLong() const { return castlingType == CASTLING_LONG; }
+    bool isPromotion() const { return promotion != piece; }
+
+    std::string getFromSquareName() const;
+    std::string getToSquareName() const;
+
+    // Root-move order: -1 when this record scores higher than `other`, 0 when equal, 1 when
+    // lower or when there is no other record; sorting with it puts the best move first.
+    int compareTo(const KestrionMove* other) const;
+
+    // The move in the model's vocabulary: squares and promotion piece, unscored (score and
+    // score depth -1), or scored with this record's score and score depth.
+    MoveInput convertToMoveInput() const;
+    MoveInput convertToScoredMoveInput() const;
+
+    // Coordinate text as engine protocols write it: e2e4, a7a8q.
+    std::string getCoordinateText() const;
+
+    int from = -1;
+    int to = -1;
+    int piece = -1;
+    int promotion = -1;
+    int leavingEnPassantField = -1;
+    int enPassantTakenField = -1;
+    int castlingType = CASTLING_NONE;
+    int castlingRook = -1;
+    int score = 0;
+    int scoreDepth = 0;
+    int orderingScore = 0;
+    bool enPassant = false;
+    bool capture = false;
+    bool valid = false;
+
+    std::int64_t backupFrom = -1;
+    std::int64_t backupTo = -1;
+    std::int64_t backupEpField = -1;
+    std::int64_t backupEpTakenField = 0;
+    std::int64_t backupWhiteKing = -1;
+    std::int64_t backupBlackKing = -1;
+    std::int64_t backupWhiteMaterial = -1;
+    std::int64_t backupBlackMaterial = -1;
+    std::int64_t backupCastlingRook = -1;
+    std::int64_t backupCastlingRookTo = -1;
+    std::int64_t backupCastelingWhite = -1;
+    std::int64_t backupCastelingBlack = -1;
+    std::int64_t backupZobrist = -1;
+};
+
+}  // namespace kestrion

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+#include "engines/kestrion/board/KestrionMove.h"
+
+namespace kestrion {
+
+// Capacity of one move list. Positions reached in play have far fewer moves; a position with
+// more is refused rather than written past the end of the list.
+constexpr int MOVE_LIST_SIZE = 100;
+
+// One ply's moves: exactly MOVE_LIST_SIZE records, allocated once by their owner and reused.
+// A generator clears `valid` on every record and then fills records 0, 1, 2, ... in generation
+// order; records after the last generated one stay invalid, so a consumer may either scan all
+// records and skip invalid ones, or visit the first size() records while it has not reordered
+// the list other than by sortByOrderingScore().
+class KestrionMoveList {
+public:
+    KestrionMove& operator[](int index) { return moves_[index]; }
+    const KestrionMove& operator[](int index) const { return moves_[index]; }
+
+    // Number of records the last generation filled.
+    int size() const { return count_; }
+    static constexpr int capacity() { return MOVE_LIST_SIZE; }
+
+    // Start of a generation: no record is valid any more.
+    void clearValid() {
+        for (KestrionMove& move : moves_) move.valid = false;
+        count_ = 0;
+    }
+
+    // The record that receives generated move number `index`; a list that would need more
+    // than MOVE_LIST_SIZE records is refused with std::out_of_range.
+    KestrionMove& slot(int index) {
+        if (index >= MOVE_LIST_SIZE) throwFull();
+        return moves_[index];
+    }
+    void setSize(int count) { count_ = count; }
+
+    // Sorts the generated records by orderingScore, highest first; equal scores keep
+    // generation order. Gives the valid moves the same order as a stable sort of all records.
+    void sortByOrderingScore();
+
+    auto begin() { return moves_.begin(); }
+    auto end() { return moves_.end(); }
+    auto begin() const { return moves_.begin(); }
+    auto end() const { return moves_.end(); }
+
+private:
+    [[noreturn]] static void throwFull();
+
+    std::array<KestrionMove, MOVE_LIST_SIZE> moves_{};
+    int count_ = 0;
+};
+
+}  // namespace kestrion

@@ -1,0 +1,51 @@
+#include "engines/kestrion/board/KestrionPerft.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace kestrion {
+
+KestrionPerft::KestrionPerft() : lists_(std::make_unique<KestrionMoveList[]>(MAX_DEPTH)) {}
+
+std::uint64_t KestrionPerft::perft(KestrionBoardArray& board, int colour, int depth) {
+    if (depth < 0 || depth > MAX_DEPTH) {
+        throw std::invalid_argument("Perft depth must be 0 to " + std::to_string(MAX_DEPTH));
+    }
+    return count(board, colour, depth, 0);
+}
+
+// Every pseudo-legal move is made, kept when the mover's king is safe, and taken back; at the
+// last ply the legal moves are counted without descending further.
+std::uint64_t KestrionPerft::count(KestrionBoardArray& board, int colour, int depth, int ply) {
+    if (depth == 0) return 1;
+    KestrionMoveList& moves = lists_[ply];
+    KestrionBoard::generatePseudoMoveList(moves, board, colour);
+    const int opponent = KestrionBoard::invertColor(colour);
+    std::uint64_t nodes = 0;
+    for (int i = 0; i < moves.size(); ++i) {
+        KestrionMove& move = moves[i];
+        KestrionBoard::makeMove(board, move, colour);
+        if (!KestrionBoard::isKingSlotAttacked(board, colour)) {
+            nodes += depth == 1 ? 1 : count(board, opponent, depth - 1, ply + 1);
+        }
+        KestrionBoard::unmakeMove(board, move);
+    }
+    return nodes;
+}
+
+std::vector<std::pair<KestrionMove, std::uint64_t>> KestrionPerft::divide(KestrionBoardArray& board,
+                                                                          int colour, int depth) {
+    if (depth < 1 || depth > MAX_DEPTH) {
+        throw std::invalid_argument("Divide depth must be 1 to " + std::to_string(MAX_DEPTH));
+    }
+    std::vector<std::pair<KestrionMove, std::uint64_t>> result;
+    for (KestrionMove& move : KestrionBoard::generateLegalMovesList(board, colour)) {
+        KestrionBoard::makeMove(board, move, colour);
+        const std::uint64_t nodes = count(board, KestrionBoard::invertColor(colour), depth - 1, 0);
+        KestrionBoard::unmakeMove(board, move);
+        result.emplace_back(move, nodes);
+    }
+    return result;
+}
+
+}  // namespace kestrion

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engines/kestrion/board/pieces/KestrionPiece.h"
+
+namespace kestrion {
+
+// Pawn moves: push (four promotions on the last rank), double step of an unmoved pawn, then
+// for each diagonal its capture (four capturing promotions on the last rank) and en passant.
+class KestrionPawn {
+public:
+    static constexpr int ATTACKER_VALUE = 100;
+    // Promotion pieces in the order they are generated.
+    static constexpr int PROMOTIONS[4] = {PIECE_KNIGHT, PIECE_QUEEN, PIECE_ROOK, PIECE_BISHOP};
+
+    static int generateMoves(int square, int count, KestrionMoveList& moves,
+                             const KestrionBoardArray& board, int colour,
+                             const KestrionVictimValues& victims) {
+        const int p = colour == OWNER_BLACK ? -1 : 1;
+        const int t1 = square + 10 * p;
+        if (board[t1] & FIELD_EMPTY) {
+            if (isPromotionRank(t1)) {
+                for (int promotion : PROMOTIONS) {
+                    moves.slot(count++).set(square, t1, PIECE_PAWN, promotion);
+                }
+            } else {
+                moves.slot(count++).set(square, t1, PIECE_PAWN);
+            }
+            // The moved bit, not the rank, tells whether the pawn may still double-step.
+            const int t2 = square + 20 * p;
+            if (!(board[square] & FIELD_MOVED) && (board[t2] & FIELD_EMPTY)) {
+                moves.slot(count++).set(square, t2, PIECE_PAWN, PIECE_PAWN, t1);
+            }
+        }
+        return generateHitMoves(square, count, moves, board, colour, victims);
+    }
+
+    static int generateHitMoves(int square, int count, KestrionMoveList& moves,
+                                const KestrionBoardArray& board, int colour,
+                                const KestrionVictimValues& victims) {
+        const int p = colour == OWNER_BLACK ? -1 : 1;
+        for (int t : {square + 11 * p, square + 9 * p}) {
+            const int victim = victims[t];
+            if (victim != 0) {
+                if (isPromotionRank(t)) {
+                    for (int promotion : PROMOTIONS) {
+                        KestrionMove& move = moves.slot(count++);
+                        move.set(square, t, PIECE_PAWN, promotion);
+                        move.capture = true;
+                        move.orderingScore = victim - ATTACKER_VALUE;
+                    }
+                } else {
+                    KestrionPiece::addCapture(moves, count++, square, t, PIECE_PAWN,
+                                              victim - ATTACKER_VALUE);
+                }
+            }
+            if (board[KestrionBoard::IDX_ENPASSANT_FIELD] == t) {
+                KestrionMove& move = moves.slot(count++);
+                move.set(square, t, PIECE_PAWN);
+                move.enPassant = true;
+                move.enPassantTakenField = t - 10 * p;
+                move.capture = true;
+                move.orderingScore = victim - ATTACKER_VALUE;
+            }
+        }
+        return count;
+    }
+
+private:
+    static bool isPromotionRank(int square) { return square > 90 || square < 29; }
+};
+
+}  // namespace kestrion

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/kestrion/board/KestrionMoveList.h"
+
+namespace kestrion {
+
+// Victim values of the generator: what capturing the piece on a square is worth for move
+// ordering (10000 plus its material, 100000 for a king), 0 where no piece of the victim
+// colour stands. Read straight from the board instead of being copied into a table first;
+// the values are the same, and building the table would cost more than the whole lookup.
+class KestrionVictimValues {
+public:
+    KestrionVictimValues(const KestrionBoardArray& board, int victimColour)
+        : board_(board.data()), colour_(victimColour) {}
+    int operator[](int square) const {
+        const std::int64_t code = board_[square];
+        return (code & colour_) ? VALUES[(code >> 4) & 63] : 0;
+    }
+
+private:
+    static constexpr std::array<int, 64> VALUES = [] {
+        std::array<int, 64> table{};
+        table[PIECE_PAWN >> 4] = 10100;
+        table[PIECE_KNIGHT >> 4] = 10300;
+        table[PIECE_BISHOP >> 4] = 10300;
+        table[PIECE_ROOK >> 4] = 10500;
+        table[PIECE_QUEEN >> 4] = 10900;
+        table[PIECE_KING >> 4] = 100000;
+        return table;
+    }();
+    const std::int64_t* board_;
+    std::int64_t colour_;
+};
+
+// Target squares of the generator: true where a square is empty or holds a piece of the
+// given (opponent) colour, false on the border and on the mover's own pieces.
+class KestrionTargetFields {
+public:
+    KestrionTargetFields(const KestrionBoardArray& board, int opponentColour)
+        : board_(board.data()), mask_(FIELD_EMPTY | opponentColour) {}
+    bool operator[](int square) const { return (board_[square] & mask_) != 0; }
+
+private:
+    const std::int64_t* board_;
+    std::int64_t mask_;
+};
+
+// What the piece generators share: the table of playing squares and the attack test.
+class KestrionPiece {
+public:
+    // True exactly for the 64 playing squares.
+    static constexpr std::array<bool, 120> BOARD_LEGAL = [] {
+        std::array<bool, 120> table{};
+        for (int sq = 21; sq <= 98; ++sq) table[sq] = sq % 10 != 0 && sq % 10 != 9;
+        return table;
+    }();
+
+    // The table is a compile-time constant, so there is nothing left to fill; kept so that
+    // engine start-up reads as it always did, and safe to call while searches run.
+    static void initializeLegalBoard() {}
+
+    // Whether any piece of invertColor(colour) attacks `square`. Used for the king square
+    // (check, legality) and for the squares a castling king crosses. A square off the board,
+    // such as the empty king slot of a position without a king, is never attacked.
+    static bool isKingAttacked(const KestrionBoardArray& board, int square, int colour);
+
+    // Records generated move number `count` as a capture with the given ordering score.
+    static void addCapture(KestrionMoveList& moves, int count, int from, int to, int piece,
+                           int orderingScore) {
+        KestrionMove& move = moves.slot(count);
+        move.set(from, to, piece);
+        move.capture = true;
+        move.orderingScore = orderingScore;
+    }
+};
+
+inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int square, int colour) {
+    if (static_cast<unsigned>(square) >= BOARD_LEGAL.size() || !BOARD_LEGAL[square]) return false;
+    const std::int64_t opponent = KestrionBoard::invertColor(colour);
+    const std::int64_t* b = board.data();
+    const std::int64_t knight = opponent | PIECE_KNIGHT;
+    for (int d : {19, 21, 12, -8, -19, -21, -12, 8}) {
+        if ((b[square + d] & knight) == knight) return true;
+    }
+    // A ray ends at its first non-empty square; border codes are not empty, so they end it too.
+    const std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
+    for (int d : {11, -11, 9, -9}) {
+        int t = square + d;
+        while (b[t] & FIELD_EMPTY) t += d;
+        if ((b[t] & opponent) && (b[t] & diagonal)) return true;
+    }
+    const std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
+    for (int d : {1, -1, 10, -10}) {
+        int t = square + d;
+        while (b[t] & FIELD_EMPTY) t += d;
+        if ((b[t] & opponent) && (b[t] & straight)) return true;
+    }
+    const std::int64_t pawn = opponent | PIECE_PAWN;
+    const int forward = colour == OWNER_WHITE ? 1 : -1;
+    if ((b[square + 11 * forward] & pawn) == pawn || (b[square + 9 * forward] & pawn) == pawn) {
+        return true;
+    }
+    const std::int64_t king = opponent | PIECE_KING;
+    for (int d : {9, 10, 11, 1, -1, -9, -10, -11}) {
+        if ((b[square + d] & king) == king) return true;
+    }
+    return false;
+}
+
+}  // namespace kestrion

@@ -1,0 +1,63 @@
+#include "tools/ModelCommands.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "game/chess/Chess.h"
+#include "game/move/MoveTools.h"
+
+namespace kestrion::dev {
+
+namespace {
+
+std::uint64_t perft(const Board& board, int color, int depth) {
+    if (depth == 0) return 1;
+    const std::vector<MoveInput> moves = Chess::generateLegalMovesList(board, color);
+    if (depth == 1) return moves.size();
+    std::uint64_t nodes = 0;
+    for (const MoveInput& move : moves) {
+        Board child = board.clone();
+        child.alterMove(move);
+        nodes += perft(child, -color, depth - 1);
+    }
+    return nodes;
+}
+
+std::string coordinates(const MoveInput& move) {
+    return MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion());
+}
+
+}  // namespace
+
+void modelPerft(const Position& position, int depth, std::ostream& out) {
+    out << "nodes " << perft(position.board, position.color, depth) << "\n";
+}
+
+void modelDivide(const Position& position, int depth, std::ostream& out) {
+    std::uint64_t total = 0;
+    if (depth > 0) {
+        for (const MoveInput& move :
+             Chess::generateLegalMovesList(position.board, position.color)) {
+            Board child = position.board.clone();
+            child.alterMove(move);
+            const std::uint64_t nodes = perft(child, -position.color, depth - 1);
+            out << coordinates(move) << " " << nodes << "\n";
+            total += nodes;
+        }
+    } else {
+        total = 1;
+    }
+    out << "nodes " << total << "\n";
+}
+
+void modelLegal(const Position& position, std::ostream& out) {
+    const std::vector<MoveInput> inputs =
+        Chess::generateLegalMovesList(position.board, position.color);
+    const std::vector<Move> moves =
+        MoveTools::convertToMoves(position.color, position.board, inputs);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        out << coordinates(inputs[i]) << " " << moves[i].getSanDescription() << "\n";
+    }
+}
+
+}  // namespace kestrion::dev
