@@ -40,31 +40,35 @@ void Board::readPlacement(const std::string& placement) {
         if (row.empty()) continue;
         if (rank < 1) throw placementError(placement, "more than eight ranks");
 
+        const auto tooMany = [&] {
+            return placementError(placement,
+                                  "rank " + std::to_string(rank) + " describes more than eight squares");
+        };
         int file = 1;
         for (char c : row) {
             if (c >= '0' && c <= '9') {
                 file += c - '0';
-            } else {
-                const int piece = pieceOfLetter(c);
-                if (piece == 0) {
-                    throw placementError(placement, std::string("unknown character '") + c + "'");
-                }
-                if (file > 8) break;  // reported below as too many squares
-                const int owner = std::isupper(static_cast<unsigned char>(c)) ? OWNER_WHITE
-                                                                              : OWNER_BLACK;
-                const int sq = 10 * (rank + 1) + file;
-                fields_[sq] = owner + piece + BOARD_LEGAL;
-                // Kings and rooks get their castling state from the castling field; a pawn
-                // away from its start rank may no longer double-step.
-                const int pawnStartRank = owner == OWNER_WHITE ? 2 : 7;
-                if (piece == PIECE_PAWN && rank != pawnStartRank) fields_[sq] |= FIELD_MOVED;
-                ++file;
+                if (file > 9) throw tooMany();
+                continue;
             }
-            if (file > 9) break;
+            const int piece = pieceOfLetter(c);
+            if (piece == 0) {
+                throw placementError(placement, std::string("unknown character '") + c + "'");
+            }
+            if (file > 8) throw tooMany();
+            const int owner =
+                std::isupper(static_cast<unsigned char>(c)) ? OWNER_WHITE : OWNER_BLACK;
+            const int sq = 10 * (rank + 1) + file;
+            fields_[sq] = owner + piece + BOARD_LEGAL;
+            // Kings and rooks get their castling state from the castling field; a pawn away
+            // from its start rank may no longer double-step.
+            const int pawnStartRank = owner == OWNER_WHITE ? 2 : 7;
+            if (piece == PIECE_PAWN && rank != pawnStartRank) fields_[sq] |= FIELD_MOVED;
+            ++file;
         }
         if (file != 9) {
-            throw placementError(placement, "rank " + std::to_string(rank) + " does not describe " +
-                                                "exactly eight squares");
+            throw placementError(placement,
+                                 "rank " + std::to_string(rank) + " describes fewer than eight squares");
         }
         --rank;
     }

@@ -9,6 +9,7 @@
 #include "game/chess/Chess.h"
 #include "game/chess/pieces/ChessPiece.h"
 #include "game/game/GameException.h"
+#include "game/game/GameTools.h"
 #include "game/move/MoveException.h"
 
 namespace kestrion::MoveTools {
@@ -21,12 +22,6 @@ std::string toLower(std::string text) {
 }
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b) { return toLower(a) == toLower(b); }
-
-int invertColor(int color) {
-    if (color == COLOR_WHITE) return COLOR_BLACK;
-    if (color == COLOR_BLACK) return COLOR_WHITE;
-    throw GameException("Unknown play color");
-}
 
 // The engine's best line, converted entry by entry on a copy of the board, as far as the
 // score depth reaches; later entries stay empty.
@@ -41,7 +36,7 @@ Move::ScoreTree convertScoreTree(int color, const Board& board, const MoveInput&
             copy.alterMove(*move);
             converted[i] = std::move(move);
         }
-        side = invertColor(side);
+        side = GameTools::invertColor(side);
     }
     return converted;
 }
@@ -61,7 +56,7 @@ Move buildMove(int color, const Board& board, const MoveInput& input) {
     const int opponent = Board::invertOwner(getOwnerOfColor(color));
     const bool checks = ChessPiece::isKingAttacked(after, opponent);
     const bool mates =
-        checks && Chess::generateLegalMovesList(after, invertColor(color)).empty();
+        checks && Chess::generateLegalMovesList(after, GameTools::invertColor(color)).empty();
 
     return Move(input.getFrom(), input.getTo(), piece, input.getPromotion(), input.isScored(),
                 input.getScore(), input.getScoreDepth(), convertScoreTree(color, board, input),

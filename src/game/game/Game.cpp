@@ -1,0 +1,168 @@
+#include "game/game/Game.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <stdexcept>
+
+#include "game/chess/Chess.h"
+#include "game/chess/pieces/ChessPiece.h"
+#include "game/game/GameException.h"
+#include "game/game/GameTools.h"
+#include "game/move/MoveTools.h"
+#include "game/pgn/PGN.h"
+
+namespace kestrion {
+
+namespace {
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int readFenNumber(const std::string& text, const std::string& what) {
+    std::size_t used = 0;
+    int value = -1;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < 0) {
+        throw GameException("FEN " + what + " is not a number: \"" + text + "\"");
+    }
+    return value;
+}
+
+}  // namespace
+
+Game::Game(const Board& board, int color)
+    : colorToMove_(color), initialColorToMove_(color), historyBoards_{board} {}
+
+Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
+    std::istringstream in(fen);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    if (fields.size() < 6) {
+        throw GameException("FEN needs six fields, got " + std::to_string(fields.size()) +
+                            ": \"" + fen + "\"");
+    }
+    Board board(fields[0]);
+    colorToMove_ = initialColorToMove_ = fields[1] == "w" ? COLOR_WHITE : COLOR_BLACK;
+    board.setFenCastlings(fields[2]);
+    board.setFenEpField(fields[3]);
+    historyHitMoveOffset_ = readFenNumber(fields[4], "half-move number");
+    const int fullMove = std::max(1, readFenNumber(fields[5], "full-move number"));
+    historyMoveCountOffset_ = colorToMove_ == COLOR_WHITE ? 2 * fullMove - 1 : 2 * fullMove;
+
+    // The rules cannot judge a position without exactly one king a side, and one whose side
+    // not to move stands in check would let the king be taken.
+    Chess::checkKings(board);
+    if (ChessPiece::isKingAttacked(board, getOwnerOfColor(-colorToMove_))) {
+        throw GameException("The side not to move is in check: \"" + fen + "\"");
+    }
+    historyBoards_.push_back(board);
+}
+
+void Game::switchColor() { colorToMove_ = GameTools::invertColor(colorToMove_); }
+
+const Move& Game::getLastMove() const {
+    if (historyMoves_.empty()) throw std::out_of_range("The game has no moves");
+    return historyMoves_.back();
+}
+
+int Game::getMoveCount() const {
+    return static_cast<int>(historyMoves_.size()) + historyMoveCountOffset_;
+}
+
+std::vector<Move> Game::getCurrentLegalMoves() const {
+    const Board& board = getCurrentBoard();
+    return MoveTools::convertToMoves(colorToMove_, board,
+                                     Chess::generateLegalMovesList(board, colorToMove_));
+}
+
+bool Game::isPromotionMove(const MoveInput& input) const {
+    for (const MoveInput& move : Chess::generateLegalMovesList(getCurrentBoard(), colorToMove_)) {
+        if (move.isPromotion() && equalsIgnoreCase(move.getFrom(), input.getFrom()) &&
+            equalsIgnoreCase(move.getTo(), input.getTo())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Game::enterMove(const MoveInput& input) {
+    if (input.hasSanInput()) {
+        enterMove(input.getSanInput());
+        return;
+    }
+    const Board& board = getCurrentBoard();
+    for (const MoveInput& legal : Chess::generateLegalMovesList(board, colorToMove_)) {
+        if (equalsIgnoreCase(legal.getFrom(), input.getFrom()) &&
+            equalsIgnoreCase(legal.getTo(), input.getTo()) &&
+            legal.getPromotion() == input.getPromotion()) {
+            // The recorded move takes the rules' square names and the proposer's score.
+            MoveInput played(legal.getFrom(), legal.getTo(), legal.getPromotion());
+            if (input.isScored()) played.setScore(input.getScore());
+            played.setScoreDepth(input.getScoreDepth());
+            played.setScoreTree(input.getScoreTree());
+            addMove(MoveTools::convertToMove(colorToMove_, board, played));
+            return;
+        }
+    }
+    throw GameIllegalMoveException("Illegal move!");
+}
+
+void Game::enterMove(const std::string& san) {
+    addMove(MoveTools::findMoveBySan(getCurrentLegalMoves(), san));
+}
+
+void Game::addMove(const Move& move) {
+    Board next = getCurrentBoard().clone();
+    next.alterMove(move);
+    historyBoards_.push_back(next);
+    historyMoves_.push_back(move);
+    switchColor();
+}
+
+void Game::takeBackMove() {
+    if (historyMoves_.empty()) return;
+    historyMoves_.pop_back();
+    historyBoards_.pop_back();
+    switchColor();
+}
+
+GameState Game::getCurrentGameState() const {
+    return GameTools::getGameState(historyBoards_, getCurrentBoard(), colorToMove_,
+                                   historyHitMoveOffset_);
+}
+
+int Game::getHalfMoveClock() const {
+    return GameTools::getHalfMoveClock(historyBoards_, historyHitMoveOffset_);
+}
+
+int Game::getFullMoveNumber() const {
+    // The offset encodes the FEN's full-move number F as 2F-1 (White to move) or 2F (Black).
+    const int initial = historyMoveCountOffset_ == 0 ? 1 : (historyMoveCountOffset_ + 1) / 2;
+    const int moves = static_cast<int>(historyMoves_.size());
+    const int blackMoves = initialColorToMove_ == COLOR_WHITE ? moves / 2 : (moves + 1) / 2;
+    return initial + blackMoves;
+}
+
+std::string Game::getFEN() const {
+    const Board& board = getCurrentBoard();
+    return board.getFENPosition() + " " + (colorToMove_ == COLOR_WHITE ? "w" : "b") + " " +
+           board.getFENCastling() + " " + board.getFENEnPassant() + " " +
+           std::to_string(getHalfMoveClock()) + " " + std::to_string(getFullMoveNumber());
+}
+
+}  // namespace kestrion
+
+namespace kestrion {
+
+std::string Game::getPlayedPGN(int limit) const { return PGN::exportPGNMovesLine(*this, limit); }
+
+}  // namespace kestrion

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/board/Board.h"
+#include "game/game/GameState.h"
+#include "game/move/Move.h"
+#include "game/move/MoveInput.h"
+
+namespace kestrion {
+
+// The record of one game: every position reached, every move played, whose turn it is and
+// the counters of the FEN it began from. Used by one thread at a time; other threads get
+// copies.
+class Game {
+public:
+    Game(const Board& board, int color);
+    // A game from a complete FEN text (six fields). Refuses malformed text and positions the
+    // rules cannot judge (a side without exactly one king, the side not to move in check).
+    explicit Game(const std::string& fen);
+
+    const Board& getCurrentBoard() const { return historyBoards_.back(); }
+    int getCurrentColorToMove() const { return colorToMove_; }
+    int getInitialColorToMove() const { return initialColorToMove_; }
+    void switchColor();
+
+    const std::vector<Board>& getHistoryBoards() const { return historyBoards_; }
+    const std::vector<Move>& getHistoryMoves() const { return historyMoves_; }
+    const Move& getLastMove() const;
+    int getMoveCount() const;
+    int getHistoryMoveCountOffset() const { return historyMoveCountOffset_; }
+    int getHistoryHitMoveOffset() const { return historyHitMoveOffset_; }
+    void setHistoryHitMoveOffset(int offset) { historyHitMoveOffset_ = offset; }
+
+    // The legal moves of the current position, in the rules' order.
+    std::vector<Move> getCurrentLegalMoves() const;
+    bool isPromotionMove(const MoveInput& input) const;
+
+    // Plays a proposed move; a move that matches no legal move is a GameIllegalMoveException
+    // and leaves the game unchanged.
+    void enterMove(const MoveInput& input);
+    void enterMove(const std::string& san);
+    void addMove(const Move& move);
+    void takeBackMove();
+
+    GameState getCurrentGameState() const;
+    // Half-moves since the last capture or pawn move, counted on from the FEN's field.
+    int getHalfMoveClock() const;
+    // Full-move number of the current position.
+    int getFullMoveNumber() const;
+    std::string getFEN() const;
+    std::string getPlayedPGN(int limit = 0) const;
+
+    Game clone() const { return *this; }
+
+private:
+    int colorToMove_;
+    int initialColorToMove_;
+    std::vector<Board> historyBoards_;
+    std::vector<Move> historyMoves_;
+    int historyMoveCountOffset_ = 0;
+    int historyHitMoveOffset_ = 0;
+};
+
+}  // namespace kestrion

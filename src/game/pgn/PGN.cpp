@@ -1,0 +1,45 @@
+#include "game/pgn/PGN.h"
+
+#include "game/board/Board.h"
+#include "game/game/Game.h"
+
+namespace kestrion::PGN {
+
+std::vector<std::string> getMoveTokens(const Game& game, int limit) {
+    const std::vector<Move>& moves = game.getHistoryMoves();
+    const std::size_t count = limit > 0 && static_cast<std::size_t>(limit) < moves.size()
+                                  ? static_cast<std::size_t>(limit)
+                                  : moves.size();
+    std::vector<std::string> tokens;
+    tokens.reserve(count);
+    int number = 1;
+    int color = game.getInitialColorToMove();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (color == COLOR_WHITE) {
+            tokens.push_back(std::to_string(number) + "." + moves[i].getSanDescription() + " ");
+            ++number;
+        } else {
+            tokens.push_back(moves[i].getSanDescription() + " ");
+        }
+        color = -color;
+    }
+    return tokens;
+}
+
+std::string exportPGNMovesLine(const Game& game, int limit) {
+    std::string line;
+    for (const std::string& token : getMoveTokens(game, limit)) line += token;
+    if (!line.empty()) line.pop_back();
+    return line;
+}
+
+std::string exportFEN(const Game& game) { return game.getFEN(); }
+
+std::string getPGNState(const GameState& state) {
+    if (state.gameOpen()) return "*";
+    if (state.blackMates()) return "0-1";
+    if (state.whiteMates()) return "1-0";
+    return "1/2-1/2";
+}
+
+}  // namespace kestrion::PGN
