@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/GameController.h"
 #include "game/chess/Chess.h"
 #include "game/chess/pieces/ChessPiece.h"
 #include "game/game/GameException.h"

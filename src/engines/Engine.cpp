@@ -1,0 +1,137 @@
+#include "engines/Engine.h"
+
+#include <algorithm>
+
+#include "engines/EngineException.h"
+#include "engines/EngineTimer.h"
+#include "lib/logging/Logger.h"
+
+namespace kestrion {
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger = Logger::getLogger("tarnwell.kestrion.engines.Engine");
+    return logger;
+}
+
+}  // namespace
+
+Engine::~Engine() {
+    // The thread keeps its engine alive, so the last owner may be that thread itself.
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();
+        } else {
+            thread_.join();
+        }
+    }
+}
+
+void Engine::setEngineSettings(std::shared_ptr<const EngineSettings> settings) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    engineSettings_ = std::move(settings);
+}
+
+void Engine::setEngineSearchParameters(const Board& board, int colorToMove, std::string playedPGN) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    board_ = board;
+    colorToMove_ = colorToMove;
+    playedPGN_ = std::move(playedPGN);
+}
+
+std::optional<EngineResult> Engine::getEngineResult() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return engineResult_;
+}
+
+std::optional<double> Engine::getTimerSeconds() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return timerSeconds_;
+}
+
+void Engine::addEngineListener(EngineListener* listener) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void Engine::addEngineListener(std::unique_ptr<EngineListener> listener) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    listeners_.push_back(listener.get());
+    ownedListeners_.push_back(std::move(listener));
+}
+
+void Engine::startEngine() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (started_) throw EngineException("An engine computes one move only");
+    started_ = true;
+    if (!engineSettings_) engineSettings_ = std::make_shared<const EngineSettings>();
+    if (timer_) timer_->cancel();
+
+    const int mode = engineSettings_->getGameMode();
+    if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE ||
+        mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
+        const double seconds = engineSettings_->getTimerSeconds();
+        if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
+            log().info("Starting timer with : " + VelSettings::formatValue(seconds));
+        }
+        timerSeconds_ = seconds;
+        timer_ = std::make_unique<EngineTimer>(seconds, weak_from_this());
+        timer_->start();
+    }
+    thread_ = std::thread([self = shared_from_this()] { self->run(); });
+}
+
+void Engine::join() {
+    std::thread::id id;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        id = thread_.get_id();
+    }
+    if (id == std::thread::id() || id == std::this_thread::get_id()) return;
+    thread_.join();
+}
+
+// The running flag is not set here: it is true from construction, and a stop request made
+// between startEngine and the thread's first step must not be lost.
+void Engine::run() {
+    Board board;
+    int color;
+    std::string pgn;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        board = board_;
+        color = colorToMove_;
+        pgn = playedPGN_;
+    }
+    try {
+        EngineResult result = computeNextMove(board, color, pgn);
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        engineResult_ = result;
+        notifyComputeNextMoveFinished(result);
+    } catch (const std::exception& e) {
+        // The move is lost; the caller sees an engine without a result.
+        log().log(LogLevel::SEVERE, e.what(), std::current_exception());
+    }
+    // A timer for a finished search has nothing left to stop.
+    std::unique_ptr<EngineTimer> timer;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        timer = std::move(timer_);
+    }
+    timer.reset();
+}
+
+void Engine::notifyComputeNextMoveFinished(const EngineResult& result) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (EngineListener* listener : listeners_) listener->computeNextMoveFinished(result);
+}
+
+void Engine::notifyComputeNextMoveDepthFinished(const EngineResult& result) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (EngineListener* listener : listeners_) listener->computeNextMoveDepthFinished(result);
+}
+
+}  // namespace kestrion

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "lib/KestrionException.h"
+
+namespace kestrion {
+
+KESTRION_DECLARE_EXCEPTION(EngineException, KestrionException);
+
+}  // namespace kestrion

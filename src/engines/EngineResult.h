@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/move/MoveInput.h"
+
+namespace kestrion {
+
+// What an engine answers: the move it plays, every legal move with its score (best first)
+// and the statistics of the search, or the book line the move came from.
+class EngineResult {
+public:
+    // A search result.
+    EngineResult(MoveInput selectedMove, std::vector<MoveInput> calculatedMoves, double time,
+                 std::string engineInfo, std::int64_t nodes, std::int64_t abCutOffs,
+                 std::int64_t positionsEvaluated, int depth)
+        : selectedMove_(std::move(selectedMove)),
+          time_(time),
+          calculatedMoves_(std::move(calculatedMoves)),
+          engineInfo_(std::move(engineInfo)),
+          nodes_(nodes),
+          abCutOffs_(abCutOffs),
+          positionsEvaluated_(positionsEvaluated),
+          depth_(depth) {}
+
+    // A book result.
+    EngineResult(MoveInput selectedMove, std::vector<MoveInput> calculatedMoves, double time,
+                 std::string engineInfo, std::string openingLine)
+        : selectedMove_(std::move(selectedMove)),
+          time_(time),
+          calculatedMoves_(std::move(calculatedMoves)),
+          engineInfo_(std::move(engineInfo)),
+          openingLine_(std::move(openingLine)),
+          openingMove_(true) {}
+
+    const MoveInput& getSelectedMove() const { return selectedMove_; }
+    void setSelectedMove(MoveInput move) { selectedMove_ = std::move(move); }
+    // Milliseconds; never 0, so that rates can be divided by it.
+    double getTime() const { return time_ == 0 ? 1.0 : time_; }
+    void setTime(double time) { time_ = time; }
+    const std::vector<MoveInput>& getCalculatedMoves() const { return calculatedMoves_; }
+    void setCalculatedMoves(std::vector<MoveInput> moves) { calculatedMoves_ = std::move(moves); }
+    const std::string& getEngineInfo() const { return engineInfo_; }
+    void setEngineInfo(std::string info) { engineInfo_ = std::move(info); }
+    std::int64_t getNodes() const { return nodes_; }
+    void setNodes(std::int64_t nodes) { nodes_ = nodes; }
+    std::int64_t getAbCutOffs() const { return abCutOffs_; }
+    void setAbCutOffs(std::int64_t cutOffs) { abCutOffs_ = cutOffs; }
+    std::int64_t getPositionsEvaluated() const { return positionsEvaluated_; }
+    void setPositionsEvaluated(std::int64_t count) { positionsEvaluated_ = count; }
+    int getDepth() const { return depth_; }
+    void setDepth(int depth) { depth_ = depth; }
+    const std::string& getOpeningLine() const { return openingLine_; }
+    void setOpeningLine(std::string line) { openingLine_ = std::move(line); }
+    bool isOpeningMove() const { return openingMove_; }
+    void setOpeningMove(bool openingMove) { openingMove_ = openingMove; }
+
+private:
+    MoveInput selectedMove_;
+    double time_ = 0;
+    std::vector<MoveInput> calculatedMoves_;
+    std::string engineInfo_;
+    std::int64_t nodes_ = 0;
+    std::int64_t abCutOffs_ = 0;
+    std::int64_t positionsEvaluated_ = 0;
+    int depth_ = 0;
+    std::string openingLine_;
+    bool openingMove_ = false;
+};
+
+// Receives an engine's results on the engine's thread, with the engine's lock held.
+class EngineListener {
+public:
+    virtual ~EngineListener() = default;
+    virtual void computeNextMoveFinished(const EngineResult& result) = 0;
+    virtual void computeNextMoveDepthFinished(const EngineResult& result) = 0;
+};
+
+}  // namespace kestrion

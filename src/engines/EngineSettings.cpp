@@ -1,0 +1,62 @@
+#include "engines/EngineSettings.h"
+
+#include <filesystem>
+
+#include "lib/controller/VelControllerSettings.h"
+#include "lib/controller/VelSettingsException.h"
+
+namespace kestrion {
+
+EngineSettings::EngineSettings() {
+    declareFields({
+        Field::integer(std::string(GAME_MODE), GAME_MODE_FIXED_TIME_PER_MOVES, "Game Mode"),
+        Field::integer(std::string(FIXED_DEPTH), 6, "Fixd search depth (Game Mode 0)"),
+        Field::integer(std::string(FIXED_TIME_PER_MOVE), 10, "Fixed time per move (Game Mode 1)"),
+        Field::integer(std::string(FIXED_TIME_PER_MOVES_SECONDS), 300,
+                       "Time for N Moves (Game Mode 2)"),
+        Field::integer(std::string(FIXED_TIME_PER_MOVES_MOVE_COUNT), 40,
+                       "Moves to do in N Seconds (Game Mode 2)"),
+        Field::real(std::string(TIME_HOLE), 0.1,
+                    "Time in Seconds to decrease from calculated move time"),
+        Field::integer(std::string(MAX_DEPTH), 30, "Maximal depth"),
+        Field::integer(std::string(MAX_QUIESCENCE_DEPTH), 10, "Maximal quiescence search depth"),
+    });
+}
+
+EngineSettings::EngineSettings(const std::string& fileName, bool overwrite) : EngineSettings() {
+    const std::filesystem::path file =
+        std::filesystem::path(VelControllerSettings::getUserDirectory("kestrion")) / fileName;
+    if (!overwrite) {
+        try {
+            load(file);
+            return;
+        } catch (const VelSettingsException&) {
+            // An unreadable file is replaced by the defaults below.
+        }
+    }
+    const EngineSettings defaults;
+    defaults.save(file);
+    *this = defaults;
+    load(file);
+}
+
+double EngineSettings::getTimerSeconds() const {
+    const double hole = getDouble(TIME_HOLE);
+    switch (getGameMode()) {
+        case GAME_MODE_FIXED_TIME_PER_MOVE:
+            return getInt(FIXED_TIME_PER_MOVE) - hole;
+        case GAME_MODE_FIXED_TIME_PER_MOVES: {
+            // A count of 0 or less would divide by zero or give a negative time; spread the
+            // budget over the usual number of moves instead.
+            constexpr int kUsualMovesToGo = 40;
+            const int count = getInt(FIXED_TIME_PER_MOVES_MOVE_COUNT);
+            return static_cast<double>(getInt(FIXED_TIME_PER_MOVES_SECONDS)) /
+                       (count > 0 ? count : kUsualMovesToGo) -
+                   hole;
+        }
+        default:
+            return -1;
+    }
+}
+
+}  // namespace kestrion

@@ -1,0 +1,49 @@
+#include "game/GameControllerResult.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace kestrion {
+
+std::string GameControllerResult::formatSeconds(double milliseconds) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, milliseconds / 1000);
+    std::string text(buffer, error == std::errc() ? end : buffer);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+long long GameControllerResult::getPositionsPerSecond() const {
+    return static_cast<long long>(engineResult_.getPositionsEvaluated() / engineResult_.getTime() *
+                                  1000);
+}
+
+std::string GameControllerResult::getEngineStatsOneLine() const {
+    const std::string seconds = formatSeconds(engineResult_.getTime());
+    const std::string& san = selectedMove_.getSanDescription();
+    if (isOpeningMove()) return "Depth=OB Time=" + seconds + " Move=" + san;
+    return "Depth=" + std::to_string(engineResult_.getDepth()) + " Time=" + seconds +
+           " Move=" + san + " Score=" + std::to_string(selectedMove_.getScore()) +
+           " Nodes=" + std::to_string(engineResult_.getNodes()) +
+           " ABCuts=" + std::to_string(engineResult_.getAbCutOffs()) +
+           " PosEval=" + std::to_string(engineResult_.getPositionsEvaluated()) + "(" +
+           std::to_string(getPositionsPerSecond()) + ")";
+}
+
+std::string GameControllerResult::getEngineStatsFull() const {
+    const std::string seconds = formatSeconds(engineResult_.getTime());
+    if (isOpeningMove()) {
+        return "Opening book: " + engineResult_.getOpeningLine() + "\n" +
+               "Total time in sec: " + seconds + "\n";
+    }
+    return "Search depth: " + std::to_string(engineResult_.getDepth()) + "\n" +
+           "Legal moves evaluated: " + std::to_string(calculatedMoves_.size()) + "\n" +
+           "Total time in sec: " + seconds + "\n" +
+           "Nodes searched: " + std::to_string(engineResult_.getNodes()) + "\n" +
+           "AB Cuts: " + std::to_string(engineResult_.getAbCutOffs()) + "\n" +
+           "Positions evaluated: " + std::to_string(engineResult_.getPositionsEvaluated()) +
+           " (" + std::to_string(getPositionsPerSecond()) + " P/S) \n" +
+           engineResult_.getEngineInfo();
+}
+
+}  // namespace kestrion

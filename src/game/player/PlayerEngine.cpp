@@ -1,0 +1,75 @@
+#include "game/player/PlayerEngine.h"
+
+#include <map>
+#include <mutex>
+
+#include "engines/Engine.h"
+#include "game/GameControllerException.h"
+
+namespace kestrion {
+
+PlayerEngine::PlayerEngine(EngineClass engineClass, const EngineSettings& engineSettings)
+    : engineClass_(std::move(engineClass)),
+      engineSettings_(std::make_shared<EngineSettings>(engineSettings)) {}
+
+std::string PlayerEngine::getPlayerName() const { return getEngineInstance()->getEngineName(); }
+
+std::unique_ptr<Player> PlayerEngine::clone() const {
+    return std::make_unique<PlayerEngine>(engineClass_, *engineSettings_);
+}
+
+void PlayerEngine::setEngineSettings(const EngineSettings& settings) {
+    engineSettings_ = std::make_shared<EngineSettings>(settings);
+}
+
+std::shared_ptr<Engine> PlayerEngine::getEngineInstance() const {
+    if (!engineClass_) throw PlayerException("InstantiationException");
+    std::shared_ptr<Engine> engine;
+    try {
+        engine = engineClass_();
+    } catch (...) {
+        throw PlayerException("InstantiationException", std::current_exception());
+    }
+    if (!engine) throw PlayerException("InstantiationException");
+    engine->setEngineSettings(engineSettings_);
+    return engine;
+}
+
+namespace PlayerTools {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, EngineClass> classes;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+}  // namespace
+
+void registerEngineClass(const std::string& name, EngineClass engineClass) {
+    std::lock_guard<std::mutex> guard(registry().mutex);
+    registry().classes[name] = std::move(engineClass);
+}
+
+EngineClass findEngineClass(const std::string& name) {
+    std::lock_guard<std::mutex> guard(registry().mutex);
+    const auto found = registry().classes.find(name);
+    return found == registry().classes.end() ? EngineClass() : found->second;
+}
+
+std::unique_ptr<PlayerEngine> createPlayerEngine(const std::string& engineClassName,
+                                                 const EngineSettings& engineSettings) {
+    return std::make_unique<PlayerEngine>(findEngineClass(engineClassName), engineSettings);
+}
+
+std::unique_ptr<PlayerHuman> createPlayerHuman(const std::string& name) {
+    return std::make_unique<PlayerHuman>(name);
+}
+
+}  // namespace PlayerTools
+}  // namespace kestrion
