@@ -15,6 +15,7 @@
 #include "engines/EngineTimer.h"
 #include "game/GameControllerException.h"
 #include "game/chess/Chess.h"
+#include "game/move/MoveTools.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/controller/VelControllerSettings.h"
 
@@ -90,7 +91,9 @@ TEST(EngineContractTest, TimerLengthsOfTheGameModes) {
         if (c.mode == 0 || c.seconds.value() > 1) engine->setRunning(false);
         engine->join();
         ASSERT_EQ(engine->getTimerSeconds().has_value(), c.seconds.has_value());
-        if (c.seconds) EXPECT_NEAR(*engine->getTimerSeconds(), *c.seconds, 1e-9);
+        if (c.seconds) {
+            EXPECT_NEAR(*engine->getTimerSeconds(), *c.seconds, 1e-9);
+        }
         EXPECT_TRUE(engine->getEngineResult().has_value());
     }
 }
