@@ -27,7 +27,8 @@ namespace kestrion {
 // Concrete classes offer two constructors, one with defaults only and one that also loads a
 // file (it calls load after its own declarations, so that every entry is known by then).
 //
-// Copies are independent records of the same class.
+// Copies are independent records of the same class. A record is not synchronised: a settings
+// object shared between threads is changed only while no other thread reads it.
 class VelSettings {
 public:
     // Entry types; the order matches the alternatives of Value.
