@@ -20,10 +20,19 @@ public:
     KestrionMove() = default;
 
     // All fields back to their initial values, except `valid`, which belongs to the list.
+    // Written field by field: a whole-record assignment from a temporary costs a stack copy
+    // on every generated move.
     void reset() {
-        const bool keepValid = valid;
-        *this = KestrionMove();
-        valid = keepValid;
+        from = to = piece = promotion = -1;
+        leavingEnPassantField = enPassantTakenField = castlingRook = -1;
+        castlingType = CASTLING_NONE;
+        score = scoreDepth = orderingScore = 0;
+        enPassant = capture = false;
+        backupFrom = backupTo = backupEpField = -1;
+        backupEpTakenField = 0;
+        backupWhiteKing = backupBlackKing = backupWhiteMaterial = backupBlackMaterial = -1;
+        backupCastlingRook = backupCastlingRookTo = -1;
+        backupCastelingWhite = backupCastelingBlack = backupZobrist = -1;
     }
 
     // A fresh move record; the generator adds capture, en-passant, castling and ordering data.

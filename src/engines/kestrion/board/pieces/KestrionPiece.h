@@ -86,29 +86,26 @@ inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int s
     for (int d : {19, 21, 12, -8, -19, -21, -12, 8}) {
         if ((b[square + d] & knight) == knight) return true;
     }
-    // A ray ends at its first non-empty square; border codes are not empty, so they end it too.
+    // A ray ends at its first non-empty square; border codes are not empty, so they end it
+    // too. The first square of each ray is also where an enemy king would stand.
+    const std::int64_t king = opponent | PIECE_KING;
     const std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
     for (int d : {11, -11, 9, -9}) {
         int t = square + d;
+        if ((b[t] & king) == king) return true;
         while (b[t] & FIELD_EMPTY) t += d;
         if ((b[t] & opponent) && (b[t] & diagonal)) return true;
     }
     const std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
     for (int d : {1, -1, 10, -10}) {
         int t = square + d;
+        if ((b[t] & king) == king) return true;
         while (b[t] & FIELD_EMPTY) t += d;
         if ((b[t] & opponent) && (b[t] & straight)) return true;
     }
     const std::int64_t pawn = opponent | PIECE_PAWN;
     const int forward = colour == OWNER_WHITE ? 1 : -1;
-    if ((b[square + 11 * forward] & pawn) == pawn || (b[square + 9 * forward] & pawn) == pawn) {
-        return true;
-    }
-    const std::int64_t king = opponent | PIECE_KING;
-    for (int d : {9, 10, 11, 1, -1, -9, -10, -11}) {
-        if ((b[square + d] & king) == king) return true;
-    }
-    return false;
+    return (b[square + 11 * forward] & pawn) == pawn || (b[square + 9 * forward] & pawn) == pawn;
 }
 
 }  // namespace kestrion

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engines/kestrion/board/KestrionBoard.h"
+#include "game/board/Board.h"
+
+namespace kestrion::test {
+
+// An engine position and its side to move (engine colour, 4 or 8).
+struct EnginePosition {
+    KestrionBoardArray board{};
+    int colour = OWNER_WHITE;
+};
+
+// The model board of a FEN text (placement, side, castling, en passant; counters ignored).
+inline Board modelFromFen(const std::string& fen, int* colour = nullptr) {
+    std::istringstream in(fen);
+    std::string placement, side, castling = "-", enPassant = "-";
+    in >> placement >> side >> castling >> enPassant;
+    Board board(placement);
+    board.setFenCastlings(castling);
+    board.setFenEpField(enPassant);
+    if (colour != nullptr) *colour = side == "b" ? OWNER_BLACK : OWNER_WHITE;
+    return board;
+}
+
+inline EnginePosition engineFromFen(const std::string& fen) {
+    EnginePosition position;
+    const Board model = modelFromFen(fen, &position.colour);
+    KestrionBoard::fillBoardArray(model, position.board);
+    return position;
+}
+
+// Coordinate texts (e2e4, a7a8q) of the generated records of a list, in list order.
+inline std::vector<std::string> coordinateTexts(const KestrionMoveList& moves) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < moves.size(); ++i) texts.push_back(moves[i].getCoordinateText());
+    return texts;
+}
+
+// The generated pseudo-legal move with this coordinate text; fails the test when missing.
+inline KestrionMove findPseudoMove(const EnginePosition& position, const std::string& text) {
+    KestrionMoveList moves;
+    KestrionBoard::generatePseudoMoveList(moves, position.board, position.colour);
+    for (int i = 0; i < moves.size(); ++i) {
+        if (moves[i].getCoordinateText() == text) return moves[i];
+    }
+    throw std::runtime_error("no generated move " + text);
+}
+
+}  // namespace kestrion::test
