@@ -54,7 +54,9 @@ void exportPGN(const GameController& controller, const std::filesystem::path& fi
 
 // Reads every game of a PGN text, in order. The reader accepts the usual export format of
 // databases and web sites (comments, variations, annotation glyphs, move suffixes, "12... e5",
-// [FEN] tags). A move that cannot be played ends the import with the game model's error
+// [FEN] tags). A game ends with its result, with an empty line after its movetext, with the
+// next game's tag line or with the input; movetext without tags is a game of "Undef White"
+// and "Undef Black". A move that cannot be played ends the import with the game model's error
 // (GameIllegalMoveException, MoveException, std::invalid_argument); nothing is returned then.
 std::vector<std::unique_ptr<GameController>> importPGN(const std::string& text);
 // Without this overload a string literal could be read as either a text or a path.
