@@ -1,0 +1,120 @@
+#include "game/game/Game.h"
+
+#include <gtest/gtest.h>
+
+#include "game/GameTestSupport.h"
+#include "game/game/GameException.h"
+#include "game/game/GameTools.h"
+#include "game/pgn/PGN.h"
+
+namespace kestrion {
+namespace {
+
+using test::gameAfter;
+
+// Plays SAN moves on a game begun from a FEN.
+Game fenGameAfter(const std::string& fen, const std::vector<std::string>& moves) {
+    Game game(fen);
+    for (const std::string& san : moves) game.enterMove(san);
+    return game;
+}
+
+TEST(GameTest, NewGameMovesTakeBackAndFen) {
+    Game game(Board(), COLOR_WHITE);
+    EXPECT_EQ(game.getCurrentGameState().getState(), GameState::STATE_GAME_OPEN);
+    EXPECT_EQ(game.getCurrentLegalMoves().size(), 20u);
+    EXPECT_EQ(game.getMoveCount(), 0);
+    EXPECT_EQ(game.getFEN(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    game.takeBackMove();
+    EXPECT_EQ(game.getHistoryBoards().size(), 1u);
+    EXPECT_THROW(game.getLastMove(), std::out_of_range);
+
+    game.enterMove(MoveInput("E2", "e4"));
+    EXPECT_EQ(game.getFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    game.enterMove("e5");
+    EXPECT_EQ(game.getFEN(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
+    game.enterMove("Nf3");
+    EXPECT_EQ(game.getFEN(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+    EXPECT_EQ(game.getPlayedPGN(), "1.e4 e5 2.Nf3");
+    EXPECT_EQ(PGN::exportPGNMovesLine(game, 2), "1.e4 e5");
+    EXPECT_THROW(game.enterMove(MoveInput("e1", "e3")), GameIllegalMoveException);
+    game.takeBackMove();
+    game.takeBackMove();
+    EXPECT_EQ(game.getCurrentColorToMove(), COLOR_BLACK);
+    EXPECT_EQ(game.getPlayedPGN(), "1.e4");
+}
+
+TEST(GameTest, PromotionNeedsItsPiece) {
+    Game game("2k5/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_TRUE(game.isPromotionMove(MoveInput("e7", "E8")));
+    EXPECT_THROW(game.enterMove(MoveInput("e7", "e8")), GameIllegalMoveException);
+    game.enterMove(MoveInput("e7", "e8", PIECE_QUEEN));
+    EXPECT_EQ(game.getLastMove().getSanDescription(), "e8=Q+");
+}
+
+TEST(GameTest, FenRefusals) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
+                            "8/8/8/8/8/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        EXPECT_ANY_THROW(Game{std::string(fen)});
+    }
+    const Game black("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR W KQkq e3 0 1");
+    EXPECT_EQ(black.getCurrentColorToMove(), COLOR_BLACK);  // only "w" means White
+}
+
+TEST(GameStateTest, EndsOfGame) {
+    struct Case {
+        const char* name;
+        Game game;
+        int state;
+        const char* result;
+    };
+    const std::vector<std::string> shuffle = {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"};
+    std::vector<std::string> fifty;
+    for (int i = 0; i < 25; ++i) {
+        for (const char* san : {"Ra2", "Kf8", "Ra1", "Ke8"}) fifty.push_back(san);
+    }
+    std::vector<Case> cases;
+    cases.push_back({"fool's mate", gameAfter({"f3", "e5", "g4", "Qh4#"}), 11, "0-1"});
+    cases.push_back({"scholar's mate",
+                     gameAfter({"e4", "e5", "Bc4", "Nc6", "Qh5", "Nf6", "Qxf7#"}), 10, "1-0"});
+    cases.push_back({"stalemate", fenGameAfter("7k/8/8/6Q1/8/8/8/6K1 w - - 0 1", {"Qg6"}), 20,
+                     "1/2-1/2"});
+    cases.push_back({"threefold", gameAfter(shuffle), 22, "1/2-1/2"});
+    cases.push_back({"king and bishop", fenGameAfter("4k3/8/8/8/8/8/3r4/4KB2 w - - 0 1", {"Kxd2"}),
+                     21, "1/2-1/2"});
+    cases.push_back({"bishops on both colours", Game("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1"), 0, "*"});
+    cases.push_back({"same-coloured bishops", Game("2b1k3/8/8/8/8/8/8/4KB2 w - - 0 1"), 21, "1/2-1/2"});
+    cases.push_back({"fifty moves", fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", fifty), 23,
+                     "1/2-1/2"});
+    cases.push_back({"fifty from the FEN clock",
+                     fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 98 60", {"Ra2", "Kf8"}), 23, "1/2-1/2"});
+    cases.push_back({"pawn move resets", fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 98 60", {"e3", "Kf8"}),
+                     0, "*"});
+    cases.push_back({"check", gameAfter({"e4", "f5", "Qh5+"}), 1, "*"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameState state = c.game.getCurrentGameState();
+        EXPECT_EQ(state.getState(), c.state);
+        EXPECT_EQ(PGN::getPGNState(state), c.result);
+    }
+}
+
+TEST(GameStateTest, RepetitionNeedsSameRightsAndRealEnPassant) {
+    // The kings walk out and back: the pieces stand as after 1.e4 e5 again, but the castling
+    // rights are gone, so that first position does not count as an occurrence.
+    std::vector<std::string> walk = {"e4", "e5"};
+    for (int i = 0; i < 2; ++i) walk.insert(walk.end(), {"Ke2", "Ke7", "Ke1", "Ke8"});
+    EXPECT_EQ(gameAfter(walk).getCurrentGameState().getState(), GameState::STATE_GAME_OPEN);
+    walk.insert(walk.end(), {"Ke2", "Ke7", "Ke1", "Ke8"});
+    EXPECT_EQ(gameAfter(walk).getCurrentGameState().getState(),
+              GameState::STATE_REMIS_BY_THREEDOUBLE);
+    // After 1.e4 the en-passant square cannot be used, so it makes no difference.
+    const Game afterE4 = gameAfter({"e4", "Nf6", "Nf3", "Ng8", "Ng1", "Nf6", "Nf3", "Ng8", "Ng1"});
+    EXPECT_EQ(afterE4.getCurrentGameState().getState(), GameState::STATE_REMIS_BY_THREEDOUBLE);
+    EXPECT_FALSE(GameTools::isMaterialRemis(Board()));
+}
+
+}  // namespace
+}  // namespace kestrion
