@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engines/kestrion/board/KestrionBoard.h"
@@ -68,6 +69,18 @@ public:
     // such as the empty king slot of a position without a king, is never attacked.
     static bool isKingAttacked(const KestrionBoardArray& board, int square, int colour);
 
+    // Whether the ray from `at` in direction D ends on an enemy slider of `sliders` (opponent
+    // bit plus the slider types that move along it), or starts next to the enemy king. A ray
+    // ends at its first non-empty square; border codes are not empty, so they end it too.
+    template <std::ptrdiff_t D>
+    static bool rayHits(const std::int64_t* at, std::int64_t opponent, std::int64_t sliders,
+                        std::int64_t king) {
+        const std::int64_t* t = at + D;
+        if ((*t & king) == king) return true;
+        while (*t & FIELD_EMPTY) t += D;
+        return (*t & opponent) && (*t & sliders & ~opponent);
+    }
+
     // Records generated move number `count` as a capture with the given ordering score.
     static void addCapture(KestrionMoveList& moves, int count, int from, int to, int piece,
                            int orderingScore) {
@@ -81,31 +94,25 @@ public:
 inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int square, int colour) {
     if (static_cast<unsigned>(square) >= BOARD_LEGAL.size() || !BOARD_LEGAL[square]) return false;
     const std::int64_t opponent = KestrionBoard::invertColor(colour);
-    const std::int64_t* b = board.data();
+    // Pointer steps with wide offsets: the ray walks are the hottest loop of the engine.
+    const std::int64_t* at = board.data() + square;
     const std::int64_t knight = opponent | PIECE_KNIGHT;
-    for (int d : {19, 21, 12, -8, -19, -21, -12, 8}) {
-        if ((b[square + d] & knight) == knight) return true;
+    for (std::ptrdiff_t d : {19, 21, 12, -8, -19, -21, -12, 8}) {
+        if ((at[d] & knight) == knight) return true;
     }
-    // A ray ends at its first non-empty square; border codes are not empty, so they end it
-    // too. The first square of each ray is also where an enemy king would stand.
+    // Each ray written out, so that every walk has its step as a constant.
+    const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
+    const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
     const std::int64_t king = opponent | PIECE_KING;
-    const std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
-    for (int d : {11, -11, 9, -9}) {
-        int t = square + d;
-        if ((b[t] & king) == king) return true;
-        while (b[t] & FIELD_EMPTY) t += d;
-        if ((b[t] & opponent) && (b[t] & diagonal)) return true;
-    }
-    const std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
-    for (int d : {1, -1, 10, -10}) {
-        int t = square + d;
-        if ((b[t] & king) == king) return true;
-        while (b[t] & FIELD_EMPTY) t += d;
-        if ((b[t] & opponent) && (b[t] & straight)) return true;
+    if (rayHits<11>(at, opponent, diagonal, king) || rayHits<-11>(at, opponent, diagonal, king) ||
+        rayHits<9>(at, opponent, diagonal, king) || rayHits<-9>(at, opponent, diagonal, king) ||
+        rayHits<1>(at, opponent, straight, king) || rayHits<-1>(at, opponent, straight, king) ||
+        rayHits<10>(at, opponent, straight, king) || rayHits<-10>(at, opponent, straight, king)) {
+        return true;
     }
     const std::int64_t pawn = opponent | PIECE_PAWN;
-    const int forward = colour == OWNER_WHITE ? 1 : -1;
-    return (b[square + 11 * forward] & pawn) == pawn || (b[square + 9 * forward] & pawn) == pawn;
+    const std::ptrdiff_t forward = colour == OWNER_WHITE ? 1 : -1;
+    return (at[11 * forward] & pawn) == pawn || (at[9 * forward] & pawn) == pawn;
 }
 
 }  // namespace kestrion
