@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Engine perft speed next to Debian's stockfish on one thread, on the six standard perft
+# positions. Both programs are timed by their user CPU time (so that other load on the
+# machine matters less), each run three times interleaved, and the best time counts;
+# stockfish's start-up time (its "go perft 1") is taken off its figure.
+#
+#   bench/perft_vs_stockfish.sh [path/to/kestrion-dev] [path/to/stockfish]
+set -euo pipefail
+
+DEV=${1:-build/eng-release/kestrion-dev}
+STOCKFISH=${2:-/usr/games/stockfish}
+RUNS=3
+
+positions=(
+  "start|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|6|119060324"
+  "kiwipete|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|5|193690690"
+  "endgame|8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1|6|11030083"
+  "promotions|r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1|5|15833292"
+  "talkchess|rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8|5|89941194"
+  "middlegame|r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10|5|164075551"
+)
+
+# User CPU seconds of one command line, run by bash.
+user_seconds() {
+  local TIMEFORMAT=%U
+  { time bash -c "$1" >/dev/null 2>&1; } 2>&1
+}
+
+min() { printf '%s\n' "$@" | sort -g | head -1; }
+
+stockfish_run() {
+  printf 'setoption name Threads value 1\nposition fen %s\ngo perft %s\nquit\n' "$1" "$2" |
+    "$STOCKFISH"
+}
+export -f stockfish_run
+export STOCKFISH
+
+printf '%-11s %5s %11s %10s %10s %12s %12s %7s\n' position depth nodes kestrion_s \
+  stockfish_s kestrion_nps stockfish_nps ratio
+for entry in "${positions[@]}"; do
+  IFS='|' read -r name fen depth nodes <<<"$entry"
+  out=$("$DEV" perft --engine "$fen" "$depth")
+  [ "$out" = "nodes $nodes" ] || { echo "$name: kestrion says '$out', expected $nodes" >&2; exit 1; }
+  kt=() st=() s0=()
+  for ((i = 0; i < RUNS; i++)); do
+    kt+=("$(user_seconds "'$DEV' perft --engine '$fen' $depth")")
+    st+=("$(user_seconds "stockfish_run '$fen' $depth")")
+    s0+=("$(user_seconds "stockfish_run '$fen' 1")")
+  done
+  k=$(min "${kt[@]}")
+  s=$(awk -v a="$(min "${st[@]}")" -v b="$(min "${s0[@]}")" 'BEGIN { printf "%.3f", a - b }')
+  awk -v n="$name" -v d="$depth" -v nodes="$nodes" -v k="$k" -v s="$s" 'BEGIN {
+    printf "%-11s %5d %11d %10.2f %10.2f %12.1fM %12.1fM %6.2f\n",
+      n, d, nodes, k, s, nodes / k / 1e6, nodes / s / 1e6, (nodes / k) / (nodes / s) }'
+done
