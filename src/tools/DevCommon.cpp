@@ -7,6 +7,7 @@
 
 namespace kestrion::dev {
 
+// All six fields are required so that typing mistakes are caught, not guessed around.
 Position readFen(const std::string& fen) {
     std::istringstream in(fen);
     std::vector<std::string> fields;
@@ -24,6 +25,7 @@ Position readFen(const std::string& fen) {
     return position;
 }
 
+// The whole text must be the number; deeper than 20 would never finish anyway.
 int readDepth(const std::string& text) {
     std::size_t used = 0;
     int depth = -1;

@@ -14,6 +14,7 @@ struct EnginePosition {
     int colour = OWNER_WHITE;
 };
 
+// The engine board built exactly as a search builds it from the model position.
 EnginePosition toEngine(const Position& position) {
     EnginePosition engine;
     KestrionBoard::fillBoardArray(position.board, engine.board);
@@ -23,12 +24,14 @@ EnginePosition toEngine(const Position& position) {
 
 }  // namespace
 
+// "nodes N" for the whole tree.
 void enginePerft(const Position& position, int depth, std::ostream& out) {
     EnginePosition engine = toEngine(position);
     KestrionPerft perft;
     out << "nodes " << perft.perft(engine.board, engine.colour, depth) << "\n";
 }
 
+// One line per legal root move in generation order, then the total.
 void engineDivide(const Position& position, int depth, std::ostream& out) {
     if (depth == 0) {
         out << "nodes 1\n";

@@ -20,6 +20,7 @@ namespace {
 
 using namespace kestrion::dev;
 
+// Dispatches on the command word; "--engine" right after it selects the engine board.
 int run(std::vector<std::string> args) {
     const std::string usage =
         "usage: kestrion-dev perft [--engine] FEN DEPTH | divide [--engine] FEN DEPTH | "
@@ -51,6 +52,7 @@ int run(std::vector<std::string> args) {
 
 }  // namespace
 
+// Every failure becomes one line on stderr and exit status 2.
 int main(int argc, char** argv) {
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));

@@ -10,6 +10,7 @@ namespace kestrion::dev {
 
 namespace {
 
+// Plain recursion over board copies: slow, but the model is the reference.
 std::uint64_t perft(const Board& board, int color, int depth) {
     if (depth == 0) return 1;
     const std::vector<MoveInput> moves = Chess::generateLegalMovesList(board, color);
@@ -23,16 +24,19 @@ std::uint64_t perft(const Board& board, int color, int depth) {
     return nodes;
 }
 
+// e2e4, a7a8q.
 std::string coordinates(const MoveInput& move) {
     return MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion());
 }
 
 }  // namespace
 
+// "nodes N" for the whole tree.
 void modelPerft(const Position& position, int depth, std::ostream& out) {
     out << "nodes " << perft(position.board, position.color, depth) << "\n";
 }
 
+// One line per legal root move in the model's order, then the total.
 void modelDivide(const Position& position, int depth, std::ostream& out) {
     std::uint64_t total = 0;
     if (depth > 0) {
@@ -50,6 +54,7 @@ void modelDivide(const Position& position, int depth, std::ostream& out) {
     out << "nodes " << total << "\n";
 }
 
+// Each legal move as coordinates and SAN.
 void modelLegal(const Position& position, std::ostream& out) {
     const std::vector<MoveInput> inputs =
         Chess::generateLegalMovesList(position.board, position.color);

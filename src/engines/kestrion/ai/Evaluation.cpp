@@ -37,6 +37,7 @@ constexpr std::array<const Table*, 64> kBlackTables =
 
 }  // namespace
 
+// One pass over the squares for the tables; material comes from the slots, not a count.
 int Evaluation::evaluatePosition(const KestrionBoardArray& board, int colour) {
     int whiteSum = 0;
     int blackSum = 0;

@@ -6,11 +6,13 @@ namespace kestrion {
 
 TranspositionTableKest::TranspositionTableKest() : keyIndex_(INDEX_SIZE), entries_(HASH_SIZE) {}
 
+// Created on first use; shared by every search of the process.
 TranspositionTableKest& TranspositionTableKest::getInstance() {
     static TranspositionTableKest table;
     return table;
 }
 
+// Forgets every key; the slots are simply reused from the first one.
 void TranspositionTableKest::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::fill(keyIndex_.begin(), keyIndex_.end(), Bucket{});
@@ -30,6 +32,7 @@ std::uint32_t TranspositionTableKest::findBucket(std::uint64_t key) const {
     return index;
 }
 
+// Always a new slot, also for a key already present: the newest store wins.
 void TranspositionTableKest::storeEntry(std::int64_t key, int value, int depth, int flag) {
     const std::uint64_t tableKey = getTableKey(key);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -44,6 +47,7 @@ void TranspositionTableKest::storeEntry(std::int64_t key, int value, int depth, 
     ++entryCount_;
 }
 
+// The triple is copied out under the lock, so a concurrent store cannot tear it.
 std::optional<TranspositionTableKest::Entry> TranspositionTableKest::findEntry(
     std::int64_t key) const {
     const std::uint64_t tableKey = getTableKey(key);
@@ -53,6 +57,7 @@ std::optional<TranspositionTableKest::Entry> TranspositionTableKest::findEntry(
     return entries_[bucket.slot];
 }
 
+// Slots used since the last clear (for tests and statistics).
 int TranspositionTableKest::getEntryCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return entryCount_;

@@ -42,6 +42,7 @@ const std::int64_t KestrionBoard::ZOBRIST_SIDE_TO_MOVE =
 
 KestrionBoard::KestrionBoard(const Board& board) { fillBoardArray(board, getBoardArray()); }
 
+// One array for the whole process; a search copies it for each of its tasks.
 KestrionBoardArray& KestrionBoard::getBoardArray() {
     static KestrionBoardArray rootBoard{};
     return rootBoard;
@@ -62,6 +63,7 @@ void KestrionBoard::fillBoardArray(const Board& board, KestrionBoardArray& targe
     target[IDX_BLACK_CASTELING] = 0;
 }
 
+// Scans a1..h8; a colour without a king keeps whatever its slot held.
 void KestrionBoard::setKingPositions(KestrionBoardArray& board) {
     for (int sq = 21; sq <= 98; ++sq) {
         const std::int64_t code = board[sq];
@@ -70,6 +72,7 @@ void KestrionBoard::setKingPositions(KestrionBoardArray& board) {
     }
 }
 
+// Sums the material of both sides from scratch; kings count nothing.
 void KestrionBoard::setMaterial(KestrionBoardArray& board) {
     static constexpr int kTypes[] = {PIECE_QUEEN, PIECE_ROOK, PIECE_KNIGHT, PIECE_BISHOP,
                                      PIECE_PAWN};
@@ -109,6 +112,7 @@ std::int64_t KestrionBoard::computeZobristKey(const KestrionBoardArray& board) {
     return key;
 }
 
+// Stores the key from scratch in its slot.
 void KestrionBoard::setZobristKey(KestrionBoardArray& board) {
     board[IDX_ZOBRIST_KEY] = computeZobristKey(board);
 }

@@ -84,10 +84,12 @@ std::vector<KestrionMove> KestrionBoard::generateLegalMovesList(KestrionBoardArr
     return legal;
 }
 
+// Check of the side `colour`, found through its king slot.
 bool KestrionBoard::isInCheck(const KestrionBoardArray& board, int colour) {
     return isKingSlotAttacked(board, colour);
 }
 
+// The king slot's square under attack by the other side; a missing king is never attacked.
 bool KestrionBoard::isKingSlotAttacked(const KestrionBoardArray& board, int colour) {
     const std::int64_t king = board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING];
     return KestrionPiece::isKingAttacked(board, static_cast<int>(king), colour);

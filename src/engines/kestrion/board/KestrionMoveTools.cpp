@@ -18,6 +18,7 @@ struct SanQuery {
     int promotion = 0;  // 0: no promotion required
 };
 
+// Square names compare without regard to case ("F3" is f3).
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -52,6 +53,7 @@ SanQuery parse(std::string text) {
     return query;
 }
 
+// Origin square, rank digit or file letter, as the text gives it.
 bool passesDisambiguation(const std::string& origin, const std::string& disambiguation) {
     if (disambiguation.empty()) return true;
     if (disambiguation.size() == 2) return equalsIgnoreCase(origin, disambiguation);
@@ -61,6 +63,7 @@ bool passesDisambiguation(const std::string& origin, const std::string& disambig
     return false;
 }
 
+// Piece, destination, required promotion and disambiguation all agree.
 bool matches(const KestrionMove& move, const SanQuery& query) {
     if (move.piece != query.piece || query.destination.empty()) return false;
     if (!equalsIgnoreCase(move.getToSquareName(), query.destination)) return false;
@@ -70,6 +73,7 @@ bool matches(const KestrionMove& move, const SanQuery& query) {
 
 }  // namespace
 
+// Castling by its prefix, everything else by parsing; exactly one candidate must remain.
 KestrionMove& findMove(const std::string& san, std::vector<KestrionMove>& moves) {
     if (san.starts_with("O-O-O")) {
         for (KestrionMove& move : moves) {

@@ -7,6 +7,7 @@ namespace kestrion {
 
 KestrionPerft::KestrionPerft() : lists_(std::make_unique<KestrionMoveList[]>(MAX_DEPTH)) {}
 
+// Refuses depths beyond the preallocated lists instead of running past them.
 std::uint64_t KestrionPerft::perft(KestrionBoardArray& board, int colour, int depth) {
     if (depth < 0 || depth > MAX_DEPTH) {
         throw std::invalid_argument("Perft depth must be 0 to " + std::to_string(MAX_DEPTH));
