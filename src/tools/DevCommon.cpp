@@ -3,11 +3,13 @@
 #include <sstream>
 #include <vector>
 
-#include "game/chess/Chess.h"
+#include "game/game/Game.h"
+#include "lib/TextTools.h"
 
 namespace kestrion::dev {
 
-// All six fields are required so that typing mistakes are caught, not guessed around.
+// The game record reads the position; the client also insists on all six fields and on w or b,
+// so that typing mistakes are caught, not guessed around.
 Position readFen(const std::string& fen) {
     std::istringstream in(fen);
     std::vector<std::string> fields;
@@ -18,23 +20,14 @@ Position readFen(const std::string& fen) {
     if (fields[1] != "w" && fields[1] != "b") {
         throw UsageError("FEN side to move must be w or b: " + fields[1]);
     }
-    Position position{Board(fields[0]), fields[1] == "w" ? COLOR_WHITE : COLOR_BLACK};
-    position.board.setFenCastlings(fields[2]);
-    position.board.setFenEpField(fields[3]);
-    Chess::checkKings(position.board);
-    return position;
+    const Game game(fen);
+    return Position{game.getCurrentBoard(), game.getCurrentColorToMove()};
 }
 
 // The whole text must be the number; deeper than 20 would never finish anyway.
 int readDepth(const std::string& text) {
-    std::size_t used = 0;
     int depth = -1;
-    try {
-        depth = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || depth < 0 || depth > 20) {
+    if (!TextTools::parseInt(text, depth) || depth < 0 || depth > 20) {
         throw UsageError("DEPTH must be a number from 0 to 20: " + text);
     }
     return depth;

@@ -1,8 +1,5 @@
 #include "game/chess/Chess.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "game/board/Board.h"
 #include "game/chess/ChessException.h"
 #include "game/chess/pieces/Bishop.h"
@@ -11,6 +8,7 @@
 #include "game/chess/pieces/Pawn.h"
 #include "game/chess/pieces/Queen.h"
 #include "game/chess/pieces/Rook.h"
+#include "lib/TextTools.h"
 
 namespace kestrion {
 
@@ -62,15 +60,10 @@ std::vector<MoveInput> Chess::generateLegalMovesList(const Board& board, int col
 
 std::vector<MoveInput> Chess::getValidMoveFields(const Board& board, int color,
                                                  const std::string& from) {
-    const auto sameName = [&](const std::string& name) {
-        return name.size() == from.size() &&
-               std::equal(name.begin(), name.end(), from.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) ==
-                          std::tolower(static_cast<unsigned char>(b));
-               });
-    };
     std::vector<MoveInput> moves = generateLegalMovesList(board, color);
-    std::erase_if(moves, [&](const MoveInput& m) { return !sameName(m.getFrom()); });
+    std::erase_if(moves, [&](const MoveInput& m) {
+        return !TextTools::equalsIgnoreCase(m.getFrom(), from);
+    });
     return moves;
 }
 

@@ -12,27 +12,17 @@
 #include "game/game/GameTools.h"
 #include "game/move/MoveTools.h"
 #include "game/pgn/PGN.h"
+#include "lib/TextTools.h"
 
 namespace kestrion {
 
 namespace {
 
-bool equalsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using TextTools::equalsIgnoreCase;
 
 int readFenNumber(const std::string& text, const std::string& what) {
-    std::size_t used = 0;
     int value = -1;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || value < 0) {
+    if (!TextTools::parseInt(text, value) || value < 0) {
         throw GameException("FEN " + what + " is not a number: \"" + text + "\"");
     }
     return value;

@@ -12,31 +12,20 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "lib/TextTools.h"
 #include "lib/controller/VelSettingsException.h"
 
 namespace kestrion {
+
+using TextTools::equalsIgnoreCase;
 
 namespace {
 
 constexpr const char* ROOT_ELEMENT = "SETTINGS";
 constexpr const char* SETTING_ELEMENT = "SETTING";
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 std::string typeName(VelSettings::FieldType type) {
     return std::string(VelSettings::getTypeTag(type));
-}
-
-// A decimal int as the settings files hold it: an optional sign and digits, nothing else.
-bool parseInt(std::string_view text, int& out) {
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
 // A decimal number in the usual notations, plain or with exponent, with surrounding blanks
@@ -73,7 +62,8 @@ bool parseValue(VelSettings::FieldType type, std::string_view text, VelSettings:
     switch (type) {
         case VelSettings::FieldType::INT: {
             int value = 0;
-            if (!parseInt(text, value)) return false;
+            // Settings files hold an int as an optional sign and digits, nothing else.
+            if (!TextTools::parseInt(text, value)) return false;
             out = value;
             return true;
         }
