@@ -11,8 +11,6 @@ namespace kestrion {
 
 namespace {
 
-constexpr int kWhiteKingHome = 25;  // e1
-constexpr int kBlackKingHome = 95;  // e8
 constexpr int kPieceOrder[] = {PIECE_KING,   PIECE_QUEEN, PIECE_BISHOP,
                                PIECE_KNIGHT, PIECE_ROOK,  PIECE_PAWN};
 
@@ -150,12 +148,8 @@ void Board::alterMove(const MoveInput& move) {
     const int to = BoardTools::getPlayingFieldIndex(move.getTo());
     const int owner = getPieceOwner(from);
     const int piece = getPiece(from);
-    const bool king = piece == PIECE_KING;
-    const bool castlingShort = king && ((from == kWhiteKingHome && to == 27) ||
-                                        (from == kBlackKingHome && to == 97));
-    const bool castlingLong = king && ((from == kWhiteKingHome && to == 23) ||
-                                       (from == kBlackKingHome && to == 93));
-    applyMove(from, to, owner, piece, move.getPromotion(), castlingShort, castlingLong);
+    applyMove(from, to, owner, piece, move.getPromotion(), isCastlingShort(piece, from, to),
+              isCastlingLong(piece, from, to));
 }
 
 void Board::alterMove(const Move& move) {

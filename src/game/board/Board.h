@@ -91,6 +91,13 @@ public:
     static Array getEmptyBoard();
     static int getInitialShortRookField(int owner) { return owner == OWNER_WHITE ? 28 : 98; }
     static int getInitialLongRookField(int owner) { return owner == OWNER_WHITE ? 21 : 91; }
+    // A king move of two files from its home square is castling (e1g1, e8c8, ...).
+    static bool isCastlingShort(int piece, int from, int to) {
+        return piece == PIECE_KING && ((from == 25 && to == 27) || (from == 95 && to == 97));
+    }
+    static bool isCastlingLong(int piece, int from, int to) {
+        return piece == PIECE_KING && ((from == 25 && to == 23) || (from == 95 && to == 93));
+    }
 
     bool operator==(const Board&) const = default;
 

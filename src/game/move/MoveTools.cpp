@@ -11,17 +11,14 @@
 #include "game/game/GameException.h"
 #include "game/game/GameTools.h"
 #include "game/move/MoveException.h"
+#include "lib/TextTools.h"
 
 namespace kestrion::MoveTools {
 
 namespace {
 
-std::string toLower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool equalsIgnoreCase(const std::string& a, const std::string& b) { return toLower(a) == toLower(b); }
+using TextTools::equalsIgnoreCase;
+using TextTools::toLower;
 
 // The engine's best line, converted entry by entry on a copy of the board, as far as the
 // score depth reaches; later entries stay empty.
@@ -45,9 +42,6 @@ Move buildMove(int color, const Board& board, const MoveInput& input) {
     const int from = BoardTools::getPlayingFieldIndex(input.getFrom());
     const int to = BoardTools::getPlayingFieldIndex(input.getTo());
     const int piece = board.getPiece(from);
-    const bool king = piece == PIECE_KING;
-    const bool castlingShort = king && ((from == 25 && to == 27) || (from == 95 && to == 97));
-    const bool castlingLong = king && ((from == 25 && to == 23) || (from == 95 && to == 93));
     const bool strike = !board.isEmptyField(to) ||
                         (piece == PIECE_PAWN && to == board.getEnPassantField());
 
@@ -60,7 +54,8 @@ Move buildMove(int color, const Board& board, const MoveInput& input) {
 
     return Move(input.getFrom(), input.getTo(), piece, input.getPromotion(), input.isScored(),
                 input.getScore(), input.getScoreDepth(), convertScoreTree(color, board, input),
-                castlingShort, castlingLong, strike, checks, mates);
+                Board::isCastlingShort(piece, from, to), Board::isCastlingLong(piece, from, to),
+                strike, checks, mates);
 }
 
 std::string sanWithLegalMoves(const Move& move, const Board& board,
@@ -81,8 +76,7 @@ std::string sanWithLegalMoves(const Move& move, const Board& board,
             }
             any = true;
             sameRank |= other.getFrom()[1] == from[1];
-            sameFile |= std::tolower(static_cast<unsigned char>(other.getFrom()[0])) ==
-                        std::tolower(static_cast<unsigned char>(from[0]));
+            sameFile |= toLower(other.getFrom()[0]) == toLower(from[0]);
         }
         const std::string file = toLower(from.substr(0, 1));
         const std::string rank = from.substr(1, 1);
@@ -144,58 +138,65 @@ const Move& findMoveBySan(const std::vector<Move>& candidates, const std::string
         throw std::invalid_argument("Castling move not found");
     }
 
+    const SanPattern pattern = readSanPattern(san);
+    const Move* found = nullptr;
+    int count = 0;
+    for (const Move& move : candidates) {
+        if (!pattern.matches(move.getStartingPiece(), move.getFrom(), move.getTo(),
+                             move.getPromotion())) {
+            continue;
+        }
+        found = &move;
+        ++count;
+    }
+    if (count != 1) throwNotUnique(count, san);
+    return *found;
+}
+
+SanPattern readSanPattern(const std::string& san) {
+    SanPattern pattern;
     std::string text = san;
     if (!text.empty() && (text.back() == '+' || text.back() == '#')) text.pop_back();
-    int promotion = 0;
     if (text.size() >= 2 && text[text.size() - 2] == '=') {
-        promotion = BoardTools::getPieceCodeByDescription(text.substr(text.size() - 1));
+        pattern.promotion = BoardTools::getPieceCodeByDescription(text.substr(text.size() - 1));
         text.resize(text.size() - 2);
     }
     if (text.size() < 2) throw MoveException("SAN text too short: \"" + san + "\"");
-    const std::string target = text.substr(text.size() - 2);
+    pattern.target = text.substr(text.size() - 2);
     std::string prefix = text.substr(0, text.size() - 2);
     if (!prefix.empty() && prefix.back() == 'x') {
         prefix.pop_back();
         if (prefix.empty()) throw MoveException("SAN capture without its piece: \"" + san + "\"");
     }
-
-    int piece = PIECE_PAWN;
-    std::string hint = prefix;
+    pattern.hint = prefix;
     if (!prefix.empty() && std::isupper(static_cast<unsigned char>(prefix[0]))) {
-        piece = BoardTools::getPieceCodeByDescription(prefix.substr(0, 1));
-        hint = prefix.substr(1);
+        pattern.piece = BoardTools::getPieceCodeByDescription(prefix.substr(0, 1));
+        pattern.hint = prefix.substr(1);
     }
+    return pattern;
+}
 
-    // The hint is a file letter, a rank digit or a whole from-square (Nbd2, R1a3, Qh4e1).
-    const auto hintMatches = [&hint](const std::string& from) {
-        if (hint.size() > 2) return false;
-        for (char c : hint) {
-            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (c >= '1' && c <= '8') {
-                if (from[1] != c) return false;
-            } else if (lower >= 'a' && lower <= 'h') {
-                if (std::tolower(static_cast<unsigned char>(from[0])) != lower) return false;
-            } else {
-                return false;
-            }
+bool SanPattern::matches(int startingPiece, const std::string& from, const std::string& to,
+                         int movePromotion) const {
+    if (startingPiece != piece || !equalsIgnoreCase(to, target)) return false;
+    if (promotion != 0 && movePromotion != promotion) return false;
+    if (hint.size() > 2) return false;
+    for (char c : hint) {
+        const char lower = toLower(c);
+        if (c >= '1' && c <= '8') {
+            if (from[1] != c) return false;
+        } else if (lower >= 'a' && lower <= 'h') {
+            if (toLower(from[0]) != lower) return false;
+        } else {
+            return false;
         }
-        return true;
-    };
+    }
+    return true;
+}
 
-    const Move* found = nullptr;
-    int count = 0;
-    for (const Move& move : candidates) {
-        if (move.getStartingPiece() != piece || !equalsIgnoreCase(move.getTo(), target)) continue;
-        if (promotion != 0 && move.getPromotion() != promotion) continue;
-        if (!hintMatches(move.getFrom())) continue;
-        found = &move;
-        ++count;
-    }
-    if (count != 1) {
-        throw GameIllegalMoveException("No unique move found. " + std::to_string(count) +
-                                       " oldmove: " + san);
-    }
-    return *found;
+void throwNotUnique(int count, const std::string& san) {
+    throw GameIllegalMoveException("No unique move found. " + std::to_string(count) +
+                                   " oldmove: " + san);
 }
 
 std::string getMoveDump(const Move& move) {

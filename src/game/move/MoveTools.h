@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/Board.h"
 #include "game/move/Move.h"
 #include "game/move/MoveInput.h"
 
@@ -28,6 +29,27 @@ std::string getSanDescription(const Move& move, const Board& board, int color);
 // invalid-argument error; a text that matches no candidate or several is a
 // GameIllegalMoveException; a text that cannot be taken apart is a MoveException.
 const Move& findMoveBySan(const std::vector<Move>& candidates, const std::string& san);
+
+// What a SAN text other than castling asks for, once taken apart: the moving piece, the
+// target square, the hint that narrows the origin and the promotion piece it names.
+struct SanPattern {
+    int piece = PIECE_PAWN;
+    std::string target;
+    std::string hint;   // a file letter, a rank digit or a whole from-square (Nbd2, R1a3, Qh4e1)
+    int promotion = 0;  // 0: the text names none, any promotion matches
+
+    // True when the text denotes a move of `startingPiece` from `from` to `to`.
+    bool matches(int startingPiece, const std::string& from, const std::string& to,
+                 int movePromotion) const;
+};
+
+// Takes a SAN text apart (one trailing "+" or "#" is ignored). A text too short to name a
+// target, or a capture without its piece, is a MoveException; an unknown piece or promotion
+// letter the invalid-argument error "Unknown piece description".
+SanPattern readSanPattern(const std::string& san);
+
+// The GameIllegalMoveException for a SAN text that denotes `count` moves instead of one.
+[[noreturn]] void throwNotUnique(int count, const std::string& san);
 
 // Display texts: the SAN column (six characters) and, for a scored move, its score.
 std::string getMoveDump(const Move& move);
