@@ -1,5 +1,6 @@
 // The FEN fields that a board reads and writes itself: placement, castling, en passant.
 #include <cctype>
+#include <string_view>
 
 #include "game/board/Board.h"
 #include "game/board/BoardException.h"
@@ -8,18 +9,6 @@
 namespace kestrion {
 
 namespace {
-
-int pieceOfLetter(char letter) {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-        case 'K': return PIECE_KING;
-        case 'Q': return PIECE_QUEEN;
-        case 'R': return PIECE_ROOK;
-        case 'B': return PIECE_BISHOP;
-        case 'N': return PIECE_KNIGHT;
-        case 'P': return PIECE_PAWN;
-        default: return 0;
-    }
-}
 
 BoardException placementError(const std::string& placement, const std::string& why) {
     return BoardException("Invalid FEN placement \"" + placement + "\": " + why);
@@ -51,10 +40,10 @@ void Board::readPlacement(const std::string& placement) {
                 if (file > 9) throw tooMany();
                 continue;
             }
-            const int piece = pieceOfLetter(c);
-            if (piece == 0) {
+            if (std::string_view("KQRBNPkqrbnp").find(c) == std::string_view::npos) {
                 throw placementError(placement, std::string("unknown character '") + c + "'");
             }
+            const int piece = BoardTools::getPieceCodeByDescription(std::string(1, c));
             if (file > 8) throw tooMany();
             const int owner =
                 std::isupper(static_cast<unsigned char>(c)) ? OWNER_WHITE : OWNER_BLACK;
