@@ -10,11 +10,14 @@
 
 namespace kestrion {
 
-// All pseudo-legal moves of `colour`, piece by piece from a1 to h8.
-void KestrionBoard::generatePseudoMoveList(KestrionMoveList& moves, const KestrionBoardArray& board,
-                                           int colour) {
+namespace {
+
+// The frame both lists share: the opponent's victim values and target squares, the own pieces
+// from a1 to h8, one generator per piece; `kCapturesOnly` picks the capture generators.
+template <bool kCapturesOnly>
+void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int colour) {
     moves.clearValid();
-    const int opponent = invertColor(colour);
+    const int opponent = KestrionBoard::invertColor(colour);
     const KestrionVictimValues victims(board, opponent);
     const KestrionTargetFields targets(board, opponent);
     int count = 0;
@@ -22,48 +25,46 @@ void KestrionBoard::generatePseudoMoveList(KestrionMoveList& moves, const Kestri
         const std::int64_t code = board[sq];
         if (!(code & colour)) continue;
         if (code & PIECE_PAWN) {
-            count = KestrionPawn::generateMoves(sq, count, moves, board, colour, victims);
+            count = kCapturesOnly
+                        ? KestrionPawn::generateHitMoves(sq, count, moves, board, colour, victims)
+                        : KestrionPawn::generateMoves(sq, count, moves, board, colour, victims);
         } else if (code & PIECE_KNIGHT) {
-            count = KestrionKnight::generateMoves(sq, count, moves, targets, victims);
+            count = kCapturesOnly
+                        ? KestrionKnight::generateHitMoves(sq, count, moves, victims)
+                        : KestrionKnight::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_BISHOP) {
-            count = KestrionBishop::generateMoves(sq, count, moves, targets, victims);
+            count = kCapturesOnly
+                        ? KestrionBishop::generateHitMoves(sq, count, moves, targets, victims)
+                        : KestrionBishop::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_ROOK) {
-            count = KestrionRook::generateMoves(sq, count, moves, targets, victims);
+            count = kCapturesOnly
+                        ? KestrionRook::generateHitMoves(sq, count, moves, targets, victims)
+                        : KestrionRook::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_QUEEN) {
-            count = KestrionQueen::generateMoves(sq, count, moves, targets, victims);
+            count = kCapturesOnly
+                        ? KestrionQueen::generateHitMoves(sq, count, moves, targets, victims)
+                        : KestrionQueen::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_KING) {
-            count = KestrionKing::generateMoves(sq, count, moves, targets, victims, board, colour);
+            count = kCapturesOnly ? KestrionKing::generateHitMoves(sq, count, moves, victims)
+                                  : KestrionKing::generateMoves(sq, count, moves, targets,
+                                                                victims, board, colour);
         }
     }
     moves.setSize(count);
 }
 
+}  // namespace
+
+// All pseudo-legal moves of `colour`, piece by piece from a1 to h8.
+void KestrionBoard::generatePseudoMoveList(KestrionMoveList& moves, const KestrionBoardArray& board,
+                                           int colour) {
+    generateList<false>(moves, board, colour);
+}
+
 // Captures only, en passant and capturing promotions included, for the quiescence search.
 KestrionMoveList& KestrionBoard::generateHitMoveList(KestrionMoveList& moves,
                                                      const KestrionBoardArray& board, int colour) {
-    moves.clearValid();
-    const int opponent = invertColor(colour);
-    const KestrionVictimValues victims(board, opponent);
-    const KestrionTargetFields targets(board, opponent);
-    int count = 0;
-    for (int sq = 21; sq <= 98; ++sq) {
-        const std::int64_t code = board[sq];
-        if (!(code & colour)) continue;
-        if (code & PIECE_PAWN) {
-            count = KestrionPawn::generateHitMoves(sq, count, moves, board, colour, victims);
-        } else if (code & PIECE_KNIGHT) {
-            count = KestrionKnight::generateHitMoves(sq, count, moves, victims);
-        } else if (code & PIECE_BISHOP) {
-            count = KestrionBishop::generateHitMoves(sq, count, moves, targets, victims);
-        } else if (code & PIECE_ROOK) {
-            count = KestrionRook::generateHitMoves(sq, count, moves, targets, victims);
-        } else if (code & PIECE_QUEEN) {
-            count = KestrionQueen::generateHitMoves(sq, count, moves, targets, victims);
-        } else if (code & PIECE_KING) {
-            count = KestrionKing::generateHitMoves(sq, count, moves, victims);
-        }
-    }
-    moves.setSize(count);
+    generateList<true>(moves, board, colour);
     return moves;
 }
 
