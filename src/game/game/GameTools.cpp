@@ -84,10 +84,13 @@ bool isThreeRemis(const std::vector<Board>& boards) {
     if (boards.size() < 5) return false;
     const std::string current = repetitionKey(boards.back());
     int occurrences = 1;
-    // Only positions with the same side to move can repeat the current one: every second one.
-    for (std::size_t i = boards.size() - 1; i >= 2;) {
-        i -= 2;
-        if (repetitionKey(boards[i]) == current && ++occurrences >= 3) return true;
+    // Only every second position has the same side to move, and none before the last capture
+    // or pawn move can stand as the current one does.
+    for (std::size_t i = boards.size() - 1; i >= 2; i -= 2) {
+        if (isIrreversible(boards[i - 1], boards[i]) || isIrreversible(boards[i - 2], boards[i - 1])) {
+            return false;
+        }
+        if (repetitionKey(boards[i - 2]) == current && ++occurrences >= 3) return true;
     }
     return false;
 }
