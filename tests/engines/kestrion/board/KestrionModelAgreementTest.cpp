@@ -10,21 +10,12 @@
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "game/board/Board.h"
 #include "game/chess/Chess.h"
-#include "game/move/MoveTools.h"
+#include "game/GameTestSupport.h"
 
 namespace kestrion {
 namespace {
 
 using KB = KestrionBoard;
-
-std::vector<std::string> modelTexts(const std::vector<MoveInput>& moves) {
-    std::vector<std::string> texts;
-    for (const MoveInput& move : moves) {
-        texts.push_back(
-            MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion()));
-    }
-    return texts;
-}
 
 std::vector<std::string> engineTexts(const std::vector<KestrionMove>& moves) {
     std::vector<std::string> texts;
@@ -80,7 +71,7 @@ TEST_P(KestrionModelAgreement, RandomGamesHaveTheSameLegalMoves) {
             const std::vector<MoveInput> modelMoves = Chess::generateLegalMovesList(model, color);
             KestrionBoardArray fresh{};
             KB::fillBoardArray(model, fresh);
-            const std::vector<std::string> expected = modelTexts(modelMoves);
+            const std::vector<std::string> expected = test::coordinates(modelMoves);
             ASSERT_EQ(engineTexts(KB::generateLegalMovesList(fresh, colour)), expected);
             std::vector<KestrionMove> playedMoves = KB::generateLegalMovesList(played, colour);
             ASSERT_EQ(engineTexts(playedMoves), expected);
