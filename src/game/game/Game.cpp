@@ -1,7 +1,6 @@
 #include "game/game/Game.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,6 +25,12 @@ int readFenNumber(const std::string& text, const std::string& what) {
         throw GameException("FEN " + what + " is not a number: \"" + text + "\"");
     }
     return value;
+}
+
+std::string fenOf(const Board& board, int color, int halfMoves, int fullMove) {
+    return board.getFENPosition() + " " + (color == COLOR_WHITE ? "w" : "b") + " " +
+           board.getFENCastling() + " " + board.getFENEnPassant() + " " +
+           std::to_string(halfMoves) + " " + std::to_string(fullMove);
 }
 
 }  // namespace
@@ -135,24 +140,25 @@ int Game::getHalfMoveClock() const {
     return GameTools::getHalfMoveClock(historyBoards_, historyHitMoveOffset_);
 }
 
-int Game::getFullMoveNumber() const {
+int Game::getInitialFullMoveNumber() const {
     // The offset encodes the FEN's full-move number F as 2F-1 (White to move) or 2F (Black).
-    const int initial = historyMoveCountOffset_ == 0 ? 1 : (historyMoveCountOffset_ + 1) / 2;
+    return historyMoveCountOffset_ == 0 ? 1 : (historyMoveCountOffset_ + 1) / 2;
+}
+
+int Game::getFullMoveNumber() const {
     const int moves = static_cast<int>(historyMoves_.size());
     const int blackMoves = initialColorToMove_ == COLOR_WHITE ? moves / 2 : (moves + 1) / 2;
-    return initial + blackMoves;
+    return getInitialFullMoveNumber() + blackMoves;
 }
 
 std::string Game::getFEN() const {
-    const Board& board = getCurrentBoard();
-    return board.getFENPosition() + " " + (colorToMove_ == COLOR_WHITE ? "w" : "b") + " " +
-           board.getFENCastling() + " " + board.getFENEnPassant() + " " +
-           std::to_string(getHalfMoveClock()) + " " + std::to_string(getFullMoveNumber());
+    return fenOf(getCurrentBoard(), colorToMove_, getHalfMoveClock(), getFullMoveNumber());
 }
 
-}  // namespace kestrion
-
-namespace kestrion {
+std::string Game::getInitialFEN() const {
+    return fenOf(historyBoards_.front(), initialColorToMove_, historyHitMoveOffset_,
+                 getInitialFullMoveNumber());
+}
 
 std::string Game::getPlayedPGN(int limit) const { return PGN::exportPGNMovesLine(*this, limit); }
 

@@ -50,11 +50,15 @@ public:
     // Full-move number of the current position.
     int getFullMoveNumber() const;
     std::string getFEN() const;
+    // FEN of the position the game began from, with the counters it began with.
+    std::string getInitialFEN() const;
     std::string getPlayedPGN(int limit = 0) const;
 
     Game clone() const { return *this; }
 
 private:
+    int getInitialFullMoveNumber() const;
+
     int colorToMove_;
     int initialColorToMove_;
     std::vector<Board> historyBoards_;

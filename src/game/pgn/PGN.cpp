@@ -35,12 +35,7 @@ std::string exportPGNMovesLine(const Game& game, int limit) {
 
 std::string exportFEN(const Game& game) { return game.getFEN(); }
 
-std::string getInitialFEN(const Game& game) {
-    // Taking every move back leaves the game's own start, with the counters it began with.
-    Game start = game.clone();
-    while (!start.getHistoryMoves().empty()) start.takeBackMove();
-    return start.getFEN();
-}
+std::string getInitialFEN(const Game& game) { return game.getInitialFEN(); }
 
 std::string getPGNState(const GameState& state) {
     if (state.gameOpen()) return "*";
