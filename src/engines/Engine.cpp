@@ -4,6 +4,7 @@
 
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
+#include "lib/TextTools.h"
 #include "lib/logging/Logger.h"
 
 namespace kestrion {
@@ -75,7 +76,7 @@ void Engine::startEngine() {
         mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
         const double seconds = engineSettings_->getTimerSeconds();
         if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
-            log().info("Starting timer with : " + VelSettings::formatValue(seconds));
+            log().info("Starting timer with : " + TextTools::formatDouble(seconds));
         }
         timerSeconds_ = seconds;
         timer_ = std::make_unique<EngineTimer>(seconds, weak_from_this());

@@ -1,16 +1,11 @@
 #include "game/GameControllerResult.h"
 
-#include <charconv>
-#include <string_view>
+#include "lib/TextTools.h"
 
 namespace kestrion {
 
 std::string GameControllerResult::formatSeconds(double milliseconds) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, milliseconds / 1000);
-    std::string text(buffer, error == std::errc() ? end : buffer);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    return text;
+    return TextTools::formatDouble(milliseconds / 1000);
 }
 
 long long GameControllerResult::getPositionsPerSecond() const {

@@ -18,6 +18,15 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
                       [](char x, char y) { return toLower(x) == toLower(y); });
 }
 
+std::string formatDouble(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    // 300 is written 300.0 (the letters cover exponents, nan and inf).
+    if (text.find_first_of(".enaI") == std::string::npos) text += ".0";
+    return text;
+}
+
 bool parseInt(std::string_view text, int& out) {
     // from_chars takes a minus sign but no plus sign.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);

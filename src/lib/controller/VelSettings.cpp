@@ -152,14 +152,7 @@ std::string_view VelSettings::getTypeTag(FieldType type) {
 }
 
 std::string VelSettings::formatValue(const Value& value) {
-    if (const auto* number = std::get_if<double>(&value)) {
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
-        std::string text(buffer, result.ptr);
-        // Keep a double recognisable as one: 300 is written 300.0.
-        if (text.find_first_of(".enaI") == std::string::npos) text += ".0";
-        return text;
-    }
+    if (const auto* number = std::get_if<double>(&value)) return TextTools::formatDouble(*number);
     if (const auto* number = std::get_if<int>(&value)) return std::to_string(*number);
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
     return std::get<std::string>(value);
