@@ -76,9 +76,13 @@ void GameController::takeBackMove() { game_.takeBackMove(); }
 
 void GameController::switchSides() { std::swap(playerWhite_, playerBlack_); }
 
-void GameController::setPlayerWhite(std::unique_ptr<Player> player) { playerWhite_ = std::move(player); }
+void GameController::setPlayerWhite(std::unique_ptr<Player> player) {
+    playerWhite_ = std::move(player);
+}
 
-void GameController::setPlayerBlack(std::unique_ptr<Player> player) { playerBlack_ = std::move(player); }
+void GameController::setPlayerBlack(std::unique_ptr<Player> player) {
+    playerBlack_ = std::move(player);
+}
 
 void GameController::addGameControllerListener(GameControllerListener* listener) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -115,7 +119,7 @@ void GameController::processComputeNextLegalMovesFinishedEvent(
 }
 
 std::optional<GameControllerResult> GameController::mapAndEnterResult(const EngineResult& result,
-                                                                       bool enterMove) {
+                                                                      bool enterMove) {
     const char* kind = nullptr;
     try {
         const Board& board = game_.getCurrentBoard();
@@ -167,7 +171,9 @@ std::shared_ptr<Engine> GameController::engineOf(const Player& player) const {
     }
 }
 
-std::shared_ptr<Engine> GameController::getCurrentEngine() const { return engineOf(getCurrentPlayer()); }
+std::shared_ptr<Engine> GameController::getCurrentEngine() const {
+    return engineOf(getCurrentPlayer());
+}
 
 std::shared_ptr<Engine> GameController::getWaitingEngine() const {
     return engineOf(game_.getCurrentColorToMove() == COLOR_WHITE ? *playerBlack_ : *playerWhite_);

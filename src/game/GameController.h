@@ -24,8 +24,8 @@ public:
     // Two human players "Undef White" and "Undef Black", the start position.
     GameController();
     GameController(std::unique_ptr<Player> white, std::unique_ptr<Player> black);
-    GameController(std::unique_ptr<Player> white, std::unique_ptr<Player> black,
-                   const Board& board, int colorToMove);
+    GameController(std::unique_ptr<Player> white, std::unique_ptr<Player> black, const Board& board,
+                   int colorToMove);
     GameController(std::unique_ptr<Player> white, std::unique_ptr<Player> black,
                    const std::string& fen);
     // Stops and waits for a computation still running, so no engine thread outlives the game.
@@ -45,7 +45,8 @@ public:
     void addGameControllerListener(GameControllerListener* listener);
     void removeGameControllerListener(GameControllerListener* listener);
     void processComputeNextMoveFinishedEvent(const std::optional<GameControllerResult>& result);
-    void processComputeNextMoveDepthFinishedEvent(const std::optional<GameControllerResult>& result);
+    void processComputeNextMoveDepthFinishedEvent(
+        const std::optional<GameControllerResult>& result);
     void processComputeNextLegalMovesFinishedEvent(
         const std::optional<GameControllerResult>& result);
 

@@ -36,9 +36,8 @@ std::string GameControllerResult::getEngineStatsFull() const {
            "Total time in sec: " + seconds + "\n" +
            "Nodes searched: " + std::to_string(engineResult_.getNodes()) + "\n" +
            "AB Cuts: " + std::to_string(engineResult_.getAbCutOffs()) + "\n" +
-           "Positions evaluated: " + std::to_string(engineResult_.getPositionsEvaluated()) +
-           " (" + std::to_string(getPositionsPerSecond()) + " P/S) \n" +
-           engineResult_.getEngineInfo();
+           "Positions evaluated: " + std::to_string(engineResult_.getPositionsEvaluated()) + " (" +
+           std::to_string(getPositionsPerSecond()) + " P/S) \n" + engineResult_.getEngineInfo();
 }
 
 }  // namespace kestrion

@@ -46,8 +46,10 @@ public:
     virtual ~GameControllerListener() = default;
     // An absent result means the engine's answer could not be entered into the game.
     virtual void computeNextMoveFinished(const std::optional<GameControllerResult>& result) = 0;
-    virtual void computeNextMoveDepthFinished(const std::optional<GameControllerResult>& result) = 0;
-    virtual void computeNextLegalMovesFinished(const std::optional<GameControllerResult>& result) = 0;
+    virtual void computeNextMoveDepthFinished(
+        const std::optional<GameControllerResult>& result) = 0;
+    virtual void computeNextLegalMovesFinished(
+        const std::optional<GameControllerResult>& result) = 0;
 };
 
 }  // namespace kestrion

@@ -22,9 +22,9 @@ private:
 }  // namespace kestrion
 
 // Declares an area's exception class in one line, so the many small classes stay uniform.
-#define KESTRION_DECLARE_EXCEPTION(Name, Base)                                         \
-    class Name : public Base {                                                         \
-    public:                                                                            \
+#define KESTRION_DECLARE_EXCEPTION(Name, Base)                                        \
+    class Name : public Base {                                                        \
+    public:                                                                           \
         explicit Name(const std::string& message, std::exception_ptr cause = nullptr) \
-            : Base(message, std::move(cause)) {}                                       \
+            : Base(message, std::move(cause)) {}                                      \
     }

@@ -9,8 +9,8 @@ class MoveInput;
 class Move;
 
 // Square codes: each entry of a board array is a sum of these flags.
-constexpr int BOARD_VOID = 0x001;    // border square, off the board; holds exactly 1
-constexpr int BOARD_LEGAL = 0x002;   // one of the 64 playing squares
+constexpr int BOARD_VOID = 0x001;   // border square, off the board; holds exactly 1
+constexpr int BOARD_LEGAL = 0x002;  // one of the 64 playing squares
 constexpr int OWNER_WHITE = 0x004;
 constexpr int OWNER_BLACK = 0x008;
 constexpr int PIECE_KING = 0x010;
@@ -19,8 +19,8 @@ constexpr int PIECE_BISHOP = 0x040;
 constexpr int PIECE_KNIGHT = 0x080;
 constexpr int PIECE_ROOK = 0x100;
 constexpr int PIECE_PAWN = 0x200;
-constexpr int FIELD_EMPTY = 0x400;   // the square holds no piece
-constexpr int FIELD_MOVED = 0x800;   // the piece has moved (castling rights, pawn double steps)
+constexpr int FIELD_EMPTY = 0x400;  // the square holds no piece
+constexpr int FIELD_MOVED = 0x800;  // the piece has moved (castling rights, pawn double steps)
 constexpr int EMPTY_FIELD = FIELD_EMPTY | BOARD_LEGAL;
 constexpr int PIECE_MASK =
     PIECE_KING | PIECE_QUEEN | PIECE_BISHOP | PIECE_KNIGHT | PIECE_ROOK | PIECE_PAWN;
@@ -35,7 +35,9 @@ constexpr int EN_PASSANT_ENTRY = 120;
 constexpr int NO_EN_PASSANT = -1;
 
 // Owner of a play colour: white (-1) is owner 4, every other colour owner 8.
-constexpr int getOwnerOfColor(int color) { return color == COLOR_WHITE ? OWNER_WHITE : OWNER_BLACK; }
+constexpr int getOwnerOfColor(int color) {
+    return color == COLOR_WHITE ? OWNER_WHITE : OWNER_BLACK;
+}
 
 // A model position: the square codes of a 10 x 12 mailbox (a1 = 21, h8 = 98) and the
 // en-passant target. Whose turn it is lives in the game record; castling rights are the
@@ -44,8 +46,8 @@ class Board {
 public:
     using Array = std::array<int, BOARD_ARRAY_SIZE>;
 
-    Board();                                     // the start position
-    explicit Board(const Array& array);          // adopts the given entries
+    Board();                                       // the start position
+    explicit Board(const Array& array);            // adopts the given entries
     explicit Board(const std::string& placement);  // a FEN placement field
 
     // Queries; square arguments are mailbox indices. An index outside the board array is

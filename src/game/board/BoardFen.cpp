@@ -30,8 +30,8 @@ void Board::readPlacement(const std::string& placement) {
         if (rank < 1) throw placementError(placement, "more than eight ranks");
 
         const auto tooMany = [&] {
-            return placementError(placement,
-                                  "rank " + std::to_string(rank) + " describes more than eight squares");
+            return placementError(
+                placement, "rank " + std::to_string(rank) + " describes more than eight squares");
         };
         int file = 1;
         for (char c : row) {
@@ -56,8 +56,8 @@ void Board::readPlacement(const std::string& placement) {
             ++file;
         }
         if (file != 9) {
-            throw placementError(placement,
-                                 "rank " + std::to_string(rank) + " describes fewer than eight squares");
+            throw placementError(
+                placement, "rank " + std::to_string(rank) + " describes fewer than eight squares");
         }
         --rank;
     }
@@ -70,8 +70,10 @@ void Board::setFenCastlings(const std::string& castling) {
         int square;
         int owner;
     };
-    static constexpr Corner kCorners[] = {
-        {'Q', 21, OWNER_WHITE}, {'K', 28, OWNER_WHITE}, {'q', 91, OWNER_BLACK}, {'k', 98, OWNER_BLACK}};
+    static constexpr Corner kCorners[] = {{'Q', 21, OWNER_WHITE},
+                                          {'K', 28, OWNER_WHITE},
+                                          {'q', 91, OWNER_BLACK},
+                                          {'k', 98, OWNER_BLACK}};
     for (const Corner& corner : kCorners) {
         if (castling.find(corner.letter) != std::string::npos) continue;
         const int code = fields_[corner.square];

@@ -36,7 +36,9 @@ bool isPlayingField(int index) {
     return index >= 21 && index <= 98 && index % 10 != 0 && index % 10 != 9;
 }
 
-std::string getFieldName(int index) { return getCollumnDescription(index) + getRowDescription(index); }
+std::string getFieldName(int index) {
+    return getCollumnDescription(index) + getRowDescription(index);
+}
 
 std::string getCollumnDescription(int index) {
     const int file = index % 10;
@@ -51,25 +53,38 @@ std::string getRowDescription(int index) {
 
 std::string getPieceDescriptionByCode(int pieceCode) {
     switch (pieceCode) {
-        case PIECE_KING: return "K";
-        case PIECE_QUEEN: return "Q";
-        case PIECE_KNIGHT: return "N";
-        case PIECE_BISHOP: return "B";
-        case PIECE_ROOK: return "R";
-        case PIECE_PAWN: return "p";
-        default: throw std::invalid_argument("Unknown piece code");
+        case PIECE_KING:
+            return "K";
+        case PIECE_QUEEN:
+            return "Q";
+        case PIECE_KNIGHT:
+            return "N";
+        case PIECE_BISHOP:
+            return "B";
+        case PIECE_ROOK:
+            return "R";
+        case PIECE_PAWN:
+            return "p";
+        default:
+            throw std::invalid_argument("Unknown piece code");
     }
 }
 
 int getPieceCodeByDescription(const std::string& letter) {
     if (letter.size() == 1) {
         switch (std::toupper(static_cast<unsigned char>(letter[0]))) {
-            case 'K': return PIECE_KING;
-            case 'Q': return PIECE_QUEEN;
-            case 'N': return PIECE_KNIGHT;
-            case 'B': return PIECE_BISHOP;
-            case 'R': return PIECE_ROOK;
-            case 'P': return PIECE_PAWN;
+            case 'K':
+                return PIECE_KING;
+            case 'Q':
+                return PIECE_QUEEN;
+            case 'N':
+                return PIECE_KNIGHT;
+            case 'B':
+                return PIECE_BISHOP;
+            case 'R':
+                return PIECE_ROOK;
+            case 'P':
+                return PIECE_PAWN;
         }
     }
     throw std::invalid_argument("Unknown piece description");

@@ -19,13 +19,26 @@ std::vector<MoveInput> Chess::generatePseudoMoveList(const Board& board, int own
         const int code = board.getFieldCode(sq);
         if (!(code & owner)) continue;
         switch (board.getPiece(sq)) {
-            case PIECE_KING: King::generateMoves(board, sq, owner, moves); break;
-            case PIECE_QUEEN: Queen::generateMoves(board, sq, owner, moves); break;
-            case PIECE_BISHOP: Bishop::generateMoves(board, sq, owner, moves); break;
-            case PIECE_KNIGHT: Knight::generateMoves(board, sq, owner, moves); break;
-            case PIECE_ROOK: Rook::generateMoves(board, sq, owner, moves); break;
-            case PIECE_PAWN: Pawn::generateMoves(board, sq, owner, moves); break;
-            default: break;
+            case PIECE_KING:
+                King::generateMoves(board, sq, owner, moves);
+                break;
+            case PIECE_QUEEN:
+                Queen::generateMoves(board, sq, owner, moves);
+                break;
+            case PIECE_BISHOP:
+                Bishop::generateMoves(board, sq, owner, moves);
+                break;
+            case PIECE_KNIGHT:
+                Knight::generateMoves(board, sq, owner, moves);
+                break;
+            case PIECE_ROOK:
+                Rook::generateMoves(board, sq, owner, moves);
+                break;
+            case PIECE_PAWN:
+                Pawn::generateMoves(board, sq, owner, moves);
+                break;
+            default:
+                break;
         }
     }
     return moves;
@@ -61,9 +74,8 @@ std::vector<MoveInput> Chess::generateLegalMovesList(const Board& board, int col
 std::vector<MoveInput> Chess::getValidMoveFields(const Board& board, int color,
                                                  const std::string& from) {
     std::vector<MoveInput> moves = generateLegalMovesList(board, color);
-    std::erase_if(moves, [&](const MoveInput& m) {
-        return !TextTools::equalsIgnoreCase(m.getFrom(), from);
-    });
+    std::erase_if(
+        moves, [&](const MoveInput& m) { return !TextTools::equalsIgnoreCase(m.getFrom(), from); });
     return moves;
 }
 

@@ -43,8 +43,8 @@ Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMo
     std::vector<std::string> fields;
     for (std::string field; in >> field;) fields.push_back(field);
     if (fields.size() < 6) {
-        throw GameException("FEN needs six fields, got " + std::to_string(fields.size()) +
-                            ": \"" + fen + "\"");
+        throw GameException("FEN needs six fields, got " + std::to_string(fields.size()) + ": \"" +
+                            fen + "\"");
     }
     Board board(fields[0]);
     colorToMove_ = initialColorToMove_ = fields[1] == "w" ? COLOR_WHITE : COLOR_BLACK;

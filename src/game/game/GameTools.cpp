@@ -87,7 +87,8 @@ bool isThreeRemis(const std::vector<Board>& boards) {
     // Only every second position has the same side to move, and none before the last capture
     // or pawn move can stand as the current one does.
     for (std::size_t i = boards.size() - 1; i >= 2; i -= 2) {
-        if (isIrreversible(boards[i - 1], boards[i]) || isIrreversible(boards[i - 2], boards[i - 1])) {
+        if (isIrreversible(boards[i - 1], boards[i]) ||
+            isIrreversible(boards[i - 2], boards[i - 1])) {
             return false;
         }
         if (repetitionKey(boards[i - 2]) == current && ++occurrences >= 3) return true;

@@ -13,8 +13,8 @@ public:
     // The engine's best line; entries are shared between copies, an empty pointer is absent.
     using ScoreTree = std::vector<std::shared_ptr<const Move>>;
 
-    Move(std::string from, std::string to, int startingPiece, int promotion, bool scored,
-         int score, int scoreDepth, ScoreTree scoreTree, bool castlingShort, bool castlingLong,
+    Move(std::string from, std::string to, int startingPiece, int promotion, bool scored, int score,
+         int scoreDepth, ScoreTree scoreTree, bool castlingShort, bool castlingLong,
          bool strikeMove, bool checks, bool mates)
         : from_(std::move(from)),
           to_(std::move(to)),

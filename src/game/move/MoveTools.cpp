@@ -42,8 +42,8 @@ Move buildMove(int color, const Board& board, const MoveInput& input) {
     const int from = BoardTools::getPlayingFieldIndex(input.getFrom());
     const int to = BoardTools::getPlayingFieldIndex(input.getTo());
     const int piece = board.getPiece(from);
-    const bool strike = !board.isEmptyField(to) ||
-                        (piece == PIECE_PAWN && to == board.getEnPassantField());
+    const bool strike =
+        !board.isEmptyField(to) || (piece == PIECE_PAWN && to == board.getEnPassantField());
 
     Board after = board.clone();
     after.alterMove(input);
@@ -81,14 +81,20 @@ std::string sanWithLegalMoves(const Move& move, const Board& board,
         const std::string file = toLower(from.substr(0, 1));
         const std::string rank = from.substr(1, 1);
         if (move.getStartingPiece() == PIECE_PAWN) {
-            if (sameFile && sameRank) san = toLower(from);
-            else if (sameFile) san = rank;
-            else if (sameRank || move.isStrikeMove()) san = file;
+            if (sameFile && sameRank)
+                san = toLower(from);
+            else if (sameFile)
+                san = rank;
+            else if (sameRank || move.isStrikeMove())
+                san = file;
         } else {
             san = BoardTools::getPieceDescriptionByCode(move.getStartingPiece());
-            if (sameFile && sameRank) san += toLower(from);
-            else if (sameFile) san += rank;
-            else if (any) san += file;
+            if (sameFile && sameRank)
+                san += toLower(from);
+            else if (sameFile)
+                san += rank;
+            else if (any)
+                san += file;
         }
         if (move.isStrikeMove()) san += "x";
         san += toLower(move.getTo());
@@ -98,8 +104,10 @@ std::string sanWithLegalMoves(const Move& move, const Board& board,
         }
     }
     // Castling that checks or mates carries the sign like every other move, as PGN requires.
-    if (move.isMates()) san += "#";
-    else if (move.isChecks()) san += "+";
+    if (move.isMates())
+        san += "#";
+    else if (move.isChecks())
+        san += "+";
     return san;
 }
 

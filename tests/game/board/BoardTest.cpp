@@ -1,9 +1,8 @@
-#include "game/board/Board.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "game/board/Board.h"
 #include "game/board/BoardException.h"
 #include "game/board/BoardTools.h"
 #include "game/move/MoveInput.h"
@@ -16,9 +15,9 @@ TEST(BoardToolsTest, SquareNamesAndIndices) {
         const char* name;
         int index;
     };
-    for (const Case& c : {Case{"e4", 55}, Case{"E4", 55}, Case{"e4xyz", 55}, Case{"a1", 21},
-                          Case{"h1", 28}, Case{"a8", 91}, Case{"h8", 98}, Case{"a9", 101},
-                          Case{"a0", 11}}) {
+    for (const Case& c :
+         {Case{"e4", 55}, Case{"E4", 55}, Case{"e4xyz", 55}, Case{"a1", 21}, Case{"h1", 28},
+          Case{"a8", 91}, Case{"h8", 98}, Case{"a9", 101}, Case{"a0", 11}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BoardTools::getFieldIndex(c.name), c.index);
     }
@@ -100,11 +99,23 @@ TEST(BoardTest, AlterMoveByKind) {
         std::vector<std::pair<int, int>> expected;  // square -> code; 120 is the en-passant entry
     };
     const std::vector<Case> cases = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "KQkq", "e2", "e4", 0,
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+         "KQkq",
+         "e2",
+         "e4",
+         0,
          {{35, 0x402}, {55, 0xA06}, {120, 45}}},
-        {"r3k2r/8/8/8/8/8/8/R3K2R", "KQkq", "e1", "g1", 0,
+        {"r3k2r/8/8/8/8/8/8/R3K2R",
+         "KQkq",
+         "e1",
+         "g1",
+         0,
          {{25, 0x402}, {28, 0x402}, {27, 0x816}, {26, 0x906}, {120, -1}}},
-        {"r3k2r/8/8/8/8/8/8/R3K2R", "KQkq", "e8", "c8", 0,
+        {"r3k2r/8/8/8/8/8/8/R3K2R",
+         "KQkq",
+         "e8",
+         "c8",
+         0,
          {{95, 0x402}, {91, 0x402}, {93, 0x81A}, {94, 0x90A}}},
         {"4k3/P7/8/8/8/8/8/4K3", "-", "a7", "a8", PIECE_QUEEN, {{81, 0x402}, {91, 0x826}}},
         {"4k3/8/8/8/8/8/p7/1N2K3", "-", "a2", "b1", PIECE_KNIGHT, {{31, 0x402}, {22, 0x88A}}},
@@ -144,11 +155,10 @@ TEST(BoardFenTest, CastlingAndEnPassantFields) {
         const char* castling;
         const char* written;
     };
-    for (const Case& c : {Case{"r3k2r/8/8/8/8/8/8/R3K2R", "KQkq", "KQkq"},
-                          Case{"r3k2r/8/8/8/8/8/8/R3K2R", "Kq", "Kq"},
-                          Case{"r3k2r/8/8/8/8/8/8/R3K2R", "-", "-"},
-                          Case{"8/8/8/8/8/8/8/8", "KQkq", "-"},
-                          Case{"r3k2r/8/8/8/8/8/8/R3K2r", "KQkq", "Qkq"}}) {
+    for (const Case& c :
+         {Case{"r3k2r/8/8/8/8/8/8/R3K2R", "KQkq", "KQkq"},
+          Case{"r3k2r/8/8/8/8/8/8/R3K2R", "Kq", "Kq"}, Case{"r3k2r/8/8/8/8/8/8/R3K2R", "-", "-"},
+          Case{"8/8/8/8/8/8/8/8", "KQkq", "-"}, Case{"r3k2r/8/8/8/8/8/8/R3K2r", "KQkq", "Qkq"}}) {
         SCOPED_TRACE(std::string(c.placement) + " " + c.castling);
         Board board(c.placement);
         board.setFenCastlings(c.castling);
@@ -164,9 +174,10 @@ TEST(BoardFenTest, CastlingAndEnPassantFields) {
 
 TEST(BoardFenTest, MalformedPlacementsAreRefused) {
     for (const char* placement :
-         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8", "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
-          "9/8/8/8/8/8/8/8", "44/8/8/8/8/8/8/8p", "rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
-          "8/8/8/8/8/8/8", "7/8/8/8/8/8/8/8", "", "k7/8/8/8/8/8/8/7K1"}) {
+         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8",
+          "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "9/8/8/8/8/8/8/8", "44/8/8/8/8/8/8/8p",
+          "rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "8/8/8/8/8/8/8", "7/8/8/8/8/8/8/8", "",
+          "k7/8/8/8/8/8/8/7K1"}) {
         SCOPED_TRACE(placement);
         EXPECT_THROW(Board{std::string(placement)}, BoardException);
     }

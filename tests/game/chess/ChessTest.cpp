@@ -1,11 +1,10 @@
-#include "game/chess/Chess.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "game/GameTestSupport.h"
 #include "game/board/Board.h"
+#include "game/chess/Chess.h"
 #include "game/chess/ChessException.h"
 #include "game/chess/pieces/ChessPiece.h"
 
@@ -39,15 +38,15 @@ TEST(ChessTest, CastlingThroughAttackedSquares) {
     };
     for (const Case& c : {
              Case{"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},
-             Case{"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},    // b1 attacked: allowed
-             Case{"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},    // d1 attacked
-             Case{"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},   // c1 attacked
-             Case{"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", false}, // in check
-             Case{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "e1c1", false},     // no right
-             Case{"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "e1c1", false},    // b1 occupied
-             Case{"4k3/8/8/8/8/8/8/4K2r w K - 0 1", "e1g1", false},     // rook of the other colour
+             Case{"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},     // b1 attacked: allowed
+             Case{"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},     // d1 attacked
+             Case{"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},    // c1 attacked
+             Case{"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", false},  // in check
+             Case{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "e1c1", false},      // no right
+             Case{"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "e1c1", false},     // b1 occupied
+             Case{"4k3/8/8/8/8/8/8/4K2r w K - 0 1", "e1g1", false},      // rook of the other colour
              Case{"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
-             Case{"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1", false},   // f1 attacked
+             Case{"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1", false},  // f1 attacked
              Case{"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8c8", true},
              Case{"r3k2r/8/8/8/8/8/8/4K1R1 b kq - 0 1", "e8g8", false},  // g8 attacked
          }) {
@@ -64,16 +63,16 @@ TEST(ChessTest, PromotionsInPieceOrder) {
 
 TEST(ChessTest, EnPassantAfterDoubleStep) {
     const Game game = test::gameAfter({"e4", "d5", "e5", "f5"});
-    EXPECT_TRUE(contains(coordinates(Chess::generateLegalMovesList(game.getCurrentBoard(),
-                                                                    COLOR_WHITE)),
-                         "e5f6"));
+    EXPECT_TRUE(contains(
+        coordinates(Chess::generateLegalMovesList(game.getCurrentBoard(), COLOR_WHITE)), "e5f6"));
     // The same capture is illegal when it would expose the king along the rank.
     EXPECT_FALSE(contains(legalOf("8/8/8/K2Pp2r/8/8/8/7k w - e6 0 1"), "d5e6"));
 }
 
 TEST(ChessTest, PinnedPieceMovesArePseudoButNotLegal) {
     const Game game("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
-    const auto pseudo = coordinates(Chess::generatePseudoMoveList(game.getCurrentBoard(), OWNER_WHITE));
+    const auto pseudo =
+        coordinates(Chess::generatePseudoMoveList(game.getCurrentBoard(), OWNER_WHITE));
     EXPECT_TRUE(contains(pseudo, "e2c3"));
     EXPECT_FALSE(contains(legalOf("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1"), "e2c3"));
 }
@@ -88,7 +87,8 @@ TEST(ChessTest, MateStalemateAndCheck) {
 }
 
 TEST(ChessTest, PositionsWithoutExactlyOneKingAreRefused) {
-    for (const char* placement : {"8/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/8", "4k3/8/8/8/8/8/8/K3K3"}) {
+    for (const char* placement :
+         {"8/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/8", "4k3/8/8/8/8/8/8/K3K3"}) {
         SCOPED_TRACE(placement);
         const Board board{std::string(placement)};
         EXPECT_THROW(Chess::generateLegalMovesList(board, COLOR_WHITE), ChessException);

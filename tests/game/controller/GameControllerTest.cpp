@@ -1,6 +1,4 @@
 // The engine contract and the game controller, driven by a small scripted engine.
-#include "game/GameController.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +11,7 @@
 #include "engines/Engine.h"
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
+#include "game/GameController.h"
 #include "game/GameControllerException.h"
 #include "game/chess/Chess.h"
 #include "game/move/MoveTools.h"
@@ -38,7 +37,8 @@ public:
         }
         EngineResult result(moves.front(), moves, 0, "", 10, 2, 8, 1);
         notifyComputeNextMoveDepthFinished(result);
-        while (waitForStop_ && isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (waitForStop_ && isRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return result;
     }
 
@@ -56,7 +56,9 @@ struct RecordingListener : EngineListener, GameControllerListener {
         finished.push_back(r);
         done.notify_all();
     }
-    void computeNextMoveDepthFinished(const std::optional<GameControllerResult>&) override { ++depth; }
+    void computeNextMoveDepthFinished(const std::optional<GameControllerResult>&) override {
+        ++depth;
+    }
     void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
 
     std::atomic<int> engineFinished{0}, engineDepth{0}, depth{0};
@@ -139,7 +141,8 @@ TEST(EngineSettingsTest, FileInTheUserDirectoryIsRecreatedWhenUnreadable) {
     settings.setInt(EngineSettings::FIXED_DEPTH, 9);
     settings.save(file);
     EXPECT_EQ(EngineSettings("engine-settings-test.xml").getInt(EngineSettings::FIXED_DEPTH), 9);
-    EXPECT_EQ(EngineSettings("engine-settings-test.xml", true).getInt(EngineSettings::FIXED_DEPTH), 6);
+    EXPECT_EQ(EngineSettings("engine-settings-test.xml", true).getInt(EngineSettings::FIXED_DEPTH),
+              6);
 }
 
 TEST(GameControllerTest, ComputeNextMoveNowEntersTheMoveAndMapsTexts) {
@@ -174,11 +177,12 @@ TEST(GameControllerTest, ComputeNextMoveNotifiesListenersAndMoveNowStopsTheSearc
 TEST(GameControllerTest, StatisticsTextsAndEndedGames) {
     Move move("g1", "f3", PIECE_KNIGHT, 0, true, 35, 6, {}, false, false, false, false, false);
     move.setSanDescription("Nf3");
-    const GameControllerResult searched(move, {move},
-                                        EngineResult(MoveInput("g1", "f3"), {}, 7412, "", 100, 5, 7412, 6));
+    const GameControllerResult searched(
+        move, {move}, EngineResult(MoveInput("g1", "f3"), {}, 7412, "", 100, 5, 7412, 6));
     EXPECT_EQ(searched.getEngineStatsOneLine(),
               "Depth=6 Time=7.412 Move=Nf3 Score=35 Nodes=100 ABCuts=5 PosEval=7412(1000)");
-    const GameControllerResult book(move, {}, EngineResult(MoveInput("g1", "f3"), {}, 7000, "", "1.e4"));
+    const GameControllerResult book(move, {},
+                                    EngineResult(MoveInput("g1", "f3"), {}, 7000, "", "1.e4"));
     EXPECT_EQ(book.getEngineStatsOneLine(), "Depth=OB Time=7.0 Move=Nf3");
     EXPECT_EQ(book.getEngineStatsFull(), "Opening book: 1.e4\nTotal time in sec: 7.0\n");
 

@@ -1,8 +1,7 @@
-#include "game/game/Game.h"
-
 #include <gtest/gtest.h>
 
 #include "game/GameTestSupport.h"
+#include "game/game/Game.h"
 #include "game/game/GameException.h"
 #include "game/game/GameTools.h"
 #include "game/pgn/PGN.h"
@@ -70,28 +69,31 @@ TEST(GameStateTest, EndsOfGame) {
         int state;
         const char* result;
     };
-    const std::vector<std::string> shuffle = {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"};
+    const std::vector<std::string> shuffle = {"Nf3", "Nf6", "Ng1", "Ng8",
+                                              "Nf3", "Nf6", "Ng1", "Ng8"};
     std::vector<std::string> fifty;
     for (int i = 0; i < 25; ++i) {
         for (const char* san : {"Ra2", "Kf8", "Ra1", "Ke8"}) fifty.push_back(san);
     }
     std::vector<Case> cases;
     cases.push_back({"fool's mate", gameAfter({"f3", "e5", "g4", "Qh4#"}), 11, "0-1"});
-    cases.push_back({"scholar's mate",
-                     gameAfter({"e4", "e5", "Bc4", "Nc6", "Qh5", "Nf6", "Qxf7#"}), 10, "1-0"});
-    cases.push_back({"stalemate", fenGameAfter("7k/8/8/6Q1/8/8/8/6K1 w - - 0 1", {"Qg6"}), 20,
-                     "1/2-1/2"});
+    cases.push_back({"scholar's mate", gameAfter({"e4", "e5", "Bc4", "Nc6", "Qh5", "Nf6", "Qxf7#"}),
+                     10, "1-0"});
+    cases.push_back(
+        {"stalemate", fenGameAfter("7k/8/8/6Q1/8/8/8/6K1 w - - 0 1", {"Qg6"}), 20, "1/2-1/2"});
     cases.push_back({"threefold", gameAfter(shuffle), 22, "1/2-1/2"});
     cases.push_back({"king and bishop", fenGameAfter("4k3/8/8/8/8/8/3r4/4KB2 w - - 0 1", {"Kxd2"}),
                      21, "1/2-1/2"});
     cases.push_back({"bishops on both colours", Game("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1"), 0, "*"});
-    cases.push_back({"same-coloured bishops", Game("2b1k3/8/8/8/8/8/8/4KB2 w - - 0 1"), 21, "1/2-1/2"});
-    cases.push_back({"fifty moves", fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", fifty), 23,
-                     "1/2-1/2"});
+    cases.push_back(
+        {"same-coloured bishops", Game("2b1k3/8/8/8/8/8/8/4KB2 w - - 0 1"), 21, "1/2-1/2"});
+    cases.push_back(
+        {"fifty moves", fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", fifty), 23, "1/2-1/2"});
     cases.push_back({"fifty from the FEN clock",
-                     fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 98 60", {"Ra2", "Kf8"}), 23, "1/2-1/2"});
-    cases.push_back({"pawn move resets", fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 98 60", {"e3", "Kf8"}),
-                     0, "*"});
+                     fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 98 60", {"Ra2", "Kf8"}), 23,
+                     "1/2-1/2"});
+    cases.push_back({"pawn move resets",
+                     fenGameAfter("4k3/8/8/8/8/8/4P3/R3K3 w - - 98 60", {"e3", "Kf8"}), 0, "*"});
     cases.push_back({"check", gameAfter({"e4", "f5", "Qh5+"}), 1, "*"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

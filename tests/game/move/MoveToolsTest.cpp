@@ -1,5 +1,3 @@
-#include "game/move/MoveTools.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include "game/GameTestSupport.h"
 #include "game/game/GameException.h"
 #include "game/move/MoveException.h"
+#include "game/move/MoveTools.h"
 
 namespace kestrion {
 namespace {
@@ -68,7 +67,8 @@ TEST(SanReadingTest, FindsTheOneMoveMeant) {
             EXPECT_THROW(MoveTools::findMoveBySan(knights.getCurrentLegalMoves(), san),
                          GameIllegalMoveException);
         } else {
-            EXPECT_EQ(MoveTools::findMoveBySan(knights.getCurrentLegalMoves(), san).getFrom(), "b1");
+            EXPECT_EQ(MoveTools::findMoveBySan(knights.getCurrentLegalMoves(), san).getFrom(),
+                      "b1");
         }
     }
 
@@ -105,9 +105,10 @@ TEST(MoveDumpTest, ScoreTexts) {
         int score;
         const char* dump;
     };
-    for (const Case& c : {Case{"Nf3", true, 35, "Nf3   Score: 35"}, Case{"Qxf7#", true, 99998, "Qxf7# Mates"},
-                          Case{"Qh4e1+", true, -99990, "Qh4e1+Mate in 9"},
-                          Case{"exd8=Q+", false, 0, "exd8=Q"}, Case{"e4", true, -98999, "e4    Score: -98999"}}) {
+    for (const Case& c :
+         {Case{"Nf3", true, 35, "Nf3   Score: 35"}, Case{"Qxf7#", true, 99998, "Qxf7# Mates"},
+          Case{"Qh4e1+", true, -99990, "Qh4e1+Mate in 9"}, Case{"exd8=Q+", false, 0, "exd8=Q"},
+          Case{"e4", true, -98999, "e4    Score: -98999"}}) {
         SCOPED_TRACE(c.san);
         Move move("e2", "e4", PIECE_PAWN, 0, c.scored, c.score, 3, {}, false, false, false, false,
                   false);
@@ -120,7 +121,8 @@ TEST(MoveConversionTest, ScoreTreeIsConvertedUpToItsDepth) {
     MoveInput input("e2", "e4");
     input.setScore(20);
     input.setScoreDepth(2);
-    input.setScoreTree({std::make_shared<MoveInput>("e2", "e4"), std::make_shared<MoveInput>("e7", "e5"),
+    input.setScoreTree({std::make_shared<MoveInput>("e2", "e4"),
+                        std::make_shared<MoveInput>("e7", "e5"),
                         std::make_shared<MoveInput>("g1", "f3")});
     const Move move = MoveTools::convertToMove(COLOR_WHITE, Board(), input);
     ASSERT_EQ(move.getScoreTree().size(), 3u);

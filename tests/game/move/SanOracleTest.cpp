@@ -8,8 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "support/TestSupport.h"
 #include "game/GameTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace kestrion {
 namespace {
@@ -39,8 +39,9 @@ TEST(SanOracleTest, AgreesWithChessJsOnEveryMove) {
                 MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion());
             ours[coords] = move.getSanDescription();
             const Move& read = MoveTools::findMoveBySan(legal, move.getSanDescription());
-            EXPECT_EQ(MoveTools::getCoordinateText(read.getFrom(), read.getTo(), read.getPromotion()),
-                      coords);
+            EXPECT_EQ(
+                MoveTools::getCoordinateText(read.getFrom(), read.getTo(), read.getPromotion()),
+                coords);
         }
         EXPECT_EQ(ours, expected);
         ++positions;

@@ -46,8 +46,8 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
                         : KestrionQueen::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_KING) {
             count = kCapturesOnly ? KestrionKing::generateHitMoves(sq, count, moves, victims)
-                                  : KestrionKing::generateMoves(sq, count, moves, targets,
-                                                                victims, board, colour);
+                                  : KestrionKing::generateMoves(sq, count, moves, targets, victims,
+                                                                board, colour);
         }
     }
     moves.setSize(count);

@@ -67,8 +67,8 @@ void ChessPiece::addMove(std::vector<MoveInput>& moves, int from, int to, int pr
     moves.emplace_back(BoardTools::getFieldName(from), BoardTools::getFieldName(to), promotion);
 }
 
-void ChessPiece::addSlides(const Board& board, int square, int owner, const int* steps,
-                           int count, std::vector<MoveInput>& moves) {
+void ChessPiece::addSlides(const Board& board, int square, int owner, const int* steps, int count,
+                           std::vector<MoveInput>& moves) {
     for (int i = 0; i < count; ++i) {
         const int n = getRayLength(board, square, owner, steps[i]);
         for (int k = 1; k <= n; ++k) addMove(moves, square, square + k * steps[i]);

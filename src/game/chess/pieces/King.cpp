@@ -13,8 +13,7 @@ bool isUnmovedRook(const Board& board, int square, int owner) {
 
 }  // namespace
 
-void King::generateMoves(const Board& board, int square, int owner,
-                         std::vector<MoveInput>& moves) {
+void King::generateMoves(const Board& board, int square, int owner, std::vector<MoveInput>& moves) {
     static constexpr int kSteps[] = {1, -1, 10, -10, 11, -11, -9, 9};
     addSteps(board, square, owner, kSteps, 8, moves);
 

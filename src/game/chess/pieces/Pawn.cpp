@@ -4,8 +4,7 @@
 
 namespace kestrion {
 
-void Pawn::generateMoves(const Board& board, int square, int owner,
-                         std::vector<MoveInput>& moves) {
+void Pawn::generateMoves(const Board& board, int square, int owner, std::vector<MoveInput>& moves) {
     // A move to the last rank is appended once for each promotion piece, in this order.
     const auto addPawnMove = [&](int to) {
         if (to > 90 || to < 29) {
