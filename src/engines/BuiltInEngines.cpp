@@ -1,0 +1,7 @@
+#include "engines/BuiltInEngines.h"
+
+namespace kestrion {
+
+void registerBuiltInEngines() {}
+
+}  // namespace kestrion
