@@ -1,0 +1,440 @@
+#include "clients/xboard/xbif/XBoardInterface.h"
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "clients/xboard/controller/XBoardController.h"
+#include "clients/xboard/controller/XBoardSettings.h"
+#include "clients/xboard/xbif/XBoardMove.h"
+#include "clients/xboard/xbif/XBoardMoveParsingException.h"
+#include "engines/EngineSettings.h"
+#include "game/GameControllerException.h"
+#include "game/board/Board.h"
+#include "game/game/GameException.h"
+#include "game/player/PlayerEngine.h"
+#include "lib/TextTools.h"
+#include "lib/logging/Logger.h"
+
+namespace kestrion {
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.xboard.xbif.XBoardInterface");
+    return logger;
+}
+
+std::vector<std::string> splitTokens(const std::string& line) {
+    std::istringstream stream(line);
+    std::vector<std::string> tokens;
+    for (std::string token; stream >> token;) tokens.push_back(token);
+    return tokens;
+}
+
+int readInt(const std::string& text) {
+    int value = 0;
+    if (!TextTools::parseInt(text, value)) throw std::invalid_argument("Not a number: " + text);
+    return value;
+}
+
+int readNonNegative(const std::string& text) {
+    const int value = readInt(text);
+    if (value < 0) throw std::invalid_argument("Negative number: " + text);
+    return value;
+}
+
+// The one argument of a command such as "sd 6".
+std::string argumentOf(const std::vector<std::string>& tokens) {
+    if (tokens.size() != 2) throw std::invalid_argument("Expected one argument");
+    return tokens[1];
+}
+
+void logIgnored(const std::string& line, const std::exception& e) {
+    log().info("Ignoring malformed command: " + line + " (" + e.what() + ")");
+}
+
+}  // namespace
+
+// Tested in this order, each as a prefix of the line; a line matching none is a move.
+const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
+    {"xboard", nullptr},
+    {"protover", nullptr},
+    {"accepted", nullptr},
+    {"new", &XBoardInterface::newGame},
+    {"random", nullptr},
+    {"level", &XBoardInterface::setLevel},
+    {"sd", &XBoardInterface::setSd},
+    {"st", &XBoardInterface::setSt},
+    {"time", &XBoardInterface::setTime},
+    {"otim", nullptr},
+    {"hard", nullptr},
+    {"white", nullptr},
+    {"black", nullptr},
+    {"force", &XBoardInterface::force},
+    {"result", &XBoardInterface::result},
+    {"post", nullptr},
+    {"nopost", nullptr},
+    {"easy", nullptr},
+    {"edit", nullptr},
+    {"#", nullptr},
+    {"computer", nullptr},
+    {"go", &XBoardInterface::go},
+};
+
+XBoardInterface::XBoardInterface() : XBoardInterface(std::cin, std::cout) {}
+
+XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
+    : in_(in), out_(out), currentEngineColor_(COLOR_BLACK) {
+    // Output is flushed line by line under its own lock; a read must not flush it from the
+    // loop thread behind that lock's back.
+    in_.tie(nullptr);
+}
+
+XBoardInterface::~XBoardInterface() {
+    if (gameController_) {
+        stopComputation();
+        gameController_.reset();
+    }
+}
+
+void XBoardInterface::setUpPlayers() {
+    std::shared_ptr<XBoardSettings> settings = XBoardController::getInstance().getSettings();
+    if (!settings) settings = std::make_shared<XBoardSettings>();
+    engineName_ = settings->getString(XBoardSettings::ENGINE);
+    const EngineSettings engineSettings(settings->getString(XBoardSettings::ENGINE_SETTINGS));
+    startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
+    startPlayerBlack_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
+    sendToXBoard("feature myname=\"Kestrion 0.5\" " +
+                 settings->getString(XBoardSettings::XBOARD_FEATURES));
+}
+
+void XBoardInterface::run() {
+    setUpPlayers();
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(in_, line)) {
+        // A board program on another platform may end its lines with CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        log().info("<==== From XBoard: " + line);
+        if (line.starts_with("quit")) {
+            quit = true;
+        } else {
+            handleLine(line);
+        }
+    }
+    if (!quit) log().info("End of input, leaving XBoard mode.");
+    if (gameController_) stopComputation();
+}
+
+void XBoardInterface::handleLine(const std::string& line) {
+    try {
+        for (const Command& command : COMMANDS) {
+            if (!line.starts_with(command.prefix)) continue;
+            if (command.handler != nullptr) (this->*command.handler)(line);
+            return;
+        }
+        receiveMove(line);
+    } catch (const GameIllegalMoveException&) {
+        log().log(LogLevel::INFO, "IllegalMoveException: ", std::current_exception());
+    } catch (const XBoardMoveParsingException&) {
+        log().log(LogLevel::INFO, "XBoardMoveParsingException: ", std::current_exception());
+    } catch (const std::exception&) {
+        // Game-controller errors and anything else: the loop must survive every line.
+        log().log(LogLevel::SEVERE, "Unexpected Error: ", std::current_exception());
+    }
+}
+
+bool XBoardInterface::requireGame(const std::string& line) const {
+    if (gameController_) return true;
+    log().info("No game before the first new, ignoring: " + line);
+    return false;
+}
+
+bool XBoardInterface::isComputing() {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return computing_;
+}
+
+void XBoardInterface::newGame(const std::string&) {
+    log().info("Creating new game controller.");
+    // A move still being computed belongs to the old game: the board program must never
+    // receive it as a move of the new one.
+    if (gameController_) stopComputation();
+    auto controller = std::make_unique<GameController>(
+        startPlayerWhite_->clone(), startPlayerBlack_->clone(), Board(), COLOR_WHITE);
+    controller->addGameControllerListener(this);
+    gameController_ = std::move(controller);
+    currentEngineColor_ = COLOR_BLACK;
+    movesDone_ = 0;
+    forceMode_ = false;
+}
+
+void XBoardInterface::force(const std::string&) {
+    if (!requireGame("force")) return;
+    // The board program now feeds moves for both sides (book moves, a set-up game); a reply
+    // of ours would be out of turn. A move being computed is dropped as well.
+    stopComputation();
+    forceMode_ = true;
+}
+
+void XBoardInterface::result(const std::string&) {
+    // The game is over: a move that is still being computed would come after its end.
+    if (gameController_) stopComputation();
+}
+
+void XBoardInterface::go(const std::string& line) {
+    log().fine("Go received.");
+    if (!requireGame(line)) return;
+    forceMode_ = false;
+    if (isComputing() || currentEngineColor_.load() == gameController_->getCurrentColorToMove()) {
+        log().fine("Go ignored, as allready engine turn");
+        return;
+    }
+    const GameState state = gameController_->getCurrentGameState();
+    if (!state.gameOpen()) {
+        log().info("Go ignored, the game has ended.");
+        return;
+    }
+    log().fine("Compute next move");
+    startComputation();
+}
+
+void XBoardInterface::receiveMove(const std::string& line) {
+    if (!requireGame(line)) return;
+    if (isComputing()) {
+        log().info("Move ignored while the engine computes: " + line);
+        return;
+    }
+    log().fine("Move recieved, entering move: " + line);
+    gameController_->enterMove(XBoardMove::xBoard2Kest(line));
+    const int colorToMove = gameController_->getCurrentColorToMove();
+    if (forceMode_) {
+        // No engine move was requested for this position: a later go must start one.
+        currentEngineColor_ = -colorToMove;
+        return;
+    }
+    currentEngineColor_ = colorToMove;
+    const GameState state = gameController_->getCurrentGameState();
+    if (state.gameOpen()) {
+        log().fine("Compute next move.");
+        startComputation();
+    } else {
+        announceGameEnd(state);
+    }
+}
+
+void XBoardInterface::startComputation() {
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        computing_ = true;
+        discarding_ = false;
+    }
+    try {
+        gameController_->computeNextMove(true);
+    } catch (...) {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        computing_ = false;
+        throw;
+    }
+}
+
+void XBoardInterface::stopComputation() {
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        if (!computing_) return;
+        discarding_ = true;
+        discardedMoveEntered_ = false;
+    }
+    log().fine("Stopping the engine; its move is dropped.");
+    gameController_->engineMoveNow();
+    gameController_->waitForEngine();
+    bool entered = false;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        entered = discardedMoveEntered_;
+        computing_ = false;
+        discarding_ = false;
+        discardedMoveEntered_ = false;
+    }
+    // The controller has already played the dropped move into the game; the board program
+    // never saw it.
+    if (entered) gameController_->takeBackMove();
+}
+
+void XBoardInterface::computeNextMoveFinished(const std::optional<GameControllerResult>& result) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    if (discarding_ || !computing_) {
+        discardedMoveEntered_ = result.has_value();
+        return;
+    }
+    try {
+        if (!result) {
+            // The controller has logged why the engine's answer could not be played.
+            computing_ = false;
+            return;
+        }
+        log().info(result->getEngineStatsOneLine());
+        const std::string text = XBoardMove::kest2XBoard(result->getSelectedMove());
+        // Read before the move goes out: once the board program has it, its reply may reach
+        // the loop thread, which then owns the game again.
+        const GameState state = gameController_->getCurrentGameState();
+        computing_ = false;
+        sendToXBoard("move " + text);
+        const int done = movesDone_.load() + 1;
+        movesDone_ = done == movesTotal_.load() ? 0 : done;
+        announceGameEnd(state);
+    } catch (const std::exception&) {
+        computing_ = false;
+        log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
+    }
+}
+
+void XBoardInterface::installPlayers(const EngineSettings& settings) {
+    gameController_->setPlayerWhite(PlayerTools::createPlayerEngine(engineName_, settings));
+    gameController_->setPlayerBlack(PlayerTools::createPlayerEngine(engineName_, settings));
+}
+
+int XBoardInterface::getSeconds(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const std::string minutesText = text.substr(0, colon);
+    const std::string secondsText = colon == std::string::npos ? "" : text.substr(colon + 1);
+    const long long minutes = minutesText.empty() ? 0 : readNonNegative(minutesText);
+    const long long seconds = secondsText.empty() ? 0 : readNonNegative(secondsText);
+    const long long total = minutes * 60 + seconds;
+    if (total > INT_MAX) throw std::invalid_argument("Time too long: " + text);
+    return static_cast<int>(total);
+}
+
+void XBoardInterface::setLevel(const std::string& line) {
+    log().fine("Parsing level");
+    if (!requireGame(line)) return;
+    int movesPerSession = 0;
+    int seconds = 0;
+    try {
+        const std::vector<std::string> tokens = splitTokens(line);
+        if (tokens.size() < 4) throw std::invalid_argument("Expected level MPS BASE INC");
+        movesPerSession = readNonNegative(tokens[1]);
+        seconds = getSeconds(tokens[2]);
+        // The increment (tokens[3]) is not used: the budget is spread as if it were 0,
+        // which can only leave time on the clock.
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+        return;
+    }
+    EngineSettings settings;
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
+    // MPS 0 is sudden death: the whole game in BASE.
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT,
+                    movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, seconds);
+    movesTotal_ = movesPerSession;
+    movesDone_ = 0;
+    log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
+               std::to_string(seconds) + " seconds");
+    installPlayers(settings);
+}
+
+void XBoardInterface::setSd(const std::string& line) {
+    if (!requireGame(line)) return;
+    int depth = 0;
+    try {
+        depth = readInt(argumentOf(splitTokens(line)));
+        if (depth < 1) throw std::invalid_argument("Depth below 1");
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+        return;
+    }
+    EngineSettings settings;
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+    settings.setInt(EngineSettings::FIXED_DEPTH, depth);
+    log().fine("Setting engine to depth " + std::to_string(depth));
+    installPlayers(settings);
+}
+
+void XBoardInterface::setSt(const std::string& line) {
+    if (!requireGame(line)) return;
+    int seconds = 0;
+    try {
+        // The protocol gives whole seconds; minutes:seconds is read as well.
+        const std::string time = argumentOf(splitTokens(line));
+        seconds = time.find(':') == std::string::npos ? readInt(time) : getSeconds(time);
+        if (seconds < 1) throw std::invalid_argument("Time per move below one second");
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+        return;
+    }
+    EngineSettings settings;
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, seconds);
+    log().fine("Setting engine to " + std::to_string(seconds) + " seconds per move");
+    installPlayers(settings);
+}
+
+void XBoardInterface::setTime(const std::string& line) {
+    if (!requireGame(line)) return;
+    int centiseconds = 0;
+    try {
+        centiseconds = readInt(argumentOf(splitTokens(line)));
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+        return;
+    }
+    // Both players hold the same time control; the white player's stands for both.
+    const auto* player = dynamic_cast<const PlayerEngine*>(&gameController_->getPlayerWhite());
+    if (player == nullptr) return;
+    EngineSettings settings = *player->getEngineSettings();
+    if (settings.getGameMode() != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) return;
+
+    // One second stays in reserve for the way to the board program and back; a clock that
+    // has run down (or over) leaves no time to plan with, and the engine then moves at once.
+    const int seconds = std::max(centiseconds / 100 - 1, 0);
+    int movesLeft = movesTotal_.load() - movesDone_.load();
+    if (movesTotal_.load() <= 0 || movesLeft <= 0) movesLeft = SUDDEN_DEATH_MOVES_TO_GO;
+    log().info("********* Setting remaining time to: " + std::to_string(seconds) + " for " +
+               std::to_string(movesLeft) + " moves");
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, seconds);
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, movesLeft);
+    // A new record rather than a change in place: an engine that is still running reads the
+    // old one.
+    installPlayers(settings);
+}
+
+void XBoardInterface::announceGameEnd(const GameState& state) {
+    struct Ending {
+        bool (GameState::*test)() const;
+        const char* logText;
+        const char* line;
+    };
+    static constexpr Ending ENDINGS[] = {
+        {&GameState::whiteMates, "Game finished. White mates!", "1-0 {White mates}"},
+        {&GameState::blackMates, "Game finished. Black mates!", "0-1 {Black mates}"},
+        {&GameState::remisByMaterial, "Game finished. Remis by material!",
+         "1/2-1/2 {Draw by material}"},
+        {&GameState::remisByFifty, "Game finished. Remis by 50 moves rule!",
+         "1/2-1/2 {Draw by repetition 50}"},
+        {&GameState::remisByThree, "Game finished. Remis by 3 times board repetition!",
+         "1/2-1/2 {Draw by position repetition 3}"},
+        {&GameState::remisByStaleMate, "Game finished. Remis by stale mate!",
+         "1/2-1/2 {Draw by Stale Mate}"},
+    };
+    for (const Ending& ending : ENDINGS) {
+        if ((state.*ending.test)()) {
+            log().info(ending.logText);
+            sendToXBoard(ending.line);
+            return;
+        }
+    }
+}
+
+void XBoardInterface::sendToXBoard(const std::string& text) {
+    std::lock_guard<std::mutex> guard(outputLock_);
+    log().info("====> To XBoard: " + text);
+    out_ << text << '\n' << std::flush;
+}
+
+}  // namespace kestrion

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "game/GameController.h"
+#include "game/GameControllerResult.h"
+#include "game/game/GameState.h"
+
+namespace kestrion {
+
+class EngineSettings;
+class PlayerEngine;
+
+// Speaks the XBoard chess-engine protocol with a graphical board program: announces the
+// engine with one feature line, reads commands and coordinate moves line by line, and
+// answers with "move ..." lines and result lines. Both players of every game are engine
+// players: the engine simply moves whenever it is told to (go) or the opponent has moved.
+// Nothing but moves and results is ever written; every report goes to the log.
+//
+// Threads: run() reads on the calling thread; the engine's move arrives on the engine's
+// thread. Output lines are written whole under one lock. The game is touched by one thread
+// at a time: while a computation runs, the loop leaves the game alone (moves are ignored),
+// and stopping a computation waits for the engine's thread.
+class XBoardInterface : public GameControllerListener {
+public:
+    // Moves a sudden-death clock (and a period with no moves left) is spread over: spending
+    // a fixed share of what is left can never run the clock out.
+    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = 40;
+
+    // Standard input and output.
+    XBoardInterface();
+    XBoardInterface(std::istream& in, std::ostream& out);
+    ~XBoardInterface() override;
+    XBoardInterface(const XBoardInterface&) = delete;
+    XBoardInterface& operator=(const XBoardInterface&) = delete;
+
+    // Sends the feature line, then handles input lines until quit or the end of the input.
+    // A computation still running then is stopped and its move dropped.
+    void run();
+
+    void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
+    void computeNextMoveDepthFinished(const std::optional<GameControllerResult>&) override {}
+    void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
+
+    // Time-control commands, each given the whole line. A line that does not read (missing
+    // or malformed numbers), or that comes before the first new, is logged and ignored.
+    // level MPS BASE INC: MPS moves (0: the whole game) in BASE minutes or minutes:seconds.
+    void setLevel(const std::string& line);
+    // sd DEPTH: search to a fixed depth (at least 1).
+    void setSd(const std::string& line);
+    // st TIME: a fixed time per move, in seconds (or minutes:seconds).
+    void setSt(const std::string& line);
+    // time N: the engine's clock in centiseconds, spread over the moves left in the period.
+    void setTime(const std::string& line);
+
+    // Seconds of "M" or "M:S" (5 -> 300, 0:30 -> 30, 2:05 -> 125); an empty part counts 0.
+    // Throws std::invalid_argument for anything else, negative numbers included.
+    static int getSeconds(const std::string& text);
+
+    // Sends the result line of an ended game; does nothing while the game goes on.
+    void announceGameEnd(const GameState& state);
+
+    // Writes one whole line and flushes it.
+    void sendToXBoard(const std::string& text);
+
+    // The current game, absent before the first new. For inspection once run() has returned.
+    const GameController* getGameController() const { return gameController_.get(); }
+
+private:
+    using CommandHandler = void (XBoardInterface::*)(const std::string&);
+    struct Command {
+        std::string_view prefix;
+        CommandHandler handler;  // null: accepted and ignored
+    };
+    static const Command COMMANDS[];
+
+    void setUpPlayers();
+    void handleLine(const std::string& line);
+    void newGame(const std::string& line);
+    void go(const std::string& line);
+    void force(const std::string& line);
+    void result(const std::string& line);
+    void receiveMove(const std::string& line);
+    bool requireGame(const std::string& line) const;
+    bool isComputing();
+    void startComputation();
+    void stopComputation();
+    void installPlayers(const EngineSettings& settings);
+
+    std::istream& in_;
+    std::ostream& out_;
+    std::mutex outputLock_;
+
+    // Guards the computation flags; never held while waiting for the engine's thread.
+    std::mutex stateLock_;
+    bool computing_ = false;
+    bool discarding_ = false;
+    bool discardedMoveEntered_ = false;
+
+    std::atomic<int> currentEngineColor_;
+    std::atomic<int> movesTotal_{0};
+    std::atomic<int> movesDone_{0};
+    bool forceMode_ = false;
+
+    std::string engineName_;
+    std::unique_ptr<PlayerEngine> startPlayerWhite_;
+    std::unique_ptr<PlayerEngine> startPlayerBlack_;
+    // Declared last, so that it is destroyed (waiting for its engine) before the rest.
+    std::unique_ptr<GameController> gameController_;
+};
+
+}  // namespace kestrion
