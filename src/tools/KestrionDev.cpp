@@ -5,6 +5,10 @@
 //   kestrion-dev perft [--engine] FEN DEPTH    leaf count of the legal-move tree
 //   kestrion-dev divide [--engine] FEN DEPTH   the same, split by root move
 //   kestrion-dev legal FEN                     every legal move with its SAN text
+//   kestrion-dev search FEN (--depth D | --time S) [--workers N]
+//                                              one engine search, with its figures
+//   kestrion-dev bench [--depth D] [--workers N]
+//                                              fixed-depth searches of a set of positions
 //
 // Output goes to stdout; bad input gives one line on stderr and exit status 2.
 #include <exception>
@@ -15,16 +19,50 @@
 #include "tools/DevCommon.h"
 #include "tools/EngineCommands.h"
 #include "tools/ModelCommands.h"
+#include "tools/SearchCommands.h"
 
 namespace {
 
 using namespace kestrion::dev;
 
+struct SearchOptions {
+    int depth = 0;
+    double seconds = 0;
+    int workers = 2;
+};
+
+// The options after `positional` leading arguments: --depth D, --time S, --workers N.
+SearchOptions readSearchOptions(const std::vector<std::string>& args, size_t positional,
+                                const std::string& usage) {
+    if (args.size() < positional || (args.size() - positional) % 2 != 0) throw UsageError(usage);
+    SearchOptions options;
+    for (size_t i = positional; i < args.size(); i += 2) {
+        const std::string& value = args[i + 1];
+        if (args[i] == "--depth") {
+            options.depth = readDepth(value);
+            if (options.depth < 1) throw UsageError("DEPTH must be at least 1: " + value);
+        } else if (args[i] == "--time") {
+            options.seconds = readDepth(value);
+            if (options.seconds < 1)
+                throw UsageError("--time needs whole seconds from 1: " + value);
+        } else if (args[i] == "--workers") {
+            options.workers = readDepth(value);
+            if (options.workers < 1 || options.workers > 2) {
+                throw UsageError("--workers must be 1 or 2: " + value);
+            }
+        } else {
+            throw UsageError(usage);
+        }
+    }
+    return options;
+}
+
 // Dispatches on the command word; "--engine" right after it selects the engine board.
 int run(std::vector<std::string> args) {
     const std::string usage =
         "usage: kestrion-dev perft [--engine] FEN DEPTH | divide [--engine] FEN DEPTH | "
-        "legal FEN";
+        "legal FEN | search FEN (--depth D | --time S) [--workers N] | "
+        "bench [--depth D] [--workers N]";
     if (args.empty()) throw UsageError(usage);
     const std::string command = args[0];
     args.erase(args.begin());
@@ -45,6 +83,16 @@ int run(std::vector<std::string> args) {
     }
     if (command == "legal" && !engine && args.size() == 1) {
         modelLegal(readFen(args[0]), std::cout);
+        return 0;
+    }
+    if (command == "search" || command == "bench") {
+        SearchOptions options = readSearchOptions(args, command == "search" ? 1 : 0, usage);
+        if (command == "bench") {
+            engineBench(options.depth > 0 ? options.depth : 5, options.workers, std::cout);
+            return 0;
+        }
+        if ((options.depth > 0) == (options.seconds > 0)) throw UsageError(usage);
+        engineSearch(readFen(args[0]), options.depth, options.seconds, options.workers, std::cout);
         return 0;
     }
     throw UsageError(usage);

@@ -36,6 +36,7 @@ std::uint32_t TranspositionTableKest::findBucket(std::uint64_t key) const {
 void TranspositionTableKest::storeEntry(std::int64_t key, int value, int depth, int flag) {
     const std::uint64_t tableKey = getTableKey(key);
     std::lock_guard<std::mutex> lock(mutex_);
+    if (full_.load(std::memory_order_relaxed)) return;
     if (entryCount_ >= HASH_SIZE) {
         full_.store(true, std::memory_order_release);
         return;
@@ -47,11 +48,20 @@ void TranspositionTableKest::storeEntry(std::int64_t key, int value, int depth, 
     ++entryCount_;
 }
 
-// The triple is copied out under the lock, so a concurrent store cannot tear it.
+// The triple is copied out under the lock, so a concurrent store cannot tear it. A full
+// table takes no more stores until the next clear (which happens between searches), so its
+// probes read without the lock: both search threads would otherwise queue on it at every
+// node for most of a search.
 std::optional<TranspositionTableKest::Entry> TranspositionTableKest::findEntry(
     std::int64_t key) const {
     const std::uint64_t tableKey = getTableKey(key);
+    if (full_.load(std::memory_order_acquire)) return lookup(tableKey);
     std::lock_guard<std::mutex> lock(mutex_);
+    return lookup(tableKey);
+}
+
+std::optional<TranspositionTableKest::Entry> TranspositionTableKest::lookup(
+    std::uint64_t tableKey) const {
     const Bucket& bucket = keyIndex_[findBucket(tableKey)];
     if (bucket.slot == NO_SLOT) return std::nullopt;
     return entries_[bucket.slot];

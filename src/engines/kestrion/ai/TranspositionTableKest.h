@@ -13,7 +13,8 @@ namespace kestrion {
 // slot (the newest store for a key wins, older slots stay used but unreachable) until the
 // table is full; then stores are dropped until the next clear. No replacement, no aging.
 //
-// One lock guards the whole table, so both search threads may probe and store at once. All
+// One lock guards the whole table, so both search threads may probe and store at once; once
+// the table is full it no longer changes, and probes read it without the lock. All
 // memory is allocated by the constructor: the key index is an open-addressing map with room
 // for every slot, so neither probing nor storing ever allocates.
 class TranspositionTableKest {
@@ -73,6 +74,7 @@ private:
     };
 
     std::uint32_t findBucket(std::uint64_t key) const;
+    std::optional<Entry> lookup(std::uint64_t tableKey) const;
 
     mutable std::mutex mutex_;
     std::vector<Bucket> keyIndex_;

@@ -4,46 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
+#include "engines/kestrion/AllocationCounter.h"
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/ai/Evaluation.h"
 #include "engines/kestrion/ai/TranspositionTableKest.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionPerft.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the plain allocation functions for this test program; everything
-// else about allocation stays as the runtime (and the sanitizers) provide it. GCC cannot see
-// that these new and delete replacements belong together and would warn about free().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace kestrion {
 namespace {
@@ -59,14 +28,14 @@ TEST(KestrionHotPath, CountingAllocatesNothingPerNode) {
     EnginePosition position = engineFromFen(kKiwipete);
     KestrionPerft perft;  // allocates its per-ply lists once, here
     KestrionMoveList hits;
-    const long before = allocations.load();
+    const long before = test::allocationCount();
     EXPECT_EQ(perft.perft(position.board, position.colour, 3), 97862u);
     KB::generateHitMoveList(hits, position.board, position.colour);
     EXPECT_NE(Evaluation::evaluatePosition(position.board, position.colour), 12345);
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(test::allocationCount(), before);
     // The counter does see allocations: the root's legal list is a vector.
     EXPECT_EQ(KB::generateLegalMovesList(position.board, position.colour).size(), 48u);
-    EXPECT_GT(allocations.load(), before);
+    EXPECT_GT(test::allocationCount(), before);
 }
 
 // What the search does with its two workers: each plays on its own copy of the root board

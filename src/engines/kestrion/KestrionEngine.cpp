@@ -1,0 +1,209 @@
+#include "engines/kestrion/KestrionEngine.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "engines/EngineException.h"
+#include "engines/EngineTimer.h"
+#include "engines/kestrion/KestrionAlphaBetaRunnable.h"
+#include "engines/kestrion/OpeningBook.h"
+#include "engines/kestrion/ai/TranspositionTableKest.h"
+#include "engines/kestrion/board/KestrionMoveTools.h"
+#include "game/game/Game.h"
+#include "lib/logging/Logger.h"
+
+namespace kestrion {
+
+namespace {
+
+const Logger& logger() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.engines.kestrion.KestrionEngine");
+    return logger;
+}
+
+// One generator for the choice among equal best moves, seeded from the clock on first use.
+std::mt19937_64& randomGenerator() {
+    static std::mt19937_64 generator(static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    return generator;
+}
+std::mutex& randomLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+constexpr int WINDOW = KestrionAlphaBetaRunnable::VALUE_MATE;
+
+// The book's lines are move texts of games from the standard start. A game set up from any
+// other position has the same (empty or short) move text, so a book move is only taken when
+// the move text really leads to the position on the board.
+bool isReachedFromStart(const Board& board, int colorToMove, const std::string& playedPGN) {
+    Game game(Board(), COLOR_WHITE);
+    std::istringstream tokens(playedPGN);
+    std::string token;
+    while (tokens >> token) {
+        const size_t period = token.rfind('.');
+        if (period != std::string::npos) token.erase(0, period + 1);
+        if (token.empty()) continue;
+        game.enterMove(token);
+    }
+    const Board& reached = game.getCurrentBoard();
+    return game.getCurrentColorToMove() == colorToMove &&
+           reached.getFENPosition() == board.getFENPosition() &&
+           reached.getFENCastling() == board.getFENCastling();
+}
+
+}  // namespace
+
+std::atomic<bool> KestrionEngine::abortAllowed_{false};
+std::atomic<int> KestrionEngine::workerCount_{2};
+
+KestrionEngine::KestrionEngine() = default;
+
+void KestrionEngine::setWorkerCountForBenchmark(int workers) {
+    workerCount_.store(std::max(1, workers));
+}
+
+double KestrionEngine::elapsedMillis() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     statSearchStarted_)
+        .count();
+}
+
+EngineResult KestrionEngine::computeNextMove(const Board& board, int colorToMove,
+                                             const std::string& playedPGN) {
+    TranspositionTableKest::getInstance().clear();
+    statNodes = 0;
+    statPositionsEvaluated = 0;
+    statAbCutOffs = 0;
+    statSearchStarted_ = std::chrono::steady_clock::now();
+
+    KestrionBoard::fillBoardArray(board, engineBoard_);
+    engineColour_ = colorToMove == COLOR_WHITE ? OWNER_WHITE : OWNER_BLACK;
+    rootMoves_ = KestrionBoard::generateLegalMovesList(engineBoard_, engineColour_);
+
+    if (std::optional<EngineResult> bookResult = findOpeningMove(board, colorToMove, playedPGN)) {
+        return *bookResult;
+    }
+
+    currentTargetDepth_ = 0;
+    if (isRunning()) {
+        do {
+            runIteration(++currentTargetDepth_);
+            notifyComputeNextMoveDepthFinished(createBestCurrentResult());
+        } while (continueSearch());
+    }
+    return createBestCurrentResult();
+}
+
+void KestrionEngine::runIteration(int depth) {
+    std::vector<std::unique_ptr<KestrionAlphaBetaRunnable>> tasks;
+    tasks.reserve(rootMoves_.size());
+    const int opponent = KestrionBoard::invertColor(engineColour_);
+    for (KestrionMove& rootMove : rootMoves_) {
+        KestrionBoardArray copy = engineBoard_;
+        KestrionBoard::makeMove(copy, rootMove, engineColour_);
+        tasks.push_back(std::make_unique<KestrionAlphaBetaRunnable>(
+            *this, rootMove, depth - 1, -WINDOW, WINDOW, copy, opponent, rootMove.capture, depth));
+    }
+
+    // The pool of this iteration: the workers take the tasks in submission order.
+    std::atomic<size_t> next{0};
+    auto work = [&tasks, &next] {
+        auto buffer = std::make_unique<MovesBuffer>();
+        for (size_t i = next++; i < tasks.size(); i = next++) tasks[i]->run(*buffer);
+    };
+    std::vector<std::thread> workers;
+    const int workerCount = workerCount_.load();
+    for (int w = 0; w < workerCount; ++w) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
+
+    std::stable_sort(
+        rootMoves_.begin(), rootMoves_.end(),
+        [](const KestrionMove& a, const KestrionMove& b) { return a.score > b.score; });
+}
+
+bool KestrionEngine::continueSearch() const {
+    const auto mateFound = [](const KestrionMove& move) { return move.score >= MATE_FOUND; };
+    const auto escapes = [](const KestrionMove& move) { return move.score > -MATE_FOUND; };
+    if (std::any_of(rootMoves_.begin(), rootMoves_.end(), mateFound)) return false;
+    if (std::none_of(rootMoves_.begin(), rootMoves_.end(), escapes)) return false;
+    const std::shared_ptr<const EngineSettings> settings = getEngineSettings();
+    if (settings && settings->getGameMode() == EngineSettings::GAME_MODE_FIXED_DEPTH &&
+        currentTargetDepth_ >= std::max(1, settings->getInt(EngineSettings::FIXED_DEPTH))) {
+        return false;
+    }
+    abortAllowed_.store(true, std::memory_order_release);
+    return isRunning();
+}
+
+EngineResult KestrionEngine::createBestCurrentResult() {
+    std::vector<KestrionMove> sorted = rootMoves_;
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [](const KestrionMove& a, const KestrionMove& b) { return a.score > b.score; });
+    if (sorted.empty()) throw EngineException("The position has no legal move");
+
+    size_t equalBest = 1;
+    while (equalBest < sorted.size() && sorted[equalBest].score == sorted[0].score) ++equalBest;
+    size_t chosen = 0;
+    if (equalBest < sorted.size()) {
+        std::lock_guard guard(randomLock());
+        chosen = std::uniform_int_distribution<size_t>(0, equalBest - 1)(randomGenerator());
+    }
+
+    std::vector<MoveInput> calculated;
+    calculated.reserve(sorted.size());
+    for (const KestrionMove& move : sorted) calculated.push_back(move.convertToScoredMoveInput());
+    return EngineResult(sorted[chosen].convertToScoredMoveInput(), std::move(calculated),
+                        elapsedMillis(), "", statNodes.load(), statAbCutOffs.load(),
+                        statPositionsEvaluated.load(), currentTargetDepth_);
+}
+
+std::optional<EngineResult> KestrionEngine::findOpeningMove(const Board& board, int colorToMove,
+                                                            const std::string& playedPGN) {
+    try {
+        OpeningBook* book = bookOverridden_ ? openingBook_ : &OpeningBook::getInstance();
+        if (book == nullptr) return std::nullopt;
+        const std::optional<std::string> line = book->getOpeningLine(playedPGN);
+        if (!line) return std::nullopt;
+        if (!isReachedFromStart(board, colorToMove, playedPGN)) {
+            logger().finer("Opening book skipped: the game did not begin at the start position");
+            return std::nullopt;
+        }
+
+        std::vector<MoveInput> calculated;
+        calculated.reserve(rootMoves_.size());
+        for (const KestrionMove& move : rootMoves_) {
+            calculated.push_back(move.convertToScoredMoveInput());
+        }
+        logger().finer("Selected opening: " + *line);
+
+        size_t start;
+        if (colorToMove == COLOR_BLACK) {
+            start = playedPGN.size() + 1;
+        } else {
+            start = line->find('.', playedPGN.size());
+            if (start != std::string::npos) ++start;
+        }
+        if (start == std::string::npos || start >= line->size()) {
+            throw EngineException("No next move in opening line: " + *line);
+        }
+        const size_t end = line->find(' ', start);
+        const std::string moveText =
+            line->substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const KestrionMove& move = KestrionMoveTools::findMove(moveText, rootMoves_);
+        logger().finer("Selected move: " + moveText);
+        return EngineResult(move.convertToScoredMoveInput(), std::move(calculated), elapsedMillis(),
+                            "", *line);
+    } catch (const std::exception& e) {
+        logger().log(LogLevel::SEVERE, e.what(), std::current_exception());
+        return std::nullopt;
+    }
+}
+
+}  // namespace kestrion

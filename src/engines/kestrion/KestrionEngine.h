@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engines/Engine.h"
+#include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/kestrion/board/KestrionMove.h"
+
+namespace kestrion {
+
+class OpeningBook;
+
+// The program's own engine: iterative deepening over the legal root moves, each root move
+// scored by its own alpha-beta task on a pool of two worker threads, after a look into the
+// opening book. Stops on a mate, at the fixed depth of game mode 0, or when a stop request
+// (timer or move now) has cleared `running`.
+class KestrionEngine : public Engine {
+public:
+    static constexpr const char* ENGINE_CLASS_NAME =
+        "tarnwell.kestrion.engines.kestrion.KestrionEngine";
+    static constexpr const char* ENGINE_NAME = "Kestrion Engine 0.5";
+    // Scores at or beyond these mark a mate found for or against the side to move.
+    static constexpr int MATE_FOUND = 99000;
+
+    KestrionEngine();
+
+    std::string getEngineName() const override { return ENGINE_NAME; }
+    EngineResult computeNextMove(const Board& board, int colorToMove,
+                                 const std::string& playedPGN) override;
+    // The result the root moves' current scores give.
+    EngineResult createBestCurrentResult();
+
+    // The book to consult instead of the process-wide one (tests); nullptr for none at all.
+    void setOpeningBook(OpeningBook* book) {
+        openingBook_ = book;
+        bookOverridden_ = true;
+    }
+
+    int getCurrentTargetDepth() const { return currentTargetDepth_; }
+
+    // Once set (after the first completed iteration of the process), a stop request aborts
+    // running tasks; before that, iteration 1 always completes so there is a scored move.
+    static bool isAbortAllowed() { return abortAllowed_.load(std::memory_order_acquire); }
+
+    // Benchmarks only: how many worker threads run an iteration's tasks (2 in play).
+    static void setWorkerCountForBenchmark(int workers);
+
+    // Incremented by the tasks of both workers; statistics only.
+    std::atomic<std::int64_t> statNodes{0};
+    std::atomic<std::int64_t> statPositionsEvaluated{0};
+    std::atomic<std::int64_t> statAbCutOffs{0};
+
+private:
+    std::optional<EngineResult> findOpeningMove(const Board& board, int colorToMove,
+                                                const std::string& playedPGN);
+    void runIteration(int depth);
+    bool continueSearch() const;
+    double elapsedMillis() const;
+
+    static std::atomic<bool> abortAllowed_;
+    static std::atomic<int> workerCount_;
+
+    std::chrono::steady_clock::time_point statSearchStarted_;
+    std::vector<KestrionMove> rootMoves_;
+    KestrionBoardArray engineBoard_{};
+    int engineColour_ = OWNER_WHITE;
+    int currentTargetDepth_ = 0;
+    OpeningBook* openingBook_ = nullptr;
+    bool bookOverridden_ = false;
+};
+
+}  // namespace kestrion

@@ -1,0 +1,116 @@
+#include "tools/SearchCommands.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engines/kestrion/KestrionEngine.h"
+#include "game/move/MoveTools.h"
+
+namespace kestrion::dev {
+
+namespace {
+
+// Perft positions first, then middlegames from a well-known test suite.
+const std::vector<std::pair<std::string, std::string>> BENCH_POSITIONS = {
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+    {"endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
+    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"},
+    {"talkchess", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"},
+    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"},
+    {"bk01", "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1"},
+    {"bk02", "3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - 0 1"},
+    {"bk03", "2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b - - 0 1"},
+    {"bk04", "rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 1"},
+    {"bk05", "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - 0 1"},
+    {"bk06", "2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w - - 0 1"},
+    {"bk07", "1nk1r1r1/pp2n1pp/4p3/q2pPp1N/b1pP1P2/B1P2R2/2P1B1PP/R2Q2K1 w - - 0 1"},
+    {"bk08", "4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - - 0 1"},
+    {"bk09", "2kr1bnr/pbpq4/2n1pp2/3p3p/3P1P1B/2N2N1Q/PPP3PP/2KR1B1R w - - 0 1"},
+    {"bk10", "3rr1k1/pp3pp1/1qn2np1/8/3p4/PP1R1P2/2P1NQPP/R1B3K1 b - - 0 1"},
+    {"bk11", "2r1nrk1/p2q1ppp/bp1p4/n1pPp3/P1P1P3/2PBB1N1/4QPPP/R4RK1 w - - 0 1"},
+    {"bk12", "r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 1"},
+};
+
+struct SearchFigures {
+    EngineResult result;
+    double millis;
+};
+
+// Runs one whole engine move the way the game controller does (own thread, timer in the
+// timed mode), without the opening book.
+SearchFigures search(const Position& position, int depth, double seconds, int workers) {
+    KestrionEngine::setWorkerCountForBenchmark(workers);
+    auto settings = std::make_shared<EngineSettings>();
+    if (depth > 0) {
+        settings->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+        settings->setInt(EngineSettings::FIXED_DEPTH, depth);
+    } else {
+        settings->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
+        settings->setInt(EngineSettings::FIXED_TIME_PER_MOVE, static_cast<int>(seconds));
+        settings->setDouble(EngineSettings::TIME_HOLE, 0.0);
+    }
+    auto engine = std::make_shared<KestrionEngine>();
+    engine->setOpeningBook(nullptr);
+    engine->setEngineSettings(settings);
+    engine->setEngineSearchParameters(position.board, position.color, "");
+    engine->startEngine();
+    engine->join();
+    const std::optional<EngineResult> result = engine->getEngineResult();
+    if (!result) throw UsageError("The search gave no result");
+    return SearchFigures{*result, result->getTime()};
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string line(const std::string& name, int depth, std::int64_t nodes, double millis) {
+    char text[160];
+    const double nps = millis > 0 ? nodes * 1000.0 / millis : 0;
+    std::snprintf(text, sizeof text, "%-11s %5d %12lld %10.3f %12.0f", name.c_str(), depth,
+                  static_cast<long long>(nodes), millis / 1000.0, nps);
+    return text;
+}
+
+}  // namespace
+
+void engineSearch(const Position& position, int depth, double seconds, int workers,
+                  std::ostream& out) {
+    const SearchFigures figures = search(position, depth, seconds, workers);
+    const EngineResult& result = figures.result;
+    out << "depth " << result.getDepth() << "\n"
+        << "nodes " << result.getNodes() << "\n"
+        << "time " << figures.millis / 1000.0 << "\n"
+        << "nps " << static_cast<long long>(result.getNodes() * 1000.0 / figures.millis) << "\n"
+        << "move "
+        << MoveTools::getCoordinateText(result.getSelectedMove().getFrom(),
+                                        result.getSelectedMove().getTo(),
+                                        result.getSelectedMove().getPromotion())
+        << " score " << result.getSelectedMove().getScore() << "\n"
+        << "peak_rss_kib " << peakResidentKiB() << "\n";
+}
+
+void engineBench(int depth, int workers, std::ostream& out) {
+    out << "workers " << workers << ", fixed depth " << depth << "\n";
+    out << "position    depth        nodes     time_s          nps\n";
+    std::int64_t totalNodes = 0;
+    double totalMillis = 0;
+    for (const auto& [name, fen] : BENCH_POSITIONS) {
+        const SearchFigures figures = search(readFen(fen), depth, 0, workers);
+        totalNodes += figures.result.getNodes();
+        totalMillis += figures.millis;
+        out << line(name, figures.result.getDepth(), figures.result.getNodes(), figures.millis)
+            << std::endl;
+    }
+    out << line("total", depth, totalNodes, totalMillis) << "\n";
+}
+
+}  // namespace kestrion::dev

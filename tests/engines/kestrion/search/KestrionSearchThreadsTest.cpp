@@ -1,0 +1,223 @@
+// The search driver and its alpha-beta tasks, through the engine contract: iterations and
+// their results, mates, stop requests, ties, the opening book and the search's allocations.
+// The suite name matches the thread-sanitizer run of ./dev test: two workers share the
+// transposition table and the engine's counters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engines/BuiltInEngines.h"
+#include "engines/kestrion/AllocationCounter.h"
+#include "engines/kestrion/EngineTestSupport.h"
+#include "engines/kestrion/KestrionEngine.h"
+#include "engines/kestrion/OpeningBook.h"
+#include "game/game/Game.h"
+#include "game/player/PlayerEngine.h"
+
+namespace kestrion {
+namespace {
+
+using test::modelFromFen;
+
+class RecordingListener : public EngineListener {
+public:
+    void computeNextMoveFinished(const EngineResult& result) override { finals.push_back(result); }
+    void computeNextMoveDepthFinished(const EngineResult& result) override {
+        depths.push_back(result.getDepth());
+        intermediate.push_back(result);
+    }
+    std::vector<EngineResult> finals;
+    std::vector<EngineResult> intermediate;
+    std::vector<int> depths;
+};
+
+struct SearchRun {
+    EngineResult result;
+    std::vector<int> depths;
+    std::vector<EngineResult> intermediate;
+};
+
+std::shared_ptr<EngineSettings> fixedDepth(int depth) {
+    auto settings = std::make_shared<EngineSettings>();
+    settings->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+    settings->setInt(EngineSettings::FIXED_DEPTH, depth);
+    return settings;
+}
+
+// One engine move as the game controller runs it: own thread, listener, join.
+SearchRun search(const std::string& fen, std::shared_ptr<EngineSettings> settings,
+                 OpeningBook* book = nullptr, const std::string& playedPGN = "",
+                 bool stopFirst = false) {
+    int colour = OWNER_WHITE;
+    const Board board = modelFromFen(fen, &colour);
+    auto engine = std::make_shared<KestrionEngine>();
+    engine->setOpeningBook(book);
+    engine->setEngineSettings(std::move(settings));
+    engine->setEngineSearchParameters(board, colour == OWNER_WHITE ? COLOR_WHITE : COLOR_BLACK,
+                                      playedPGN);
+    RecordingListener listener;
+    engine->addEngineListener(&listener);
+    if (stopFirst) engine->setRunning(false);
+    engine->startEngine();
+    engine->join();
+    EXPECT_EQ(listener.finals.size(), 1u);
+    return SearchRun{*engine->getEngineResult(), listener.depths, listener.intermediate};
+}
+
+std::string coordinates(const MoveInput& move) {
+    std::string text = move.getFrom() + move.getTo();
+    return text;
+}
+
+const std::string MIDDLEGAME = "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - 0 1";
+
+TEST(KestrionSearchThreads, MateInOneStopsAfterTheSecondIteration) {
+    const SearchRun run = search("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", fixedDepth(6));
+    EXPECT_EQ(run.depths, (std::vector<int>{1, 2}));
+    EXPECT_EQ(run.result.getDepth(), 2);
+    EXPECT_EQ(coordinates(run.result.getSelectedMove()), "a1a8");
+    EXPECT_EQ(run.result.getSelectedMove().getScore(), 99998);
+    EXPECT_EQ(run.result.getSelectedMove().getScoreDepth(), 2);
+    EXPECT_FALSE(run.result.isOpeningMove());
+    // The listed moves are best first, each scored at the last iteration.
+    EXPECT_EQ(coordinates(run.result.getCalculatedMoves().front()), "a1a8");
+    // A move that does not mate scores below it at depth 1 already (no mate seen at a leaf).
+    EXPECT_LT(run.intermediate.front().getCalculatedMoves().front().getScore(), 99000);
+}
+
+TEST(KestrionSearchThreads, FixedDepthReportsEveryIteration) {
+    const SearchRun run = search("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", fixedDepth(6));
+    EXPECT_EQ(run.depths, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(run.result.getDepth(), 6);
+    EXPECT_GT(run.result.getNodes(), 0);
+    EXPECT_GT(run.result.getPositionsEvaluated(), 0);
+    EXPECT_GT(run.result.getAbCutOffs(), 0);
+    // Every legal move is listed, sorted by score.
+    const auto& moves = run.result.getCalculatedMoves();
+    ASSERT_EQ(moves.size(), 14u);
+    for (size_t i = 1; i < moves.size(); ++i) {
+        EXPECT_GE(moves[i - 1].getScore(), moves[i].getScore());
+    }
+}
+
+TEST(KestrionSearchThreads, AllowedMateInOneIsSeenFromTheThirdIteration) {
+    // Kh8 allows Ra8#; the pawn moves give the king air.
+    const SearchRun run = search("6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", fixedDepth(3));
+    ASSERT_EQ(run.result.getDepth(), 3);
+    int mated = 0;
+    for (const MoveInput& move : run.result.getCalculatedMoves()) {
+        if (move.getScore() == -99997) ++mated;
+    }
+    EXPECT_GT(mated, 0);
+    EXPECT_GT(run.result.getSelectedMove().getScore(), -99000);
+}
+
+TEST(KestrionSearchThreads, StopBeforeTheSearchGivesTheFirstLegalMove) {
+    const SearchRun run = search(MIDDLEGAME, fixedDepth(6), nullptr, "", true);
+    EXPECT_TRUE(run.depths.empty());
+    EXPECT_EQ(run.result.getDepth(), 0);
+    EXPECT_EQ(run.result.getSelectedMove().getScore(), 0);
+    test::EnginePosition position = test::engineFromFen(MIDDLEGAME);
+    const std::vector<KestrionMove> legal =
+        KestrionBoard::generateLegalMovesList(position.board, position.colour);
+    EXPECT_EQ(coordinates(run.result.getSelectedMove()), legal.front().getCoordinateText());
+}
+
+TEST(KestrionSearchThreads, EqualBestScoresGiveTheFirstMove) {
+    // Both Black moves (h6, h5) allow Qb7# or Qc8#: equal scores, every time the first one.
+    const std::string fen = "k7/2Q4p/1K6/8/8/8/8/8 b - - 0 1";
+    std::string first;
+    for (int i = 0; i < 8; ++i) {
+        const SearchRun run = search(fen, fixedDepth(5));
+        EXPECT_EQ(run.result.getDepth(), 3);  // every move loses to a mate: stop
+        EXPECT_EQ(run.result.getSelectedMove().getScore(), -99997);
+        if (first.empty()) first = coordinates(run.result.getSelectedMove());
+        EXPECT_EQ(coordinates(run.result.getSelectedMove()), first);
+    }
+    EXPECT_EQ(first, "h7h6");
+}
+
+TEST(KestrionSearchThreads, SingleLegalMoveIsStillSearched) {
+    // The rook on the b-file leaves the black king a7 only.
+    const SearchRun run = search("k7/8/8/8/8/8/8/KR6 b - - 0 1", fixedDepth(2));
+    ASSERT_EQ(run.result.getCalculatedMoves().size(), 1u);
+    EXPECT_EQ(run.depths, (std::vector<int>{1, 2}));
+}
+
+// The book: hit with an opening result and no iteration, miss with a normal search.
+TEST(KestrionSearchThreads, BookHitGivesAnOpeningResultWithoutSearching) {
+    OpeningBook book({"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6"});
+    const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const SearchRun first = search(start, fixedDepth(4), &book, "");
+    EXPECT_TRUE(first.result.isOpeningMove());
+    EXPECT_TRUE(first.depths.empty());
+    EXPECT_EQ(first.result.getDepth(), 0);
+    EXPECT_EQ(first.result.getNodes(), 0);
+    EXPECT_EQ(coordinates(first.result.getSelectedMove()), "e2e4");
+    EXPECT_EQ(first.result.getOpeningLine(), "1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6");
+    EXPECT_EQ(first.result.getCalculatedMoves().size(), 20u);
+
+    Game game(start);
+    for (const char* san : {"e4", "e5", "Nf3"}) game.enterMove(std::string(san));
+    const SearchRun black = search(game.getFEN(), fixedDepth(4), &book, game.getPlayedPGN());
+    EXPECT_TRUE(black.result.isOpeningMove());
+    EXPECT_EQ(coordinates(black.result.getSelectedMove()), "b8c6");
+    game.enterMove(std::string("Nc6"));
+    const SearchRun white = search(game.getFEN(), fixedDepth(4), &book, game.getPlayedPGN());
+    EXPECT_EQ(coordinates(white.result.getSelectedMove()), "f1c4");
+
+    // Out of the book: searched.
+    game.enterMove(std::string("Bc4"));
+    game.enterMove(std::string("Nf6"));
+    const SearchRun left = search(game.getFEN(), fixedDepth(2), &book, game.getPlayedPGN());
+    EXPECT_FALSE(left.result.isOpeningMove());
+    EXPECT_EQ(left.depths, (std::vector<int>{1, 2}));
+}
+
+TEST(KestrionSearchThreads, BookMovesOnlyForGamesFromTheStartPosition) {
+    // A set-up position has an empty move text too; e2e4 is legal here but is no book move.
+    OpeningBook book({"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6"});
+    const SearchRun run = search("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", fixedDepth(2), &book);
+    EXPECT_FALSE(run.result.isOpeningMove());
+    EXPECT_EQ(run.depths, (std::vector<int>{1, 2}));
+}
+
+TEST(KestrionSearchThreads, BookLineWithAnIllegalNextMoveFallsBackToSearch) {
+    OpeningBook book({"1.e4 e5 2.Nf7 Nc6 3.O-O"});
+    Game game("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    game.enterMove(std::string("e4"));
+    game.enterMove(std::string("e5"));
+    const SearchRun run = search(game.getFEN(), fixedDepth(1), &book, game.getPlayedPGN());
+    EXPECT_FALSE(run.result.isOpeningMove());
+    EXPECT_EQ(run.result.getDepth(), 1);
+}
+
+TEST(KestrionSearchThreads, SearchDoesNotAllocatePerNode) {
+    const auto allocationsOf = [](int depth) {
+        const long before = test::allocationCount();
+        const SearchRun run = search(MIDDLEGAME, fixedDepth(depth));
+        return std::pair<long, std::int64_t>(test::allocationCount() - before,
+                                             run.result.getNodes());
+    };
+    const auto [smallAllocations, smallNodes] = allocationsOf(2);
+    const auto [largeAllocations, largeNodes] = allocationsOf(4);
+    ASSERT_GT(largeNodes, smallNodes * 20);
+    // Two more iterations cost their tasks and results, a few hundred allocations, not one
+    // per node.
+    EXPECT_LT(largeAllocations - smallAllocations, 2000) << largeNodes << " nodes";
+}
+
+TEST(KestrionSearchThreads, RegisteredUnderItsQualifiedName) {
+    registerBuiltInEngines();
+    registerBuiltInEngines();
+    const EngineClass engineClass =
+        PlayerTools::findEngineClass("tarnwell.kestrion.engines.kestrion.KestrionEngine");
+    ASSERT_TRUE(engineClass);
+    EXPECT_EQ(engineClass()->getEngineName(), "Kestrion Engine 0.5");
+}
+
+}  // namespace
+}  // namespace kestrion
