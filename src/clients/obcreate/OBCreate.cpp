@@ -1,0 +1,123 @@
+#include "clients/obcreate/OBCreate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clients/obcreate/OBImporterCallable.h"
+
+namespace kestrion {
+
+namespace {
+
+// The ".pgn" files of the directory, by name, so that repeated runs report in the same order.
+std::vector<std::filesystem::path> listGameFiles(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        throw OBCreateException("Source directory not found: " + directory.string());
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.path().filename().string().ends_with(".pgn")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void writeBook(const std::set<std::string>& lines, const std::filesystem::path& bookFile) {
+    if (bookFile.has_parent_path()) {
+        std::error_code ignored;  // a failure shows when the file is opened
+        std::filesystem::create_directories(bookFile.parent_path(), ignored);
+    }
+    // Written beside the book and renamed over it, so a failed run leaves the old book intact.
+    std::filesystem::path partial = bookFile;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines) out << line << '\n';
+        out.close();
+        if (!out) throw OBCreateException("Cannot write book file " + bookFile.string());
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, bookFile, error);
+    if (error) throw OBCreateException("Cannot write book file " + bookFile.string());
+}
+
+}  // namespace
+
+std::size_t OBCreate::createBook(const std::filesystem::path& sourceDirectory,
+                                 const std::filesystem::path& bookFile, std::ostream& out) {
+    const std::vector<std::filesystem::path> files = listGameFiles(sourceDirectory);
+    if (files.empty()) {
+        // An empty book would silently replace the one the engine plays from.
+        throw OBCreateException("No .pgn files in " + sourceDirectory.string());
+    }
+
+    std::mutex outMutex;
+    const auto report = [&](const std::string& line) {
+        std::lock_guard lock(outMutex);
+        out << line << '\n';
+    };
+
+    // Tasks in submission order; the workers take the next one in turn, which makes the
+    // vector the pool's first-in first-out queue.
+    std::vector<std::packaged_task<OBImporterResult()>> tasks;
+    std::vector<std::future<OBImporterResult>> results;
+    for (const auto& file : files) {
+        tasks.emplace_back(
+            [callable = OBImporterCallable(file, report)]() mutable { return callable.call(); });
+        results.push_back(tasks.back().get_future());
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::set<std::string> lines;
+    int skipped = 0;
+    {
+        std::vector<std::jthread> workers;
+        for (int i = 0; i < WORKER_THREADS; ++i) {
+            workers.emplace_back([&] {
+                for (std::size_t t; !failed && (t = next++) < tasks.size();) tasks[t]();
+            });
+        }
+        try {
+            for (auto& result : results) {
+                const OBImporterResult r = result.get();
+                lines.insert(r.getOpenings().begin(), r.getOpenings().end());
+                skipped += r.getSkippedGames();
+            }
+        } catch (...) {
+            // The workers take no further file; those they are reading are joined here.
+            failed = true;
+            throw;
+        }
+    }
+
+    writeBook(lines, bookFile);
+    if (skipped > 0) out << "Games skipped: " << skipped << '\n';
+    out << "Openings written: " << lines.size() << '\n';
+    return lines.size();
+}
+
+int OBCreate::main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::cerr << "Usage: obcreate <directory of .pgn files> [<book file, default " << BOOK_FILE
+                  << ">]\n";
+        return 2;
+    }
+    try {
+        createBook(argv[1], argc == 3 ? argv[2] : BOOK_FILE, std::cout);
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "obcreate: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace kestrion
