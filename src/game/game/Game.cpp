@@ -60,6 +60,21 @@ Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMo
     if (ChessPiece::isKingAttacked(board, getOwnerOfColor(-colorToMove_))) {
         throw GameException("The side not to move is in check: \"" + fen + "\"");
     }
+    // An en-passant square names the square a pawn of the side not to move has just skipped.
+    // Any other square would let a pawn "capture" en passant whatever stands beside it.
+    if (fields[3] != "-") {
+        const int ep = board.getEnPassantField();
+        const int step =
+            colorToMove_ == COLOR_WHITE ? 10 : -10;  // towards the skipped pawn's start
+        const int rank = ep / 10 - 1;
+        const int opponent = getOwnerOfColor(-colorToMove_);
+        if (rank != (colorToMove_ == COLOR_WHITE ? 6 : 3) || !board.isEmptyField(ep) ||
+            !board.isEmptyField(ep + step) || board.getPiece(ep - step) != PIECE_PAWN ||
+            board.getPieceOwner(ep - step) != opponent) {
+            throw GameException("No pawn can have just skipped the en-passant square " + fields[3] +
+                                ": \"" + fen + "\"");
+        }
+    }
     historyBoards_.push_back(board);
 }
 

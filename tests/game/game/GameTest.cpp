@@ -54,10 +54,18 @@ TEST(GameTest, PromotionNeedsItsPiece) {
 TEST(GameTest, FenRefusals) {
     for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
-                            "8/8/8/8/8/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1"}) {
+                            "8/8/8/8/8/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",
+                            // en-passant squares no pawn can have just skipped
+                            "4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1",     // no pawn on e5
+                            "4k3/8/8/3PP3/8/8/8/4K3 w - e6 0 1",    // a white pawn on e5
+                            "4k3/4p3/8/3Pp3/8/8/8/4K3 w - e6 0 1",  // e7 still occupied
+                            "4k3/8/8/3Pp3/8/8/8/4K3 w - e3 0 1",    // wrong rank for the mover
+                            "4k3/8/8/8/3pP3/8/8/4K3 b - e6 0 1"}) {
         SCOPED_TRACE(fen);
         EXPECT_ANY_THROW(Game{std::string(fen)});
     }
+    EXPECT_EQ(Game(std::string("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1")).getCurrentLegalMoves().size(),
+              7u);  // five king moves, d6 and dxe6
     const Game black("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR W KQkq e3 0 1");
     EXPECT_EQ(black.getCurrentColorToMove(), COLOR_BLACK);  // only "w" means White
 }
