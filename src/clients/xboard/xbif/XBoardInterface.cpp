@@ -283,10 +283,12 @@ void XBoardInterface::computeNextMoveFinished(const std::optional<GameController
         // Read before the move goes out: once the board program has it, its reply may reach
         // the loop thread, which then owns the game again.
         const GameState state = gameController_->getCurrentGameState();
-        computing_ = false;
-        sendToXBoard("move " + text);
+        // Counted before the move goes out, for the same reason: the board program's next
+        // time command must see this move among those done.
         const int done = movesDone_.load() + 1;
         movesDone_ = done == movesTotal_.load() ? 0 : done;
+        computing_ = false;
+        sendToXBoard("move " + text);
         announceGameEnd(state);
     } catch (const std::exception&) {
         computing_ = false;

@@ -1,0 +1,234 @@
+// The built program in XBoard mode, driven through pipes like a board program drives it,
+// with the real engine and a fresh home directory for every run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "XBoardTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace kestrion {
+namespace {
+
+using test::ChildProcess;
+using test::TempDir;
+
+const std::string FEATURE_LINE = "feature myname=\"Kestrion 0.5\" sigint=0 sigterm=0 done=1";
+
+std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> settingNames(const std::string& xml) {
+    const std::string tag = "<SETTING NAME=\"";
+    std::vector<std::string> names;
+    for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at)) {
+        at += tag.size();
+        names.push_back(xml.substr(at, xml.find('"', at) - at));
+    }
+    return names;
+}
+
+// "move " and a move in the protocol's coordinate text.
+bool isCoordinateMove(const std::string& line) {
+    if (!line.starts_with("move ")) return false;
+    const std::string move = line.substr(5);
+    if (move == "O-O" || move == "O-O-O") return true;
+    auto square = [&](std::size_t at) {
+        return move[at] >= 'a' && move[at] <= 'h' && move[at + 1] >= '1' && move[at + 1] <= '8';
+    };
+    return (move.size() == 4 ||
+            (move.size() == 5 && std::string("qrbn").find(move[4]) != std::string::npos)) &&
+           square(0) && square(2);
+}
+
+TEST(XBoardProgramTest, FirstStartWritesTheSettingsAndPlaysBothColours) {
+    TempDir home;
+    ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+    // Sent before the program has read anything.
+    EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
+
+    const std::string settings = readFile(userDir(home) / "xboard-0.5.xml");
+    EXPECT_EQ(settingNames(settings),
+              (std::vector<std::string>{"LOG_TO_CONSOLE", "XBOARD_FEATURES", "ENGINE",
+                                        "ENGINE_SETTINGS", "LOG_LEVEL", "LOG_FILE", "LOG_TO_FILE",
+                                        "RES_LANGUAGE", "RES_SKIN", "PROJECT_NAME"}));
+    EXPECT_NE(settings.find("VALUE=\"" + (userDir(home) / "xboard.log").string() + "\""),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(userDir(home) / "xboard-engine-settings-0.5.xml"));
+
+    for (const char* line : {"xboard", "protover 2", "new", "sd 2", "go"}) kestrion.send(line);
+    const auto white = kestrion.readLine();
+    ASSERT_TRUE(white);
+    EXPECT_TRUE(isCoordinateMove(*white)) << *white;
+
+    for (const char* line : {"new", "sd 2", "e2e4"}) kestrion.send(line);
+    const auto black = kestrion.readLine();
+    ASSERT_TRUE(black);
+    EXPECT_TRUE(isCoordinateMove(*black)) << *black;
+
+    kestrion.send("quit");
+    EXPECT_EQ(kestrion.wait(), 0);
+    EXPECT_EQ(kestrion.readRemainingOutput(), std::vector<std::string>{});
+    const std::string log = readFile(userDir(home) / "xboard.log");
+    EXPECT_NE(log.find("Starting Kestrion XBoard Interface 0.5."), std::string::npos);
+    EXPECT_NE(log.find("<==== From XBoard: quit"), std::string::npos);
+    EXPECT_NE(log.find("Shutdown Kestrion."), std::string::npos);
+}
+
+TEST(XBoardProgramTest, EngineMateIsFollowedByTheResult) {
+    TempDir home;
+    ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+    EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
+    // 1.e4 g5 2.d4 f6: White mates with Qh5.
+    for (const char* line : {"new", "sd 3", "force", "e2e4", "g7g5", "d2d4", "f7f6", "go"}) {
+        kestrion.send(line);
+    }
+    EXPECT_EQ(kestrion.readLine(), "move d1h5");
+    EXPECT_EQ(kestrion.readLine(), "1-0 {White mates}");
+    kestrion.send("quit");
+    EXPECT_EQ(kestrion.wait(), 0);
+}
+
+// quit, quit with more words, and the end of the input all end the program at once, even
+// while the engine is thinking, and its move is never written.
+TEST(XBoardProgramTest, QuitAndEndOfInputEndTheProgramWhileTheEngineThinks) {
+    for (const char* ending : {"quit", "quit now", ""}) {
+        SCOPED_TRACE(*ending ? ending : "end of input");
+        TempDir home;
+        ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+        EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
+        for (const char* line : {"new", "st 60", "e2e4"}) kestrion.send(line);
+        if (*ending) kestrion.send(ending);
+        kestrion.closeInput();
+        EXPECT_EQ(kestrion.wait(), 0);
+        EXPECT_EQ(kestrion.readRemainingOutput(), std::vector<std::string>{});
+    }
+}
+
+// The engine's timer shows what the clock commands made of the time control.
+TEST(XBoardProgramTest, ClockCommandsSetTheEnginesTimer) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* timerLog;  // nothing for a mode without a timer
+    };
+    const Case cases[] = {
+        {{"level 40 0:30 0"}, "Starting timer with : 0.65"},
+        {{"level 40 0:30 0", "time 2000"}, "Starting timer with : 0.375"},
+        {{"level 0 1 0"}, "Starting timer with : 1.4"},
+        {{"st 1"}, nullptr},
+        {{"sd 2"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        TempDir home;
+        ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+        EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
+        kestrion.send("new");
+        for (const auto& line : c.lines) kestrion.send(line);
+        kestrion.send("go");
+        const auto move = kestrion.readLine();
+        ASSERT_TRUE(move);
+        EXPECT_TRUE(isCoordinateMove(*move)) << *move;
+        kestrion.send("quit");
+        EXPECT_EQ(kestrion.wait(), 0);
+        const std::string log = readFile(userDir(home) / "xboard.log");
+        if (c.timerLog != nullptr) {
+            EXPECT_NE(log.find(c.timerLog), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("Starting timer"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST(XBoardProgramTest, SettingsFileDecidesFeaturesAndConsoleLogging) {
+    const std::string defaults =
+        "<?xml version=\"1.0\"?>\n<SETTINGS>\n"
+        "<SETTING NAME=\"LOG_TO_CONSOLE\" VALUE=\"%CONSOLE%\" TYPE=\"boolean\" />\n"
+        "<SETTING NAME=\"XBOARD_FEATURES\" VALUE=\"%FEATURES%\" TYPE=\"java.lang.string\" />\n"
+        "</SETTINGS>\n";
+    auto settingsWith = [&](const std::string& console, const std::string& features) {
+        std::string xml = defaults;
+        xml.replace(xml.find("%CONSOLE%"), 9, console);
+        xml.replace(xml.find("%FEATURES%"), 10, features);
+        return xml;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string featureLine;
+        bool logOnStderr;
+        bool replacedByDefaults;
+    };
+    const Case cases[] = {
+        {"other features", settingsWith("false", "done=1 ping=0"),
+         "feature myname=\"Kestrion 0.5\" done=1 ping=0", false, false},
+        {"console logging", settingsWith("true", "sigint=0 sigterm=0 done=1"), FEATURE_LINE, true,
+         false},
+        {"not well-formed", "<SETTINGS><SETTING NAME=", FEATURE_LINE, false, true},
+        {"a value of the wrong type",
+         "<SETTINGS><SETTING NAME=\"LOG_TO_CONSOLE\" VALUE=\"1\" TYPE=\"int\" /></SETTINGS>",
+         FEATURE_LINE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        std::filesystem::create_directories(userDir(home));
+        std::ofstream(userDir(home) / "xboard-0.5.xml") << c.file;
+        ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+        EXPECT_EQ(kestrion.readLine(), c.featureLine);
+        for (const char* line : {"xboard", "new", "e2", "quit"}) kestrion.send(line);
+        EXPECT_EQ(kestrion.wait(), 0);
+        EXPECT_EQ(kestrion.readRemainingOutput(), std::vector<std::string>{});
+        const std::vector<std::string> errors = kestrion.readRemainingErrors();
+        if (c.logOnStderr) {
+            EXPECT_NE(std::find(errors.begin(), errors.end(), "[INFO] <==== From XBoard: new"),
+                      errors.end());
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{});
+        }
+        if (c.replacedByDefaults) {
+            EXPECT_EQ(settingNames(readFile(userDir(home) / "xboard-0.5.xml")).size(), 10u);
+        }
+    }
+}
+
+TEST(XBoardProgramTest, OnlyTheWordXboardSelectsTheEngineMode) {
+    struct Case {
+        std::vector<std::string> args;
+        bool xboard;
+    };
+    const Case cases[] = {
+        {{"xboard"}, true},   {{"XBoard"}, true}, {{"-x", "XBOARD"}, true}, {{}, false},
+        {{"xboard2"}, false}, {{"-x"}, false},    {{"--xboard"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& arg : c.args) trace += arg + " ";
+        SCOPED_TRACE(trace);
+        TempDir home;
+        ChildProcess kestrion("kestrion", c.args, home.path());
+        kestrion.send("quit");
+        const int status = kestrion.wait();
+        const std::vector<std::string> out = kestrion.readRemainingOutput();
+        const std::vector<std::string> errors = kestrion.readRemainingErrors();
+        if (c.xboard) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(out, std::vector<std::string>{FEATURE_LINE});
+        } else {
+            // No desktop front end in this build: one line says so.
+            EXPECT_NE(status, 0);
+            EXPECT_EQ(out, std::vector<std::string>{});
+            EXPECT_EQ(errors.size(), 1u);
+            EXPECT_FALSE(std::filesystem::exists(userDir(home)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrion

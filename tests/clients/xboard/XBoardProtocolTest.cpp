@@ -1,0 +1,542 @@
+// The protocol handler in this process, with a scripted engine whose moves and settings the
+// tests control, talking through pipes as it would with a board program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <ext/stdio_filebuf.h>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "XBoardTestSupport.h"
+#include "clients/xboard/controller/XBoardController.h"
+#include "clients/xboard/xbif/XBoardInterface.h"
+#include "engines/Engine.h"
+#include "engines/EngineTimer.h"
+#include "game/board/Board.h"
+#include "game/chess/Chess.h"
+#include "game/player/PlayerEngine.h"
+#include "lib/logging/LogHandler.h"
+#include "lib/logging/Logging.h"
+#include "lib/logging/VelLoggingConsoleFormatter.h"
+
+namespace kestrion {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* SCRIPTED_ENGINE = "test.xboard.ScriptedEngine";
+
+// What the scripted engine plays and what it was started with.
+struct EngineScript {
+    struct Start {
+        int gameMode;
+        int fixedDepth;
+        int fixedTimePerMove;
+        int seconds;
+        int moveCount;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> moves;  // coordinate moves to play first, then the first legal move
+    bool hold = false;              // search until somebody stops the engine
+    std::vector<Start> starts;
+
+    void reset() {
+        std::lock_guard<std::mutex> guard(mutex);
+        moves.clear();
+        hold = false;
+        starts.clear();
+    }
+    void setHold(bool value) {
+        std::lock_guard<std::mutex> guard(mutex);
+        hold = value;
+    }
+    void waitForStarts(std::size_t count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return starts.size() >= count; }));
+    }
+    std::vector<Start> getStarts() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return starts;
+    }
+};
+
+EngineScript& script() {
+    static EngineScript instance;
+    return instance;
+}
+
+class ScriptedEngine : public Engine {
+    static bool holding() {
+        std::lock_guard<std::mutex> guard(script().mutex);
+        return script().hold;
+    }
+
+public:
+    std::string getEngineName() const override { return "Scripted Engine"; }
+
+    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
+        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
+        for (MoveInput& m : legal) m.setScore(0);
+        MoveInput chosen = legal.front();
+        {
+            std::lock_guard<std::mutex> guard(script().mutex);
+            const EngineSettings& s = *getEngineSettings();
+            script().starts.push_back({s.getGameMode(), s.getInt(EngineSettings::FIXED_DEPTH),
+                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVE),
+                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS),
+                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT)});
+            if (!script().moves.empty()) {
+                const std::string text = script().moves.front();
+                script().moves.pop_front();
+                for (const MoveInput& m : legal) {
+                    if (m.getFrom() + m.getTo() == text) chosen = m;
+                }
+            }
+        }
+        script().changed.notify_all();
+        while (isRunning() && holding()) std::this_thread::sleep_for(1ms);
+        return EngineResult(chosen, legal, 1, "", 1, 0, 1, 1);
+    }
+};
+
+// Collects log messages so that a test can wait for the handler to reach a step.
+class CapturingLogHandler : public LogHandler {
+public:
+    CapturingLogHandler()
+        : LogHandler(std::make_unique<VelLoggingConsoleFormatter>(), LogLevel::ALL) {}
+
+    bool waitFor(const std::string& text) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, 60s, [&] { return contains(text); });
+    }
+    bool seen(const std::string& text) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return contains(text);
+    }
+
+protected:
+    void write(std::string_view text) override {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            text_ += text;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    bool contains(const std::string& text) const { return text_.find(text) != std::string::npos; }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string text_;
+};
+
+// The handler running on its own thread, fed and read through pipes.
+class Session {
+public:
+    Session() : output_(-1) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+        inWrite_ = in[1];
+        outRead_ = out[0];
+        output_ = test::LineReader(outRead_);
+        thread_ = std::thread([this, inRead = in[0], outWrite = out[1]] {
+            __gnu_cxx::stdio_filebuf<char> inBuf(inRead, std::ios::in);
+            __gnu_cxx::stdio_filebuf<char> outBuf(outWrite, std::ios::out);
+            std::istream input(&inBuf);
+            std::ostream output(&outBuf);
+            XBoardInterface handler(input, output);
+            handler.run();
+            if (const GameController* game = handler.getGameController()) {
+                finalFen_ = game->getFEN();
+                finalPromotion_ = game->getGame().getHistoryMoves().empty()
+                                      ? 0
+                                      : game->getLastMove().getPromotion();
+            }
+        });
+    }
+    ~Session() {
+        closeInput();
+        if (thread_.joinable()) thread_.join();
+        close(outRead_);
+    }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(inWrite_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void sendAll(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) send(line);
+    }
+    std::string readLine() { return output_.readLine().value_or("<no line>"); }
+    void closeInput() {
+        if (inWrite_ >= 0) close(inWrite_);
+        inWrite_ = -1;
+    }
+    // Ends the input, waits for the handler and gives what it wrote since the last read.
+    std::vector<std::string> finish() {
+        closeInput();
+        thread_.join();
+        return output_.readToEnd();
+    }
+    const std::string& finalFen() const { return finalFen_; }
+    int finalPromotion() const { return finalPromotion_; }
+
+private:
+    int inWrite_ = -1;
+    int outRead_ = -1;
+    test::LineReader output_;
+    std::thread thread_;
+    std::string finalFen_;
+    int finalPromotion_ = 0;
+};
+
+const std::string FEATURE_LINE = "feature myname=\"Kestrion 0.5\" sigint=0 sigterm=0 done=1";
+
+class XBoardProtocolTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PlayerTools::registerEngineClass(SCRIPTED_ENGINE,
+                                         [] { return std::make_shared<ScriptedEngine>(); });
+        auto settings = std::make_shared<XBoardSettings>();
+        settings->setString(XBoardSettings::ENGINE, SCRIPTED_ENGINE);
+        XBoardController::getInstance().setSettings(settings);
+        script().reset();
+        log_ = std::make_shared<CapturingLogHandler>();
+        Logging::reset();
+        Logging::setLevel(LogLevel::FINE);
+        Logging::addHandler(log_);
+    }
+    void TearDown() override {
+        Logging::reset();
+        Logging::setLevel(LogLevel::INFO);
+    }
+
+    // A session whose feature line has been read.
+    std::unique_ptr<Session> startSession() {
+        auto session = std::make_unique<Session>();
+        EXPECT_EQ(session->readLine(), FEATURE_LINE);
+        return session;
+    }
+
+    std::shared_ptr<CapturingLogHandler> log_;
+};
+
+TEST_F(XBoardProtocolTest, FeatureLineComesFirstAndPlainCommandsStaySilent) {
+    Session session;
+    // Nothing has been sent yet: the feature line must not wait for input.
+    EXPECT_EQ(session.readLine(), FEATURE_LINE);
+    session.sendAll({"xboard", "protover 2", "accepted done", "random", "hard", "easy", "post",
+                     "nopost", "otim 100", "white", "black", "computer", "# comment", "edit",
+                     "result 1-0 {x}", "newgame", "quit now"});
+    EXPECT_EQ(session.finish(), std::vector<std::string>{});
+    EXPECT_TRUE(log_->seen("Creating new game controller."));  // newgame counts as new
+    EXPECT_TRUE(log_->seen("<==== From XBoard: quit now"));
+}
+
+// One line sent and the lines it must bring back before the next line is sent.
+struct Step {
+    std::string line;
+    std::vector<std::string> replies;
+};
+
+// Sends the steps one by one, as a board program waits for each engine move, and expects
+// nothing more once the input ends.
+void play(Session& session, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        session.send(step.line);
+        for (const std::string& reply : step.replies) {
+            EXPECT_EQ(session.readLine(), reply) << "after " << step.line;
+        }
+    }
+    EXPECT_EQ(session.finish(), std::vector<std::string>{});
+}
+
+void scriptMoves(std::initializer_list<std::string> moves) {
+    std::lock_guard<std::mutex> guard(script().mutex);
+    script().moves.assign(moves.begin(), moves.end());
+}
+
+TEST_F(XBoardProtocolTest, EngineMovesOnGoAndAfterEachReceivedMove) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string> engineMoves;
+        std::vector<Step> steps;
+        const char* fen;  // the start of the final position's FEN
+    };
+    const Case cases[] = {
+        {"go after new plays white",
+         {"e2e4"},
+         {{"new", {}}, {"go", {"move e2e4"}}},
+         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+        {"a move after new is answered for black without go",
+         {"e7e5"},
+         {{"new", {}}, {"e2e4", {"move e7e5"}}},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+        {"go after the engine's answer plays the other side",
+         {"e7e5", "g1f3"},
+         {{"new", {}}, {"e2e4", {"move e7e5"}}, {"go", {"move g1f3"}}},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -"},
+        {"force records moves for both sides until go",
+         {"b8c6"},
+         {{"new", {}},
+          {"force", {}},
+          {"e2e4", {}},
+          {"e7e5", {}},
+          {"g1f3", {}},
+          {"go", {"move b8c6"}}},
+         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -"},
+        {"go in force mode right after new plays white",
+         {"d2d4"},
+         {{"new", {}}, {"force", {}}, {"go", {"move d2d4"}}},
+         "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3"},
+        {"new leaves force mode",
+         {"d7d5"},
+         {{"new", {}}, {"force", {}}, {"new", {}}, {"d2d4", {"move d7d5"}}},
+         "rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6"},
+        {"short castling is sent as O-O",
+         {"e1g1"},
+         {{"new", {}},
+          {"force", {}},
+          {"e2e4", {}},
+          {"e7e5", {}},
+          {"g1f3", {}},
+          {"b8c6", {}},
+          {"f1c4", {}},
+          {"g8f6", {}},
+          {"go", {"move O-O"}}},
+         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq -"},
+        {"an engine move that mates is followed by the result",
+         {"e7e5", "d8h4"},
+         {{"new", {}}, {"f2f3", {"move e7e5"}}, {"g2g4", {"move d8h4", "0-1 {Black mates}"}}},
+         "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -"},
+        {"a received mating move gets the result and starts no engine",
+         {"f2f3", "g2g4"},
+         {{"new", {}},
+          {"go", {"move f2f3"}},
+          {"e7e5", {"move g2g4"}},
+          {"d8h4", {"0-1 {Black mates}"}},
+          {"go", {}}},
+         "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -"},
+        {"unreadable and illegal moves change nothing",
+         {"e7e5"},
+         {{"new", {}},
+          {"e2", {}},
+          {"e2e5", {}},
+          {"e7e5", {}},
+          {"e2e4x", {}},
+          {"e2e4", {"move e7e5"}}},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+        {"commands that need a game are ignored before the first new",
+         {"e7e5"},
+         {{"level 40 5 0", {}},
+          {"sd 6", {}},
+          {"st 5", {}},
+          {"time 100", {}},
+          {"go", {}},
+          {"e2e4", {}},
+          {"force", {}},
+          {"new", {}},
+          {"e2e4", {"move e7e5"}}},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        auto session = startSession();
+        play(*session, c.steps);
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+    }
+    EXPECT_TRUE(log_->seen("IllegalMoveException: "));
+    EXPECT_TRUE(log_->seen("XBoardMoveParsingException: "));
+}
+
+TEST_F(XBoardProtocolTest, GoWhileTheEngineComputesIsIgnored) {
+    scriptMoves({"e7e5"});
+    script().setHold(true);
+    auto session = startSession();
+    session->sendAll({"new", "e2e4"});
+    script().waitForStarts(1);
+    session->send("go");
+    ASSERT_TRUE(log_->waitFor("Go ignored, as allready engine turn"));
+    script().setHold(false);
+    EXPECT_EQ(session->readLine(), "move e7e5");
+    EXPECT_EQ(session->finish(), std::vector<std::string>{});
+    EXPECT_EQ(script().getStarts().size(), 1u);
+}
+
+// A move still being computed when the board program leaves the game (new, force, result,
+// quit, or the end of its output) is never sent, and is not left in the game either.
+TEST_F(XBoardProtocolTest, LeavingTheGameDropsTheMoveBeingComputed) {
+    const std::string afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+    const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    struct Case {
+        std::vector<std::string> interruption;  // empty: the input ends
+        std::string fen;
+    };
+    const Case cases[] = {
+        {{"force"}, afterE4}, {{"result 1-0 {White resigns}"}, afterE4},
+        {{"quit"}, afterE4},  {{}, afterE4},
+        {{"new"}, start},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interruption.empty() ? "end of input" : c.interruption.front());
+        script().reset();
+        script().setHold(true);
+        scriptMoves({"e7e5"});
+        auto session = startSession();
+        session->sendAll({"new", "e2e4"});
+        script().waitForStarts(1);
+        session->sendAll(c.interruption);
+        EXPECT_EQ(session->finish(), std::vector<std::string>{});
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+    }
+}
+
+TEST_F(XBoardProtocolTest, AfterForceStopsTheEngineTheGameGoesOnFromTheReceivedMoves) {
+    script().setHold(true);
+    scriptMoves({"e7e6", "g1f3"});
+    auto session = startSession();
+    session->sendAll({"new", "e2e4"});
+    script().waitForStarts(1);
+    session->send("force");
+    ASSERT_TRUE(log_->waitFor("<==== From XBoard: force"));
+    script().setHold(false);
+    play(*session, {{"e7e5", {}}, {"go", {"move g1f3"}}});
+    EXPECT_TRUE(session->finalFen().starts_with(
+        "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -"))
+        << session->finalFen();
+}
+
+TEST_F(XBoardProtocolTest, PromotionLettersInEitherCase) {
+    // 1.a4 b5 2.axb5 a6 3.bxa6 Bb7 4.axb7 Nc6, then the pawn on b7 takes on a8.
+    const std::vector<std::string> toPromotion = {"new",  "force", "a2a4", "b7b5", "a4b5",
+                                                  "a7a6", "b5a6",  "c8b7", "a6b7", "b8c6"};
+    struct Case {
+        const char* move;
+        int promotion;  // 0: the line is not a move and the pawn stays on b7
+    };
+    const Case cases[] = {
+        {"b7a8q", PIECE_QUEEN}, {"b7a8Q", PIECE_QUEEN},  {"b7a8n", PIECE_KNIGHT},
+        {"b7a8R", PIECE_ROOK},  {"b7a8b", PIECE_BISHOP}, {"b7a8x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        auto session = startSession();
+        session->sendAll(toPromotion);
+        session->send(c.move);
+        EXPECT_EQ(session->finish(), std::vector<std::string>{});
+        EXPECT_EQ(session->finalPromotion(), c.promotion);
+    }
+}
+
+TEST_F(XBoardProtocolTest, TimeControlCommandsSetTheEngineOfTheNextMove) {
+    using Start = EngineScript::Start;
+    constexpr int FIXED_DEPTH = EngineSettings::GAME_MODE_FIXED_DEPTH;
+    constexpr int PER_MOVE = EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE;
+    constexpr int PER_MOVES = EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES;
+    // The settings file's defaults, which new brings back.
+    const Start fileDefaults{PER_MOVES, 6, 10, 300, 40};
+    struct Case {
+        std::vector<std::string> lines;  // sent after new, before go
+        Start expected;
+    };
+    const Case cases[] = {
+        {{}, fileDefaults},
+        {{"level 40 5 0"}, {PER_MOVES, 6, 10, 300, 40}},
+        {{"level 40 0:30 0"}, {PER_MOVES, 6, 10, 30, 40}},
+        {{"level 20 2:05 0"}, {PER_MOVES, 6, 10, 125, 20}},
+        {{"sd 6"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 12"}, {FIXED_DEPTH, 12, 10, 300, 40}},
+        // The protocol's st gives seconds.
+        {{"st 30"}, {PER_MOVE, 6, 30, 300, 40}},
+        {{"st 1:30"}, {PER_MOVE, 6, 90, 300, 40}},
+        {{"level 40 5 0", "time 6000"}, {PER_MOVES, 6, 10, 59, 40}},
+        {{"sd 6", "time 6000"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"st 30", "time 6000"}, {PER_MOVE, 6, 30, 300, 40}},
+        // Sudden death: the clock is spread over a fixed number of moves, never divided by 0.
+        {{"level 0 2 0"}, {PER_MOVES, 6, 10, 120, XBoardInterface::SUDDEN_DEATH_MOVES_TO_GO}},
+        {{"level 0 5 3", "time 6000"},
+         {PER_MOVES, 6, 10, 59, XBoardInterface::SUDDEN_DEATH_MOVES_TO_GO}},
+        // A clock with less than a second left leaves nothing to plan with, and nothing less.
+        {{"level 40 5 0", "time 50"}, {PER_MOVES, 6, 10, 0, 40}},
+        {{"level 40 5 0", "time -300"}, {PER_MOVES, 6, 10, 0, 40}},
+        // A time control set before new is lost with the old game.
+        {{"sd 3", "new"}, fileDefaults},
+        // Malformed lines change nothing.
+        {{"sd 6", "level 40 x 0"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "level 40 5"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "level -1 5 0"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "level 40 -5 0"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "level 40 1:x 0"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "level 40 99999999999 0"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "st"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "st 0"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "st 2.5"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "sd x"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"sd 6", "sd 0"}, {FIXED_DEPTH, 6, 10, 300, 40}},
+        {{"level 40 5 0", "time"}, {PER_MOVES, 6, 10, 300, 40}},
+        {{"level 40 5 0", "time 12abc"}, {PER_MOVES, 6, 10, 300, 40}},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& line : c.lines) trace += line + "; ";
+        SCOPED_TRACE(trace);
+        script().reset();
+        auto session = startSession();
+        session->send("new");
+        session->sendAll(c.lines);
+        session->send("go");
+        EXPECT_TRUE(session->readLine().starts_with("move "));
+        session->finish();
+        const std::vector<Start> starts = script().getStarts();
+        ASSERT_EQ(starts.size(), 1u);
+        const Start& got = starts.front();
+        const Start& want = c.expected;
+        EXPECT_EQ(got.gameMode, want.gameMode);
+        EXPECT_EQ(got.fixedDepth, want.fixedDepth);
+        EXPECT_EQ(got.fixedTimePerMove, want.fixedTimePerMove);
+        EXPECT_EQ(got.seconds, want.seconds);
+        EXPECT_EQ(got.moveCount, want.moveCount);
+    }
+}
+
+// The time command spreads the clock over the moves left in the period: the engine's moves
+// since level count down, and the count starts again when a period is over.
+TEST_F(XBoardProtocolTest, TimeCountsDownTheMovesLeftInThePeriod) {
+    struct Case {
+        const char* level;
+        int movesLeftAfterTwoEngineMoves;
+    };
+    const Case cases[] = {
+        {"level 40 1 0", 38},
+        {"level 3 1 0", 1},
+        {"level 2 1 0", 2},  // the period ended with the second move
+        {"level 0 1 0", XBoardInterface::SUDDEN_DEATH_MOVES_TO_GO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        script().reset();
+        scriptMoves({"e2e4", "d2d4", "g1f3"});
+        auto session = startSession();
+        play(*session, {{"new", {}},
+                        {c.level, {}},
+                        {"go", {"move e2e4"}},
+                        {"e7e5", {"move d2d4"}},
+                        {"time 3000", {}},
+                        {"b8c6", {"move g1f3"}}});
+        const std::vector<EngineScript::Start> starts = script().getStarts();
+        ASSERT_EQ(starts.size(), 3u);
+        EXPECT_EQ(starts.back().seconds, 29);
+        EXPECT_EQ(starts.back().moveCount, c.movesLeftAfterTwoEngineMoves);
+    }
+}
+
+}  // namespace
+}  // namespace kestrion
