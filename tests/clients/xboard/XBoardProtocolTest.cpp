@@ -8,6 +8,7 @@
 #include <ext/stdio_filebuf.h>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "XBoardTestSupport.h"
@@ -37,6 +38,7 @@ struct EngineScript {
         int fixedTimePerMove;
         int seconds;
         int moveCount;
+        std::optional<double> timer = std::nullopt;  // seconds of the engine's timer
     };
 
     std::mutex mutex;
@@ -89,7 +91,8 @@ public:
             script().starts.push_back({s.getGameMode(), s.getInt(EngineSettings::FIXED_DEPTH),
                                        s.getInt(EngineSettings::FIXED_TIME_PER_MOVE),
                                        s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS),
-                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT)});
+                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT),
+                                       getTimerSeconds()});
             if (!script().moves.empty()) {
                 const std::string text = script().moves.front();
                 script().moves.pop_front();
@@ -535,6 +538,43 @@ TEST_F(XBoardProtocolTest, TimeCountsDownTheMovesLeftInThePeriod) {
         ASSERT_EQ(starts.size(), 3u);
         EXPECT_EQ(starts.back().seconds, 29);
         EXPECT_EQ(starts.back().moveCount, c.movesLeftAfterTwoEngineMoves);
+    }
+}
+
+// The engine's timer leaves time for the way back to the board program's clock, and is
+// never negative however little time is left.
+TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
+    struct Case {
+        std::vector<std::string> lines;
+        double timer;
+    };
+    const Case cases[] = {
+        {{"st 1"}, 0.8},
+        {{"st 5"}, 4.4},
+        {{"st 30"}, 29.0},
+        {{"level 40 5 0"}, 7.4},
+        {{"level 0 2 0"}, 2.9},
+        {{"level 40 0:02 0"}, 0.0},
+        {{"level 40 5 0", "time 6000"}, 59.0 / 40 - 0.1},
+        {{"level 40 5 0", "time 50"}, 0.0},
+        {{"level 40 5 0", "time 140"}, 0.0},
+        {{"level 40 5 0", "time 50", "time 6000"}, 59.0 / 40 - 0.1},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& line : c.lines) trace += line + "; ";
+        SCOPED_TRACE(trace);
+        script().reset();
+        auto session = startSession();
+        session->send("new");
+        session->sendAll(c.lines);
+        session->send("go");
+        EXPECT_TRUE(session->readLine().starts_with("move "));
+        session->finish();
+        const std::vector<EngineScript::Start> starts = script().getStarts();
+        ASSERT_EQ(starts.size(), 1u);
+        ASSERT_TRUE(starts.front().timer.has_value());
+        EXPECT_NEAR(*starts.front().timer, c.timer, 1e-9);
     }
 }
 

@@ -54,6 +54,27 @@ std::string argumentOf(const std::vector<std::string>& tokens) {
     return tokens[1];
 }
 
+// A budget of seconds for a number of moves. The engine plans with an even share less a
+// small reserve; a share smaller than the reserve leaves no reserve, so that the timer is
+// never negative (it then stops the search at once).
+void setClock(EngineSettings& settings, int seconds, int moves) {
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, seconds);
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, moves);
+    const double share = static_cast<double>(seconds) / moves;
+    settings.setDouble(EngineSettings::TIME_HOLE,
+                       std::min(settings.getDouble(EngineSettings::TIME_HOLE), share));
+}
+
+// With a fixed time per move every move must arrive in time on its own: nothing is carried
+// over to the next one. The way from the timer to the board program's clock (ending the
+// search, sending the move) gets a tenth of the time, at least the usual reserve and at most
+// a second.
+double reserveForFixedTime(int seconds) {
+    const double usual = EngineSettings().getDouble(EngineSettings::TIME_HOLE);
+    return std::min(std::max(usual, usual + seconds / 10.0), 1.0);
+}
+
 void logIgnored(const std::string& line, const std::exception& e) {
     log().info("Ignoring malformed command: " + line + " (" + e.what() + ")");
 }
@@ -329,11 +350,8 @@ void XBoardInterface::setLevel(const std::string& line) {
         return;
     }
     EngineSettings settings;
-    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
     // MPS 0 is sudden death: the whole game in BASE.
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT,
-                    movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, seconds);
+    setClock(settings, seconds, movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
@@ -373,6 +391,7 @@ void XBoardInterface::setSt(const std::string& line) {
     EngineSettings settings;
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
     settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, seconds);
+    settings.setDouble(EngineSettings::TIME_HOLE, reserveForFixedTime(seconds));
     log().fine("Setting engine to " + std::to_string(seconds) + " seconds per move");
     installPlayers(settings);
 }
@@ -399,8 +418,9 @@ void XBoardInterface::setTime(const std::string& line) {
     if (movesTotal_.load() <= 0 || movesLeft <= 0) movesLeft = SUDDEN_DEATH_MOVES_TO_GO;
     log().info("********* Setting remaining time to: " + std::to_string(seconds) + " for " +
                std::to_string(movesLeft) + " moves");
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, seconds);
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, movesLeft);
+    settings.setDouble(EngineSettings::TIME_HOLE,
+                       EngineSettings().getDouble(EngineSettings::TIME_HOLE));
+    setClock(settings, seconds, movesLeft);
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
     installPlayers(settings);
