@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,42 @@ TEST(KestrionSearchThreads, SingleLegalMoveIsStillSearched) {
     const SearchRun run = search("k7/8/8/8/8/8/8/KR6 b - - 0 1", fixedDepth(2));
     ASSERT_EQ(run.result.getCalculatedMoves().size(), 1u);
     EXPECT_EQ(run.depths, (std::vector<int>{1, 2}));
+}
+
+// Move now: a stop request from another thread while the workers search. Iteration 1 has
+// completed by then, so the running tasks abort and the best move so far comes back.
+TEST(KestrionSearchThreads, StopRequestDuringTheSearchGivesTheBestMoveSoFar) {
+    class WaitingListener : public EngineListener {
+    public:
+        void computeNextMoveFinished(const EngineResult&) override {}
+        void computeNextMoveDepthFinished(const EngineResult& result) override {
+            std::lock_guard guard(lock);
+            deepest = result.getDepth();
+            changed.notify_all();
+        }
+        std::mutex lock;
+        std::condition_variable changed;
+        int deepest = 0;
+    } listener;
+    int colour = OWNER_WHITE;
+    const Board board = modelFromFen(MIDDLEGAME, &colour);
+    auto engine = std::make_shared<KestrionEngine>();
+    engine->setOpeningBook(nullptr);
+    engine->setEngineSettings(fixedDepth(30));
+    engine->setEngineSearchParameters(board, COLOR_WHITE, "");
+    engine->addEngineListener(&listener);
+    engine->startEngine();
+    {
+        std::unique_lock guard(listener.lock);
+        listener.changed.wait(guard, [&] { return listener.deepest >= 2; });
+    }
+    engine->setRunning(false);
+    engine->join();
+    const EngineResult result = *engine->getEngineResult();
+    EXPECT_GE(result.getDepth(), 2);
+    EXPECT_LT(result.getDepth(), 30);
+    EXPECT_EQ(result.getCalculatedMoves().size(), 51u);
+    EXPECT_EQ(coordinates(result.getSelectedMove()).size(), 4u);
 }
 
 // The book: hit with an opening result and no iteration, miss with a normal search.
