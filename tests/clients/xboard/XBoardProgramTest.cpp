@@ -198,6 +198,31 @@ TEST(XBoardProgramTest, SettingsFileDecidesFeaturesAndConsoleLogging) {
     }
 }
 
+// Without a place for its settings the engine cannot run: it says why on standard error,
+// never sends the feature line and ends with a failure status.
+TEST(XBoardProgramTest, UnwritableHomeEndsTheStartWithAnError) {
+    TempDir dir;
+    const std::filesystem::path notADirectory = dir.path() / "home";
+    std::ofstream(notADirectory) << "a file where the home directory should be";
+    ChildProcess kestrion("kestrion", {"xboard"}, notADirectory.string());
+    kestrion.send("new");
+    kestrion.send("go");
+    kestrion.send("quit");
+    EXPECT_NE(kestrion.wait(), 0);
+    EXPECT_EQ(kestrion.readRemainingOutput(), std::vector<std::string>{});
+    const std::vector<std::string> errors = kestrion.readRemainingErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_TRUE(errors.front().starts_with("Kestrion XBoard start-up failed: ")) << errors.front();
+    const std::string all = [&] {
+        std::string text;
+        for (const auto& line : errors) text += line + "\n";
+        return text;
+    }();
+    EXPECT_NE(all.find("[SEVERE] Unexpected Exception, program halted !"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("[INFO] Shutdown Kestrion."), std::string::npos) << all;
+}
+
 TEST(XBoardProgramTest, OnlyTheWordXboardSelectsTheEngineMode) {
     struct Case {
         std::vector<std::string> args;
