@@ -12,6 +12,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { FILTER_DEPTH, FILTER_LIMIT, scoreDistribution } from './filter-limits.mjs';
 import { BOOK_PLIES, Engine, bookLines, hasCastling, replay, sanTokens, whiteScore } from './lib.mjs';
 
 const args = process.argv.slice(2);
@@ -58,7 +59,6 @@ await engine.start();
 let castling = 0;
 let illegal = 0;
 let outside = 0;
-const buckets = { '<-100': 0, '-100..-51': 0, '-50..-1': 0, '0..49': 0, '50..99': 0, '100..149': 0, '150..200': 0, '>200': 0 };
 const scores = [];
 for (const line of lines) {
     const sans = sanTokens(line);
@@ -68,17 +68,14 @@ for (const line of lines) {
         continue;
     }
     if (hasCastling(line)) castling++;
-    const score = whiteScore(chess, await engine.score(chess.fen(), 10));
+    const score = whiteScore(chess, await engine.score(chess.fen(), FILTER_DEPTH));
     scores.push(score);
-    if (Math.abs(score) > 200) outside++;
-    const key =
-        score < -100 ? '<-100' : score < -50 ? '-100..-51' : score < 0 ? '-50..-1' : score < 50 ? '0..49' : score < 100 ? '50..99' : score < 150 ? '100..149' : score <= 200 ? '150..200' : '>200';
-    buckets[key]++;
+    if (Math.abs(score) > FILTER_LIMIT) outside++;
 }
 engine.stop();
 if (illegal) fail(`${illegal} lines do not replay legally in 14 half-moves`);
 if (castling < 0.6 * lines.length) fail(`only ${castling} lines with a castling move`);
-if (outside) fail(`${outside} lines end outside 200 centipawns at depth 10`);
+if (outside) fail(`${outside} lines end beyond ${FILTER_LIMIT} centipawns at depth ${FILTER_DEPTH}`);
 scores.sort((a, b) => a - b);
 console.log(
     JSON.stringify(
@@ -86,12 +83,12 @@ console.log(
             lines: lines.length,
             withCastling: castling,
             castlingShare: Number((castling / lines.length).toFixed(4)),
-            depth10WhiteScore: {
+            [`depth${FILTER_DEPTH}WhiteScore`]: {
                 min: scores[0],
                 median: scores[Math.floor(scores.length / 2)],
                 max: scores[scores.length - 1],
                 mean: Number((scores.reduce((a, b) => a + b, 0) / scores.length).toFixed(1)),
-                distribution: buckets,
+                distribution: scoreDistribution(scores),
             },
         },
         null,

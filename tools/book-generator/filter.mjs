@@ -5,7 +5,7 @@
 //       scores every N-th line of a book from the I-th on ahead of time (fills the cache only),
 //       so that several processes can share the work
 import fs from 'node:fs';
-import { FILTER_DEPTH, FILTER_LIMIT } from './filter-limits.mjs';
+import { FILTER_DEPTH, FILTER_LIMIT, scoreDistribution } from './filter-limits.mjs';
 import { Engine, bookLines, hasCastling, replay, sanTokens, whiteScore } from './lib.mjs';
 
 
@@ -41,7 +41,7 @@ if (warm) {
 } else {
     const [input, output] = args;
     const kept = [];
-    const buckets = new Map();
+    const scores = [];
     let unplayable = 0;
     let removedWhite = 0;
     let removedBlack = 0;
@@ -53,8 +53,7 @@ if (warm) {
             unplayable++;
             continue;
         }
-        const bucket = Math.max(-400, Math.min(400, Math.floor(score / 50) * 50));
-        buckets.set(bucket, (buckets.get(bucket) || 0) + 1);
+        scores.push(score);
         if (score > FILTER_LIMIT) removedWhite++;
         else if (score < -FILTER_LIMIT) removedBlack++;
         else kept.push(line);
@@ -67,9 +66,7 @@ if (warm) {
         removedBlackBetter: removedBlack,
         unplayable,
         keptWithCastling: kept.filter(hasCastling).length,
-        scoreDistribution: Object.fromEntries(
-            [...buckets.entries()].sort((a, b) => a[0] - b[0]).map(([b, c]) => [b <= -400 ? '<=-400' : b >= 400 ? '>=400' : `${b}..${b + 49}`, c]),
-        ),
+        scoreDistribution: scoreDistribution(scores),
     };
     const text = JSON.stringify(stats, null, 2);
     if (statsFile) fs.writeFileSync(statsFile, text + '\n');
