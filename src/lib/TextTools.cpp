@@ -34,4 +34,26 @@ bool parseInt(std::string_view text, int& out) {
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string normaliseLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 1);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        out.append(text.substr(pos, end - pos));
+        out += '\n';
+        pos = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
 }  // namespace kestrion::TextTools

@@ -23,5 +23,15 @@ std::string formatDouble(double value);
 // exactly such a number or does not fit an int.
 bool parseInt(std::string_view text, int& out);
 
+// ASCII white space as the C locale knows it (blank, tab, line ends, vertical tab, form feed).
+bool isSpace(char c);
+
+// The text without white space at either end.
+std::string_view trim(std::string_view text);
+
+// Every line of the text followed by "\n", whatever ended it (\n, \r\n or \r); a last line
+// without an end gets one. Resource files may come from any platform.
+std::string normaliseLines(std::string_view text);
+
 }  // namespace TextTools
 }  // namespace kestrion

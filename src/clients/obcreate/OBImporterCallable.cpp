@@ -9,19 +9,16 @@
 
 #include "game/GameController.h"
 #include "game/pgn/PGN.h"
+#include "lib/TextTools.h"
 
 namespace kestrion {
 
 namespace {
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using TextTools::isSpace;
+using TextTools::trim;
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The move number the game's movetext begins with, 0 when its first move carries none.
 // Comments before the first move are passed over.

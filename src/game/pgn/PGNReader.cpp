@@ -17,25 +17,22 @@
 #include "game/GameController.h"
 #include "game/pgn/PGN.h"
 #include "game/pgn/PGNException.h"
+#include "lib/TextTools.h"
 #include "lib/logging/Logger.h"
 
 namespace kestrion::PGN {
 
 namespace {
 
+using TextTools::isSpace;
+using TextTools::trim;
+
 const Logger& log() {
     static const Logger& logger = Logger::getLogger("tarnwell.kestrion.game.pgn.PGN");
     return logger;
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;

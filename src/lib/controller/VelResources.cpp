@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "lib/TextTools.h"
 #include "lib/controller/PackagedResources.h"
 #include "lib/controller/PropertiesReader.h"
 #include "lib/controller/VelResourcesException.h"
@@ -22,21 +23,6 @@ bool readPlainFile(const std::filesystem::path& file, std::string& out) {
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-// Every line followed by "\n", whatever ended it in the file.
-std::string normaliseLines(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 1);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = text.size();
-        out.append(text.substr(pos, end - pos));
-        out += '\n';
-        pos = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return out;
 }
 
 }  // namespace
@@ -108,12 +94,12 @@ std::map<std::string, std::string> VelResources::loadTranslations() const {
 std::string VelResources::getGuiResource(const std::string& name) const {
     const std::string path = getGuiPath(name);
     std::string bytes;
-    if (readPlainFile(path, bytes)) return normaliseLines(bytes);
+    if (readPlainFile(path, bytes)) return TextTools::normaliseLines(bytes);
     const std::optional<std::string_view> packaged = PackagedResources::find(path);
     if (!packaged) {
         throw VelResourcesException("GUI Resource file not found with classloader (" + path + ")");
     }
-    return normaliseLines(*packaged);
+    return TextTools::normaliseLines(*packaged);
 }
 
 ResourceLocator VelResources::getGuiResourceURL(const std::string& name) const {
