@@ -7,7 +7,7 @@
 #   bench/perft_vs_stockfish.sh [path/to/kestrion-dev] [path/to/stockfish]
 set -euo pipefail
 
-DEV=${1:-build/eng-release/kestrion-dev}
+DEV=${1:-build/release/kestrion-dev}
 STOCKFISH=${2:-/usr/games/stockfish}
 RUNS=3
 
