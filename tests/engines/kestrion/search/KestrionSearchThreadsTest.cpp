@@ -4,11 +4,15 @@
 // transposition table and the engine's counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engines/BuiltInEngines.h"
@@ -183,6 +187,44 @@ TEST(KestrionSearchThreads, StopRequestDuringTheSearchGivesTheBestMoveSoFar) {
     EXPECT_LT(result.getDepth(), 30);
     EXPECT_EQ(result.getCalculatedMoves().size(), 51u);
     EXPECT_EQ(coordinates(result.getSelectedMove()).size(), 4u);
+}
+
+// The threads of this process, as the system lists them.
+int processThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// While it searches, the engine adds its own thread and the two workers of the iteration under
+// way, never more: each iteration's pool is shut down before the next one starts.
+TEST(KestrionSearchThreads, SearchesWithTwoWorkerThreads) {
+    class DepthListener : public EngineListener {
+    public:
+        void computeNextMoveFinished(const EngineResult&) override {}
+        void computeNextMoveDepthFinished(const EngineResult& result) override {
+            deepest = result.getDepth();
+        }
+        std::atomic<int> deepest{0};
+    } listener;
+    const int before = processThreadCount();
+    auto engine = std::make_shared<KestrionEngine>();
+    engine->setOpeningBook(nullptr);
+    engine->setEngineSettings(fixedDepth(30));
+    engine->setEngineSearchParameters(modelFromFen(MIDDLEGAME), COLOR_WHITE, "");
+    engine->addEngineListener(&listener);
+    engine->startEngine();
+    int most = 0;
+    while (listener.deepest.load() < 5) {
+        most = std::max(most, processThreadCount() - before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine->setRunning(false);
+    engine->join();
+    EXPECT_EQ(most, 3);
 }
 
 // The book: hit with an opening result and no iteration, miss with a normal search.
