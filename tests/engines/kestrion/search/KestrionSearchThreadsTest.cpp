@@ -210,6 +210,9 @@ TEST(KestrionSearchThreads, SearchesWithTwoWorkerThreads) {
         }
         std::atomic<int> deepest{0};
     } listener;
+    // A first search lets the runtime start any helper thread of its own (the thread
+    // sanitizer starts one with the first thread of the program).
+    search(MIDDLEGAME, fixedDepth(1));
     const int before = processThreadCount();
     auto engine = std::make_shared<KestrionEngine>();
     engine->setOpeningBook(nullptr);
