@@ -37,14 +37,9 @@ const std::vector<std::pair<std::string, std::string>> BENCH_POSITIONS = {
     {"bk12", "r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 1"},
 };
 
-struct SearchFigures {
-    EngineResult result;
-    double millis;
-};
-
 // Runs one whole engine move the way the game controller does (own thread, timer in the
 // timed mode), without the opening book.
-SearchFigures search(const Position& position, int depth, double seconds, int workers) {
+EngineResult search(const Position& position, int depth, double seconds, int workers) {
     KestrionEngine::setWorkerCountForBenchmark(workers);
     auto settings = std::make_shared<EngineSettings>();
     if (depth > 0) {
@@ -63,7 +58,7 @@ SearchFigures search(const Position& position, int depth, double seconds, int wo
     engine->join();
     const std::optional<EngineResult> result = engine->getEngineResult();
     if (!result) throw UsageError("The search gave no result");
-    return SearchFigures{*result, result->getTime()};
+    return *result;
 }
 
 long peakResidentKiB() {
@@ -84,12 +79,11 @@ std::string line(const std::string& name, int depth, std::int64_t nodes, double 
 
 void engineSearch(const Position& position, int depth, double seconds, int workers,
                   std::ostream& out) {
-    const SearchFigures figures = search(position, depth, seconds, workers);
-    const EngineResult& result = figures.result;
+    const EngineResult result = search(position, depth, seconds, workers);
     out << "depth " << result.getDepth() << "\n"
         << "nodes " << result.getNodes() << "\n"
-        << "time " << figures.millis / 1000.0 << "\n"
-        << "nps " << static_cast<long long>(result.getNodes() * 1000.0 / figures.millis) << "\n"
+        << "time " << result.getTime() / 1000.0 << "\n"
+        << "nps " << static_cast<long long>(result.getNodes() * 1000.0 / result.getTime()) << "\n"
         << "move "
         << MoveTools::getCoordinateText(result.getSelectedMove().getFrom(),
                                         result.getSelectedMove().getTo(),
@@ -104,11 +98,10 @@ void engineBench(int depth, int workers, std::ostream& out) {
     std::int64_t totalNodes = 0;
     double totalMillis = 0;
     for (const auto& [name, fen] : BENCH_POSITIONS) {
-        const SearchFigures figures = search(readFen(fen), depth, 0, workers);
-        totalNodes += figures.result.getNodes();
-        totalMillis += figures.millis;
-        out << line(name, figures.result.getDepth(), figures.result.getNodes(), figures.millis)
-            << std::endl;
+        const EngineResult result = search(readFen(fen), depth, 0, workers);
+        totalNodes += result.getNodes();
+        totalMillis += result.getTime();
+        out << line(name, result.getDepth(), result.getNodes(), result.getTime()) << std::endl;
     }
     out << line("total", depth, totalNodes, totalMillis) << "\n";
 }

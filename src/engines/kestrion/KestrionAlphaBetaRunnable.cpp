@@ -73,6 +73,14 @@ KestrionMoveList& KestrionAlphaBetaRunnable::currentMoves() {
     return (*movesBuffer_)[movesBufferDepth_];
 }
 
+bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour) {
+    if (!move.valid) return false;
+    KestrionBoard::makeMove(board_, move, colour);
+    if (!KestrionBoard::isKingSlotAttacked(board_, colour)) return true;
+    KestrionBoard::unmakeMove(board_, move);
+    return false;
+}
+
 int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int colour,
                                          bool afterCapture) {
     if (!engine_.isRunning() && KestrionEngine::isAbortAllowed()) {
@@ -124,12 +132,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves[i];
-        if (!move.valid) continue;
-        KestrionBoard::makeMove(board_, move, colour);
-        if (KestrionBoard::isKingSlotAttacked(board_, colour)) {
-            KestrionBoard::unmakeMove(board_, move);
-            continue;
-        }
+        if (!makeLegalMove(move, colour)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;
         ++movesBufferDepth_;
@@ -167,12 +170,7 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     const int opponent = KestrionBoard::invertColor(colour);
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves[i];
-        if (!move.valid) continue;
-        KestrionBoard::makeMove(board_, move, colour);
-        if (KestrionBoard::isKingSlotAttacked(board_, colour)) {
-            KestrionBoard::unmakeMove(board_, move);
-            continue;
-        }
+        if (!makeLegalMove(move, colour)) continue;
         ++movesBufferDepth_;
         const int score = -quiescentSearch(-beta, -alpha, opponent);
         --movesBufferDepth_;

@@ -40,6 +40,9 @@ public:
 
 private:
     KestrionMoveList& currentMoves();
+    // Plays a generated move; false, with the move taken back, when it is no move at all or
+    // leaves the mover's own king attacked.
+    bool makeLegalMove(KestrionMove& move, int colour);
 
     KestrionEngine& engine_;
     KestrionMove& rootMove_;

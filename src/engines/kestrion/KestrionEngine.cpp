@@ -142,10 +142,7 @@ bool KestrionEngine::continueSearch() const {
 }
 
 EngineResult KestrionEngine::createBestCurrentResult() {
-    std::vector<KestrionMove> sorted = rootMoves_;
-    std::stable_sort(
-        sorted.begin(), sorted.end(),
-        [](const KestrionMove& a, const KestrionMove& b) { return a.score > b.score; });
+    const std::vector<KestrionMove>& sorted = rootMoves_;
     if (sorted.empty()) throw EngineException("The position has no legal move");
 
     size_t equalBest = 1;
@@ -167,7 +164,7 @@ EngineResult KestrionEngine::createBestCurrentResult() {
 std::optional<EngineResult> KestrionEngine::findOpeningMove(const Board& board, int colorToMove,
                                                             const std::string& playedPGN) {
     try {
-        OpeningBook* book = bookOverridden_ ? openingBook_ : &OpeningBook::getInstance();
+        OpeningBook* book = openingBook_ ? *openingBook_ : &OpeningBook::getInstance();
         if (book == nullptr) return std::nullopt;
         const std::optional<std::string> line = book->getOpeningLine(playedPGN);
         if (!line) return std::nullopt;

@@ -33,14 +33,12 @@ public:
     std::string getEngineName() const override { return ENGINE_NAME; }
     EngineResult computeNextMove(const Board& board, int colorToMove,
                                  const std::string& playedPGN) override;
-    // The result the root moves' current scores give.
+    // The result the root moves' current scores give. The root moves are kept sorted: by
+    // every iteration, and before the first one all score 0 in generation order.
     EngineResult createBestCurrentResult();
 
     // The book to consult instead of the process-wide one (tests); nullptr for none at all.
-    void setOpeningBook(OpeningBook* book) {
-        openingBook_ = book;
-        bookOverridden_ = true;
-    }
+    void setOpeningBook(OpeningBook* book) { openingBook_ = book; }
 
     int getCurrentTargetDepth() const { return currentTargetDepth_; }
 
@@ -71,8 +69,8 @@ private:
     KestrionBoardArray engineBoard_{};
     int engineColour_ = OWNER_WHITE;
     int currentTargetDepth_ = 0;
-    OpeningBook* openingBook_ = nullptr;
-    bool bookOverridden_ = false;
+    // Unset: the process-wide book.
+    std::optional<OpeningBook*> openingBook_;
 };
 
 }  // namespace kestrion
