@@ -1,13 +1,12 @@
 #include "engines/EngineResources.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "lib/TextTools.h"
 #include "lib/controller/PackagedResources.h"
+#include "lib/controller/VelResources.h"
 #include "lib/controller/VelResourcesException.h"
 
 namespace kestrion {
@@ -18,10 +17,10 @@ std::string EngineResources::getEngineResource(const std::string& name) const {
         baseDirectory_.empty() ? std::filesystem::path(path) : baseDirectory_ / path;
     std::error_code error;
     if (std::filesystem::is_regular_file(plain, error)) {
-        std::ifstream in(plain, std::ios::binary);
-        if (!in) throw VelResourcesException("Engine file load failed");
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw VelResourcesException("Engine file load failed");
+        std::string bytes;
+        if (!VelResources::readPlainFile(plain, bytes)) {
+            throw VelResourcesException("Engine file load failed");
+        }
         return TextTools::normaliseLines(bytes);
     }
     const std::optional<std::string_view> packaged = PackagedResources::find(path);

@@ -12,11 +12,7 @@
 
 namespace kestrion {
 
-namespace {
-
-// Reads a whole plain file; false when it does not exist, is no regular file or cannot be
-// read.
-bool readPlainFile(const std::filesystem::path& file, std::string& out) {
+bool VelResources::readPlainFile(const std::filesystem::path& file, std::string& out) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return false;
     std::ifstream in(file, std::ios::binary);
@@ -24,8 +20,6 @@ bool readPlainFile(const std::filesystem::path& file, std::string& out) {
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
-
-}  // namespace
 
 ResourceLocator ResourceLocator::plainFile(std::filesystem::path file) {
     return ResourceLocator(true, std::filesystem::absolute(file).string(), {});
@@ -40,7 +34,8 @@ std::string ResourceLocator::getUrl() const { return (plain_ ? "file:" : "packag
 std::string ResourceLocator::readBytes() const {
     if (!plain_) return std::string(bytes_);
     std::string bytes;
-    if (!readPlainFile(path_, bytes)) throw VelResourcesException("GUI file load failed");
+    if (!VelResources::readPlainFile(path_, bytes))
+        throw VelResourcesException("GUI file load failed");
     return bytes;
 }
 

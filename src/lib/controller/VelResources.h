@@ -72,6 +72,10 @@ public:
     // VelResourcesException "GUI file not found in Jar (<path>)".
     ResourceLocator getGuiResourceURL(const std::string& name) const;
 
+    // Reads a whole plain file; false when it does not exist, is no regular file or cannot be
+    // read.
+    static bool readPlainFile(const std::filesystem::path& file, std::string& out);
+
     // Relative paths, as both the plain and the packaged lookup use them.
     std::string getTranslationsPath() const;
     std::string getGuiPath(const std::string& name) const;
