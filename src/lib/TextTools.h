@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrion {
 
@@ -25,6 +26,9 @@ bool parseInt(std::string_view text, int& out);
 
 // ASCII white space as the C locale knows it (blank, tab, line ends, vertical tab, form feed).
 bool isSpace(char c);
+
+// The words of a text: its runs of characters other than white space, in order.
+std::vector<std::string> splitWords(std::string_view text);
 
 // The text without white space at either end.
 std::string_view trim(std::string_view text);

@@ -1,6 +1,5 @@
 #include "tools/DevCommon.h"
 
-#include <sstream>
 #include <vector>
 
 #include "game/game/Game.h"
@@ -11,9 +10,7 @@ namespace kestrion::dev {
 // The game record reads the position; the client also insists on all six fields and on w or b,
 // so that typing mistakes are caught, not guessed around.
 Position readFen(const std::string& fen) {
-    std::istringstream in(fen);
-    std::vector<std::string> fields;
-    for (std::string field; in >> field;) fields.push_back(field);
+    const std::vector<std::string> fields = TextTools::splitWords(fen);
     if (fields.size() != 6) {
         throw UsageError("FEN needs six fields, got " + std::to_string(fields.size()) + ": " + fen);
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "engines/EngineException.h"
@@ -13,6 +12,7 @@
 #include "engines/kestrion/ai/TranspositionTableKest.h"
 #include "engines/kestrion/board/KestrionMoveTools.h"
 #include "game/game/Game.h"
+#include "lib/TextTools.h"
 #include "lib/logging/Logger.h"
 
 namespace kestrion {
@@ -43,9 +43,7 @@ constexpr int WINDOW = KestrionAlphaBetaRunnable::VALUE_MATE;
 // the move text really leads to the position on the board.
 bool isReachedFromStart(const Board& board, int colorToMove, const std::string& playedPGN) {
     Game game(Board(), COLOR_WHITE);
-    std::istringstream tokens(playedPGN);
-    std::string token;
-    while (tokens >> token) {
+    for (std::string token : TextTools::splitWords(playedPGN)) {
         const size_t period = token.rfind('.');
         if (period != std::string::npos) token.erase(0, period + 1);
         if (token.empty()) continue;

@@ -1,7 +1,6 @@
 #include "game/game/Game.h"
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 
 #include "game/GameController.h"
@@ -39,9 +38,7 @@ Game::Game(const Board& board, int color)
     : colorToMove_(color), initialColorToMove_(color), historyBoards_{board} {}
 
 Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
-    std::istringstream in(fen);
-    std::vector<std::string> fields;
-    for (std::string field; in >> field;) fields.push_back(field);
+    const std::vector<std::string> fields = TextTools::splitWords(fen);
     if (fields.size() < 6) {
         throw GameException("FEN needs six fields, got " + std::to_string(fields.size()) + ": \"" +
                             fen + "\"");

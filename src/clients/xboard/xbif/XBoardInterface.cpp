@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -27,13 +26,6 @@ const Logger& log() {
     static const Logger& logger =
         Logger::getLogger("tarnwell.kestrion.clients.xboard.xbif.XBoardInterface");
     return logger;
-}
-
-std::vector<std::string> splitTokens(const std::string& line) {
-    std::istringstream stream(line);
-    std::vector<std::string> tokens;
-    for (std::string token; stream >> token;) tokens.push_back(token);
-    return tokens;
 }
 
 int readInt(const std::string& text) {
@@ -339,7 +331,7 @@ void XBoardInterface::setLevel(const std::string& line) {
     int movesPerSession = 0;
     int seconds = 0;
     try {
-        const std::vector<std::string> tokens = splitTokens(line);
+        const std::vector<std::string> tokens = TextTools::splitWords(line);
         if (tokens.size() < 4) throw std::invalid_argument("Expected level MPS BASE INC");
         movesPerSession = readNonNegative(tokens[1]);
         seconds = getSeconds(tokens[2]);
@@ -363,7 +355,7 @@ void XBoardInterface::setSd(const std::string& line) {
     if (!requireGame(line)) return;
     int depth = 0;
     try {
-        depth = readInt(argumentOf(splitTokens(line)));
+        depth = readInt(argumentOf(TextTools::splitWords(line)));
         if (depth < 1) throw std::invalid_argument("Depth below 1");
     } catch (const std::invalid_argument& e) {
         logIgnored(line, e);
@@ -381,7 +373,7 @@ void XBoardInterface::setSt(const std::string& line) {
     int seconds = 0;
     try {
         // The protocol gives whole seconds; minutes:seconds is read as well.
-        const std::string time = argumentOf(splitTokens(line));
+        const std::string time = argumentOf(TextTools::splitWords(line));
         seconds = time.find(':') == std::string::npos ? readInt(time) : getSeconds(time);
         if (seconds < 1) throw std::invalid_argument("Time per move below one second");
     } catch (const std::invalid_argument& e) {
@@ -400,7 +392,7 @@ void XBoardInterface::setTime(const std::string& line) {
     if (!requireGame(line)) return;
     int centiseconds = 0;
     try {
-        centiseconds = readInt(argumentOf(splitTokens(line)));
+        centiseconds = readInt(argumentOf(TextTools::splitWords(line)));
     } catch (const std::invalid_argument& e) {
         logIgnored(line, e);
         return;
