@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/TextTools.h"
 #include "tools/DevCommon.h"
 #include "tools/EngineCommands.h"
 #include "tools/ModelCommands.h"
@@ -31,25 +32,30 @@ struct SearchOptions {
     int workers = 2;
 };
 
+// A whole number from `min` to `max` given to an option.
+int readOptionNumber(const std::string& option, const std::string& value, int min, int max) {
+    int number = 0;
+    if (!kestrion::TextTools::parseInt(value, number) || number < min || number > max) {
+        throw UsageError(option + " needs a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ": " + value);
+    }
+    return number;
+}
+
 // The options after `positional` leading arguments: --depth D, --time S, --workers N.
 SearchOptions readSearchOptions(const std::vector<std::string>& args, size_t positional,
                                 const std::string& usage) {
     if (args.size() < positional || (args.size() - positional) % 2 != 0) throw UsageError(usage);
     SearchOptions options;
     for (size_t i = positional; i < args.size(); i += 2) {
+        const std::string& option = args[i];
         const std::string& value = args[i + 1];
-        if (args[i] == "--depth") {
-            options.depth = readDepth(value);
-            if (options.depth < 1) throw UsageError("DEPTH must be at least 1: " + value);
-        } else if (args[i] == "--time") {
-            options.seconds = readDepth(value);
-            if (options.seconds < 1)
-                throw UsageError("--time needs whole seconds from 1: " + value);
-        } else if (args[i] == "--workers") {
-            options.workers = readDepth(value);
-            if (options.workers < 1 || options.workers > 2) {
-                throw UsageError("--workers must be 1 or 2: " + value);
-            }
+        if (option == "--depth") {
+            options.depth = readOptionNumber(option, value, 1, 20);
+        } else if (option == "--time") {
+            options.seconds = readOptionNumber(option, value, 1, 3600);
+        } else if (option == "--workers") {
+            options.workers = readOptionNumber(option, value, 1, 2);
         } else {
             throw UsageError(usage);
         }

@@ -74,6 +74,12 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"perft", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
         {"legal", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1"},
         {"frobnicate", kStart},
+        {"search", kStart},
+        {"search", kStart, "--depth", "3", "--time", "5"},
+        {"search", kStart, "--time", "30x"},
+        {"search", kStart, "--depth", "0"},
+        {"bench", "--workers", "3"},
+        {"bench", "--depth"},
     };
     for (const auto& args : cases) {
         std::string joined;
