@@ -201,6 +201,13 @@ private:
 
 const std::string FEATURE_LINE = "feature myname=\"Kestrion 0.5\" sigint=0 sigterm=0 done=1";
 
+// Protocol lines as one text for a test's trace.
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "; ";
+    return text;
+}
+
 class XBoardProtocolTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -225,6 +232,20 @@ protected:
         auto session = std::make_unique<Session>();
         EXPECT_EQ(session->readLine(), FEATURE_LINE);
         return session;
+    }
+
+    // The engine start that go causes after new and these lines.
+    EngineScript::Start startAfter(const std::vector<std::string>& lines) {
+        script().reset();
+        auto session = startSession();
+        session->send("new");
+        session->sendAll(lines);
+        session->send("go");
+        EXPECT_TRUE(session->readLine().starts_with("move "));
+        session->finish();
+        const std::vector<EngineScript::Start> starts = script().getStarts();
+        EXPECT_EQ(starts.size(), 1u);
+        return starts.empty() ? EngineScript::Start{} : starts.front();
     }
 
     std::shared_ptr<CapturingLogHandler> log_;
@@ -488,19 +509,8 @@ TEST_F(XBoardProtocolTest, TimeControlCommandsSetTheEngineOfTheNextMove) {
         {{"level 40 5 0", "time 12abc"}, {PER_MOVES, 6, 10, 300, 40}},
     };
     for (const Case& c : cases) {
-        std::string trace;
-        for (const auto& line : c.lines) trace += line + "; ";
-        SCOPED_TRACE(trace);
-        script().reset();
-        auto session = startSession();
-        session->send("new");
-        session->sendAll(c.lines);
-        session->send("go");
-        EXPECT_TRUE(session->readLine().starts_with("move "));
-        session->finish();
-        const std::vector<Start> starts = script().getStarts();
-        ASSERT_EQ(starts.size(), 1u);
-        const Start& got = starts.front();
+        SCOPED_TRACE(joinLines(c.lines));
+        const Start got = startAfter(c.lines);
         const Start& want = c.expected;
         EXPECT_EQ(got.gameMode, want.gameMode);
         EXPECT_EQ(got.fixedDepth, want.fixedDepth);
@@ -561,20 +571,10 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
         {{"level 40 5 0", "time 50", "time 6000"}, 59.0 / 40 - 0.1},
     };
     for (const Case& c : cases) {
-        std::string trace;
-        for (const auto& line : c.lines) trace += line + "; ";
-        SCOPED_TRACE(trace);
-        script().reset();
-        auto session = startSession();
-        session->send("new");
-        session->sendAll(c.lines);
-        session->send("go");
-        EXPECT_TRUE(session->readLine().starts_with("move "));
-        session->finish();
-        const std::vector<EngineScript::Start> starts = script().getStarts();
-        ASSERT_EQ(starts.size(), 1u);
-        ASSERT_TRUE(starts.front().timer.has_value());
-        EXPECT_NEAR(*starts.front().timer, c.timer, 1e-9);
+        SCOPED_TRACE(joinLines(c.lines));
+        const EngineScript::Start got = startAfter(c.lines);
+        ASSERT_TRUE(got.timer.has_value());
+        EXPECT_NEAR(*got.timer, c.timer, 1e-9);
     }
 }
 
