@@ -13,15 +13,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { FILTER_DEPTH, FILTER_LIMIT, scoreDistribution } from './filter-limits.mjs';
-import { BOOK_PLIES, Engine, bookLines, hasCastling, replay, sanTokens, whiteScore } from './lib.mjs';
+import { BOOK_PLIES, Engine, bookLines, hasCastling, replay, sanTokens, takeOption, whiteScore } from './lib.mjs';
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-    const i = args.indexOf(name);
-    if (i < 0) return fallback;
-    const [value] = args.splice(i, 2).slice(1);
-    return value;
-};
+const option = (name, fallback) => takeOption(args, name, fallback);
 const obcreate = option('--obcreate', null);
 const cacheDir = option('--cache', new URL('./cache', import.meta.url).pathname);
 const minLines = Number(option('--min-lines', '92158'));

@@ -6,16 +6,11 @@
 //       so that several processes can share the work
 import fs from 'node:fs';
 import { FILTER_DEPTH, FILTER_LIMIT, scoreDistribution } from './filter-limits.mjs';
-import { Engine, bookLines, hasCastling, replay, sanTokens, whiteScore } from './lib.mjs';
+import { Engine, bookLines, hasCastling, replay, sanTokens, takeOption, whiteScore } from './lib.mjs';
 
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-    const i = args.indexOf(name);
-    if (i < 0) return fallback;
-    const [value] = args.splice(i, 2).slice(1);
-    return value;
-};
+const option = (name, fallback) => takeOption(args, name, fallback);
 const cacheDir = option('--cache', new URL('./cache', import.meta.url).pathname);
 const statsFile = option('--stats', null);
 const warm = option('--warm', null);

@@ -7,7 +7,7 @@
 //   node generate.mjs CORPUS.pgn OUT.pgn [--target N] [--seed S] [--cache DIR]
 import fs from 'node:fs';
 import { FILTER_DEPTH, FILTER_LIMIT } from './filter-limits.mjs';
-import { BOOK_PLIES, Engine, hasCastling, moveLine, pgnMovetexts, replay, sanTokens, seededRandom, whiteScore } from './lib.mjs';
+import { BOOK_PLIES, Engine, hasCastling, moveLine, pgnMovetexts, replay, sanTokens, seededRandom, takeOption, whiteScore } from './lib.mjs';
 
 const SEARCH_DEPTH = 8; // enough to rank moves; the filter rescores every line at depth 10
 const CANDIDATES = 4;
@@ -19,12 +19,7 @@ const WALKS_PER_PREFIX = 32;
 const PREFIX_PLIES = [12, 10];
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-    const i = args.indexOf(name);
-    if (i < 0) return fallback;
-    const [value] = args.splice(i, 2).slice(1);
-    return value;
-};
+const option = (name, fallback) => takeOption(args, name, fallback);
 const target = Number(option('--target', '30000'));
 const seed = Number(option('--seed', '20261212'));
 const cacheDir = option('--cache', new URL('./cache', import.meta.url).pathname);

@@ -62,6 +62,14 @@ export function hasCastling(line) {
     return line.indexOf('O-O', 1) > 0;
 }
 
+// Removes "NAME VALUE" from the argument list and gives VALUE, or the fallback without it.
+export function takeOption(args, name, fallback) {
+    const i = args.indexOf(name);
+    if (i < 0) return fallback;
+    const [value] = args.splice(i, 2).slice(1);
+    return value;
+}
+
 // Seeded generator (mulberry32), so that a rebuild makes the same choices.
 export function seededRandom(seed) {
     let a = seed >>> 0;
