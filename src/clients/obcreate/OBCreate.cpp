@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "clients/obcreate/OBImporterCallable.h"
+#include "lib/FileTools.h"
 
 namespace kestrion {
 
@@ -32,22 +32,14 @@ std::vector<std::filesystem::path> listGameFiles(const std::filesystem::path& di
 }
 
 void writeBook(const std::set<std::string>& lines, const std::filesystem::path& bookFile) {
-    if (bookFile.has_parent_path()) {
-        std::error_code ignored;  // a failure shows when the file is opened
-        std::filesystem::create_directories(bookFile.parent_path(), ignored);
+    std::string text;
+    for (const std::string& line : lines) text.append(line).append("\n");
+    // A failed run leaves the old book intact.
+    try {
+        FileTools::replaceFile(bookFile, text);
+    } catch (const std::exception&) {
+        throw OBCreateException("Cannot write book file " + bookFile.string());
     }
-    // Written beside the book and renamed over it, so a failed run leaves the old book intact.
-    std::filesystem::path partial = bookFile;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines) out << line << '\n';
-        out.close();
-        if (!out) throw OBCreateException("Cannot write book file " + bookFile.string());
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, bookFile, error);
-    if (error) throw OBCreateException("Cannot write book file " + bookFile.string());
 }
 
 }  // namespace

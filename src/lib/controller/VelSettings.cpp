@@ -1,17 +1,14 @@
 #include "lib/controller/VelSettings.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <limits>
 #include <pugixml.hpp>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
+#include "lib/FileTools.h"
 #include "lib/TextTools.h"
 #include "lib/controller/VelSettingsException.h"
 
@@ -285,26 +282,9 @@ std::string VelSettings::getXMLDump() const {
 }
 
 void VelSettings::save(const std::filesystem::path& file) const {
-    const std::string text = getXMLDump();
-    // Written next to the target and renamed over it, so that a crash or a full disk leaves
-    // either the old file or the new one, never a truncated one.
-    const std::filesystem::path temporary =
-        file.string() + ".tmp" + std::to_string(static_cast<long>(::getpid()));
     try {
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << text;
-            out.close();
-            if (!out) {
-                throw std::system_error(errno, std::generic_category(),
-                                        "cannot write " + temporary.string());
-            }
-        }
-        std::filesystem::rename(temporary, file);
+        FileTools::replaceFile(file, getXMLDump());
     } catch (const std::exception&) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         throw VelSettingsException("TransformerException", std::current_exception());
     }
 }
