@@ -153,33 +153,48 @@ TEST(KestrionSearchThreads, SingleLegalMoveIsStillSearched) {
     EXPECT_EQ(run.depths, (std::vector<int>{1, 2}));
 }
 
-// Move now: a stop request from another thread while the workers search. Iteration 1 has
-// completed by then, so the running tasks abort and the best move so far comes back.
-TEST(KestrionSearchThreads, StopRequestDuringTheSearchGivesTheBestMoveSoFar) {
-    class WaitingListener : public EngineListener {
-    public:
-        void computeNextMoveFinished(const EngineResult&) override {}
-        void computeNextMoveDepthFinished(const EngineResult& result) override {
-            std::lock_guard guard(lock);
-            deepest = result.getDepth();
-            changed.notify_all();
-        }
-        std::mutex lock;
-        std::condition_variable changed;
-        int deepest = 0;
-    } listener;
-    int colour = OWNER_WHITE;
-    const Board board = modelFromFen(MIDDLEGAME, &colour);
+// Follows the completed iterations of a running search.
+class DepthListener : public EngineListener {
+public:
+    void computeNextMoveFinished(const EngineResult&) override {}
+    void computeNextMoveDepthFinished(const EngineResult& result) override {
+        std::lock_guard guard(lock_);
+        deepest_ = result.getDepth();
+        changed_.notify_all();
+    }
+    int deepest() {
+        std::lock_guard guard(lock_);
+        return deepest_;
+    }
+    void waitFor(int depth) {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return deepest_ >= depth; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int deepest_ = 0;
+};
+
+// A search of the middlegame towards depth 30, which only a stop request ends in a test's
+// time, followed by `listener`.
+std::shared_ptr<KestrionEngine> startDeepSearch(DepthListener& listener) {
     auto engine = std::make_shared<KestrionEngine>();
     engine->setOpeningBook(nullptr);
     engine->setEngineSettings(fixedDepth(30));
-    engine->setEngineSearchParameters(board, COLOR_WHITE, "");
+    engine->setEngineSearchParameters(modelFromFen(MIDDLEGAME), COLOR_WHITE, "");
     engine->addEngineListener(&listener);
     engine->startEngine();
-    {
-        std::unique_lock guard(listener.lock);
-        listener.changed.wait(guard, [&] { return listener.deepest >= 2; });
-    }
+    return engine;
+}
+
+// Move now: a stop request from another thread while the workers search. Iteration 1 has
+// completed by then, so the running tasks abort and the best move so far comes back.
+TEST(KestrionSearchThreads, StopRequestDuringTheSearchGivesTheBestMoveSoFar) {
+    DepthListener listener;
+    const std::shared_ptr<KestrionEngine> engine = startDeepSearch(listener);
+    listener.waitFor(2);
     engine->setRunning(false);
     engine->join();
     const EngineResult result = *engine->getEngineResult();
@@ -202,26 +217,14 @@ int processThreadCount() {
 // While it searches, the engine adds its own thread and the two workers of the iteration under
 // way, never more: each iteration's pool is shut down before the next one starts.
 TEST(KestrionSearchThreads, SearchesWithTwoWorkerThreads) {
-    class DepthListener : public EngineListener {
-    public:
-        void computeNextMoveFinished(const EngineResult&) override {}
-        void computeNextMoveDepthFinished(const EngineResult& result) override {
-            deepest = result.getDepth();
-        }
-        std::atomic<int> deepest{0};
-    } listener;
     // A first search lets the runtime start any helper thread of its own (the thread
     // sanitizer starts one with the first thread of the program).
     search(MIDDLEGAME, fixedDepth(1));
     const int before = processThreadCount();
-    auto engine = std::make_shared<KestrionEngine>();
-    engine->setOpeningBook(nullptr);
-    engine->setEngineSettings(fixedDepth(30));
-    engine->setEngineSearchParameters(modelFromFen(MIDDLEGAME), COLOR_WHITE, "");
-    engine->addEngineListener(&listener);
-    engine->startEngine();
+    DepthListener listener;
+    const std::shared_ptr<KestrionEngine> engine = startDeepSearch(listener);
     int most = 0;
-    while (listener.deepest.load() < 5) {
+    while (listener.deepest() < 5) {
         most = std::max(most, processThreadCount() - before);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
