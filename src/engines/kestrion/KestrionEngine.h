@@ -40,8 +40,6 @@ public:
     // The book to consult instead of the process-wide one (tests); nullptr for none at all.
     void setOpeningBook(OpeningBook* book) { openingBook_ = book; }
 
-    int getCurrentTargetDepth() const { return currentTargetDepth_; }
-
     // Once set (after the first completed iteration of the process), a stop request aborts
     // running tasks; before that, iteration 1 always completes so there is a scored move.
     static bool isAbortAllowed() { return abortAllowed_.load(std::memory_order_acquire); }

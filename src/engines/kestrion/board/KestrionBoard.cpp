@@ -40,14 +40,6 @@ const KestrionBoard::ZobristTable KestrionBoard::ZOBRIST_FACTORS = drawZobristFa
 const std::int64_t KestrionBoard::ZOBRIST_SIDE_TO_MOVE =
     static_cast<std::int64_t>(keyGenerator()());
 
-KestrionBoard::KestrionBoard(const Board& board) { fillBoardArray(board, getBoardArray()); }
-
-// One array for the whole process; a search copies it for each of its tasks.
-KestrionBoardArray& KestrionBoard::getBoardArray() {
-    static KestrionBoardArray rootBoard{};
-    return rootBoard;
-}
-
 // The king slots start at 0, a border index that is never attacked: a position without a
 // king (only possible from a hand-made board) must not inherit the king square of the board
 // array's previous position.

@@ -63,15 +63,9 @@ public:
     static const ZobristTable ZOBRIST_FACTORS;
     static const std::int64_t ZOBRIST_SIDE_TO_MOVE;
 
-    // Fills the process-wide root board array from a model position (see fillBoardArray).
-    // The search driver does this once at the start of every search.
-    explicit KestrionBoard(const Board& board);
-
-    // The process-wide root board array. Only one search may fill and copy it at a time.
-    static KestrionBoardArray& getBoardArray();
-
     // Copies the model's 121 cells into `target` and derives kings, material and key; the
-    // has-castled flags start at 0, so only castling inside a search earns its bonus.
+    // has-castled flags start at 0, so only castling inside a search earns its bonus. Each
+    // search fills a root array of its own, so that two engines never share one.
     static void fillBoardArray(const Board& board, KestrionBoardArray& target);
 
     // Plays `move` for `colour` (4 or 8) in place, saving the undo data in the move itself.

@@ -24,8 +24,8 @@ std::int64_t expectedKey(const KestrionBoardArray& board, int plies) {
 }
 
 TEST(KestrionBoardFill, CopiesTheModelAndDerivesTheSlots) {
-    const KestrionBoard root(Board{});
-    const KestrionBoardArray& board = KB::getBoardArray();
+    KestrionBoardArray board{};
+    KB::fillBoardArray(Board{}, board);
     const Board start;
     const Board::Array& model = start.getBoardArray();
     for (int i = 0; i < BOARD_ARRAY_SIZE; ++i) EXPECT_EQ(board[i], model[i]) << "entry " << i;

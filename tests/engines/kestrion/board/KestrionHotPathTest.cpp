@@ -41,16 +41,15 @@ TEST(KestrionHotPath, CountingAllocatesNothingPerNode) {
 // What the search does with its two workers: each plays on its own copy of the root board
 // with its own move lists, and both store into and probe the one shared table.
 TEST(KestrionHotPath, TwoWorkersOnTheirOwnBoardCopies) {
-    const KestrionBoard root(test::modelFromFen(kKiwipete));
+    EnginePosition root = engineFromFen(kKiwipete);
     TranspositionTableKest table;
-    std::vector<KestrionMove> rootMoves =
-        KB::generateLegalMovesList(KB::getBoardArray(), OWNER_WHITE);
+    std::vector<KestrionMove> rootMoves = KB::generateLegalMovesList(root.board, OWNER_WHITE);
     ASSERT_EQ(rootMoves.size(), 48u);
     std::vector<std::uint64_t> counts(rootMoves.size());
     const auto worker = [&](int first) {
         KestrionPerft perft;
         for (std::size_t i = first; i < rootMoves.size(); i += 2) {
-            KestrionBoardArray board = KB::getBoardArray();  // read-only while workers run
+            KestrionBoardArray board = root.board;  // read-only while workers run
             KestrionMove move = rootMoves[i];
             KB::makeMove(board, move, OWNER_WHITE);
             counts[i] = perft.perft(board, OWNER_BLACK, 2);
