@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "game/GameController.h"
 #include "game/chess/Chess.h"
 #include "game/chess/pieces/ChessPiece.h"
 #include "game/game/GameException.h"
