@@ -134,6 +134,7 @@ void Game::addMove(const Move& move) {
     historyBoards_.push_back(next);
     historyMoves_.push_back(move);
     switchColor();
+    recordedResult_.clear();
 }
 
 void Game::takeBackMove() {
@@ -141,6 +142,7 @@ void Game::takeBackMove() {
     historyMoves_.pop_back();
     historyBoards_.pop_back();
     switchColor();
+    recordedResult_.clear();
 }
 
 GameState Game::getCurrentGameState() const {
