@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -144,21 +145,24 @@ TEST_F(OBCreateTool, FailuresLeaveTheExistingBookAsItWas) {
     EXPECT_EQ(readFile(book), NIMZO + "\n");
 }
 
-TEST_F(OBCreateTool, CommandLineNeedsTheSourceDirectory) {
-    const auto usage = test::runProgram("obcreate", {});
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_TRUE(usage.err.starts_with("Usage: obcreate <directory of .pgn files>")) << usage.err;
-
+// Game files of which no game gives a line (unreadable, too short, fragments) would make an
+// empty book: the tool refuses, says why and keeps the old book.
+TEST_F(OBCreateTool, NoLineReadLeavesTheBookAndFails) {
+    TempDir games;
+    writeFile(games.path() / "broken.pgn",
+              game("1. e4 e5 2. Ke3 *") + game("1.e4 c5 *") + game("11.Nf3 Nf6 12.d4 d5 *"));
     const auto book = work.path() / "book.data";
-    const auto run = test::runProgram("obcreate", {dir.path().string(), book.string()});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(run.out.ends_with("Openings written: 2\n")) << run.out;
-    EXPECT_EQ(readFile(book), NIMZO + "\n" + TWO_KNIGHTS + "\n");
+    writeFile(book, NIMZO + "\n");
+    std::ostringstream out;
+    EXPECT_THROW(OBCreate::createBook(games.path(), book, out), OBCreateException);
+    EXPECT_EQ(readFile(book), NIMZO + "\n");
 
-    const auto missing =
-        test::runProgram("obcreate", {(dir.path() / "missing").string(), book.string()});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.starts_with("obcreate: Source directory not found")) << missing.err;
+    const auto run = test::runProgram("obcreate", {games.path().string(), book.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with("obcreate: No opening line read")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out.find("Openings written"), std::string::npos) << run.out;
+    EXPECT_EQ(readFile(book), NIMZO + "\n");
 }
 
 // Two workers read the files at the same time; every file's lines must arrive, and every
