@@ -165,6 +165,41 @@ TEST_F(OBCreateTool, NoLineReadLeavesTheBookAndFails) {
     EXPECT_EQ(readFile(book), NIMZO + "\n");
 }
 
+// Games are split where the PGN reader ends them: a wrapped comment line that starts with "["
+// is no tag line, and a byte order mark before the first tag costs no game.
+TEST_F(OBCreateTool, GamesAreSplitAsTheReaderReadsThem) {
+    TempDir games;
+    writeFile(games.path() / "clock.pgn",
+              "\xEF\xBB\xBF" +
+                  game("1. e4 {\n[%clk 0:01:00]} e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5\n"
+                       "6. d4 Bb4+ 7. c3 {a comment\n\n[%clk 0:00:58] over lines} Be7 8. Nxf7 1-0") +
+                  game("1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 4.e3 O-O 5.Bd3 d5 6.Nf3 c5 7.O-O Nc6 "
+                       "; {not a comment opener\n8.a3 *"));
+    const auto book = work.path() / "book.data";
+    std::ostringstream out;
+    EXPECT_EQ(OBCreate::createBook(games.path(), book, out), 2u);
+    EXPECT_EQ(readFile(book), NIMZO + "\n" + TWO_KNIGHTS + "\n");
+    EXPECT_EQ(withoutTimes(out.str()),
+              "file: clock.pgn : imported games = 2 Time: T\nOpenings written: 2\n");
+}
+
+TEST_F(OBCreateTool, CommandLineNeedsTheSourceDirectory) {
+    const auto usage = test::runProgram("obcreate", {});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.err.starts_with("Usage: obcreate <directory of .pgn files>")) << usage.err;
+
+    const auto book = work.path() / "book.data";
+    const auto run = test::runProgram("obcreate", {dir.path().string(), book.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.ends_with("Openings written: 2\n")) << run.out;
+    EXPECT_EQ(readFile(book), NIMZO + "\n" + TWO_KNIGHTS + "\n");
+
+    const auto missing =
+        test::runProgram("obcreate", {(dir.path() / "missing").string(), book.string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.starts_with("obcreate: Source directory not found")) << missing.err;
+}
+
 // Two workers read the files at the same time; every file's lines must arrive, and every
 // report line must come out whole.
 TEST(OBCreateConcurrency, TwoWorkersReadManyFilesIntoOneBook) {
