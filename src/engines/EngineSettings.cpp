@@ -4,8 +4,18 @@
 
 #include "lib/controller/VelControllerSettings.h"
 #include "lib/controller/VelSettingsException.h"
+#include "lib/logging/Logger.h"
 
 namespace kestrion {
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger = Logger::getLogger("tarnwell.kestrion.engines.EngineSettings");
+    return logger;
+}
+
+}  // namespace
 
 EngineSettings::EngineSettings() {
     declareFields({
@@ -29,6 +39,7 @@ EngineSettings::EngineSettings(const std::string& fileName, bool overwrite) : En
     if (!overwrite) {
         try {
             load(file);
+            replaceUnknownGameMode();
             return;
         } catch (const VelSettingsException&) {
             // An unreadable file is replaced by the defaults below.
@@ -38,6 +49,17 @@ EngineSettings::EngineSettings(const std::string& fileName, bool overwrite) : En
     defaults.save(file);
     *this = defaults;
     load(file);
+}
+
+// A mode the engine does not know would start no timer and set no depth, and the engine would
+// then never move.
+void EngineSettings::replaceUnknownGameMode() {
+    const int mode = getGameMode();
+    if (mode >= GAME_MODE_FIXED_DEPTH && mode <= GAME_MODE_FIXED_TIME_PER_MOVES) return;
+    const int fallback = EngineSettings().getGameMode();
+    log().warning("Unknown GAME_MODE " + std::to_string(mode) + " (0, 1 or 2 expected), using " +
+                  std::to_string(fallback));
+    setInt(GAME_MODE, fallback);
 }
 
 double EngineSettings::getTimerSeconds() const {

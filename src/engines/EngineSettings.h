@@ -28,7 +28,8 @@ public:
     // Defaults only, no file.
     EngineSettings();
     // The file of that name in the per-user directory: read it, or, when it cannot be read
-    // (or `overwrite` is set), write the defaults to it first and read them back.
+    // (or `overwrite` is set), write the defaults to it first and read them back. A GAME_MODE
+    // other than 0, 1 or 2 is logged and replaced by the default mode.
     explicit EngineSettings(const std::string& fileName, bool overwrite = false);
 
     EngineSettings(const EngineSettings&) = default;
@@ -38,6 +39,9 @@ public:
     // Seconds the timer of the current game mode allows one move; negative when the mode
     // has no timer (fixed depth). Never lets a bad move count divide by zero.
     double getTimerSeconds() const;
+
+private:
+    void replaceUnknownGameMode();
 };
 
 }  // namespace kestrion

@@ -145,6 +145,23 @@ TEST(EngineSettingsTest, FileInTheUserDirectoryIsRecreatedWhenUnreadable) {
               6);
 }
 
+// A game mode the engine does not know would give it no timer and no depth: it never moved.
+TEST(EngineSettingsTest, UnknownGameModeInTheFileBecomesTheDefaultMode) {
+    const auto file = std::filesystem::path(VelControllerSettings::getUserDirectory("kestrion")) /
+                      "engine-settings-mode-test.xml";
+    std::filesystem::create_directories(file.parent_path());
+    for (int mode : {-1, 0, 1, 2, 3, 7}) {
+        SCOPED_TRACE(mode);
+        EngineSettings written;
+        written.setInt(EngineSettings::GAME_MODE, mode);
+        written.setInt(EngineSettings::FIXED_DEPTH, 4);
+        written.save(file);
+        const EngineSettings read("engine-settings-mode-test.xml");
+        EXPECT_EQ(read.getGameMode(), mode >= 0 && mode <= 2 ? mode : 2);
+        EXPECT_EQ(read.getInt(EngineSettings::FIXED_DEPTH), 4);
+    }
+}
+
 TEST(GameControllerTest, ComputeNextMoveNowEntersTheMoveAndMapsTexts) {
     GameController controller(scriptedPlayer(), std::make_unique<PlayerHuman>("Ann"));
     controller.enterMove(MoveInput("e2", "e4"));
