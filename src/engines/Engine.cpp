@@ -29,6 +29,30 @@ Engine::~Engine() {
     }
 }
 
+void Engine::setRunning(bool running) {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    if (stopHeld_) {
+        stopPending_ = !running;
+        return;
+    }
+    running_.store(running);
+}
+
+void Engine::holdStopRequests() {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    stopHeld_ = true;
+    stopPending_ = !running_.load();
+    running_.store(true);
+}
+
+void Engine::releaseStopRequests() {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    if (!stopHeld_) return;
+    stopHeld_ = false;
+    if (stopPending_) running_.store(false);
+    stopPending_ = false;
+}
+
 void Engine::setEngineSettings(std::shared_ptr<const EngineSettings> settings) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     engineSettings_ = std::move(settings);

@@ -1,6 +1,8 @@
 #include "engines/EngineSettings.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "lib/controller/VelControllerSettings.h"
 #include "lib/controller/VelSettingsException.h"
@@ -51,6 +53,12 @@ EngineSettings::EngineSettings(const std::string& fileName, bool overwrite) : En
     load(file);
 }
 
+void EngineSettings::setTimeBudgetMillis(long long millis) {
+    const long long limit = 1000LL * std::numeric_limits<int>::max();
+    timeBudgetMillis_ = std::clamp(millis, 0LL, limit);
+    setInt(FIXED_TIME_PER_MOVES_SECONDS, static_cast<int>(timeBudgetMillis_ / 1000));
+}
+
 // A mode the engine does not know would start no timer and set no depth, and the engine would
 // then never move.
 void EngineSettings::replaceUnknownGameMode() {
@@ -72,9 +80,12 @@ double EngineSettings::getTimerSeconds() const {
             // budget over the usual number of moves instead.
             constexpr int kUsualMovesToGo = 40;
             const int count = getInt(FIXED_TIME_PER_MOVES_MOVE_COUNT);
-            return static_cast<double>(getInt(FIXED_TIME_PER_MOVES_SECONDS)) /
-                       (count > 0 ? count : kUsualMovesToGo) -
-                   hole;
+            const int seconds = getInt(FIXED_TIME_PER_MOVES_SECONDS);
+            // The milliseconds count while they still agree with the stored seconds.
+            const double budget = timeBudgetMillis_ >= 0 && timeBudgetMillis_ / 1000 == seconds
+                                      ? timeBudgetMillis_ / 1000.0
+                                      : seconds;
+            return budget / (count > 0 ? count : kUsualMovesToGo) - hole;
         }
         default:
             return -1;

@@ -46,14 +46,15 @@ std::string argumentOf(const std::vector<std::string>& tokens) {
     return tokens[1];
 }
 
-// A budget of seconds for a number of moves. The engine plans with an even share less a
-// small reserve; a share smaller than the reserve leaves no reserve, so that the timer is
-// never negative (it then stops the search at once).
-void setClock(EngineSettings& settings, int seconds, int moves) {
+// A budget of milliseconds for a number of moves, kept to the millisecond on its way to the
+// engine's timer. The engine plans with an even share less a small reserve; a share smaller
+// than the reserve leaves no reserve, so that the timer is never negative (it then stops the
+// search once its first iteration is done).
+void setClock(EngineSettings& settings, long long millis, int moves) {
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, seconds);
+    settings.setTimeBudgetMillis(millis);
     settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, moves);
-    const double share = static_cast<double>(seconds) / moves;
+    const double share = millis / 1000.0 / moves;
     settings.setDouble(EngineSettings::TIME_HOLE,
                        std::min(settings.getDouble(EngineSettings::TIME_HOLE), share));
 }
@@ -343,7 +344,8 @@ void XBoardInterface::setLevel(const std::string& line) {
     }
     EngineSettings settings;
     // MPS 0 is sudden death: the whole game in BASE.
-    setClock(settings, seconds, movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
+    setClock(settings, seconds * 1000LL,
+             movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
@@ -405,14 +407,17 @@ void XBoardInterface::setTime(const std::string& line) {
 
     // One second stays in reserve for the way to the board program and back; a clock that
     // has run down (or over) leaves no time to plan with, and the engine then moves at once.
-    const int seconds = std::max(centiseconds / 100 - 1, 0);
+    // The clock is kept to the millisecond: rounding it to whole seconds would throw away up
+    // to a second, which on a short clock is most of the time there is.
+    const long long millis = std::max(centiseconds * 10LL - 1000, 0LL);
     int movesLeft = movesTotal_.load() - movesDone_.load();
     if (movesTotal_.load() <= 0 || movesLeft <= 0) movesLeft = SUDDEN_DEATH_MOVES_TO_GO;
-    log().info("********* Setting remaining time to: " + std::to_string(seconds) + " for " +
-               std::to_string(movesLeft) + " moves");
+    log().info("********* Setting remaining time to: " +
+               TextTools::formatDouble(millis / 1000.0) + " for " + std::to_string(movesLeft) +
+               " moves");
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
-    setClock(settings, seconds, movesLeft);
+    setClock(settings, millis, movesLeft);
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
     installPlayers(settings);
