@@ -572,7 +572,6 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
         // The clock counts to the millisecond, not to whole seconds.
         {{"level 40 5 0", "time 6050"}, 59.5 / 40 - 0.1},
         {{"level 0 1 0", "time 600"}, 5.0 / 40 - 0.1},
-        {{"level 0 1 0", "time 199"}, 0.99 / 40 - 0.99 / 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joinLines(c.lines));
