@@ -66,6 +66,7 @@ protected:
 private:
     void run();
     void notifyComputeNextMoveFinished(const EngineResult& result);
+    void notifyComputeNextMoveFailed(const std::string& message);
 
     mutable std::recursive_mutex lock_;
     std::vector<EngineListener*> listeners_;

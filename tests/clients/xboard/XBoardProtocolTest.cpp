@@ -15,6 +15,7 @@
 #include "clients/xboard/controller/XBoardController.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
 #include "engines/Engine.h"
+#include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
 #include "game/board/Board.h"
 #include "game/chess/Chess.h"
@@ -43,7 +44,8 @@ struct EngineScript {
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::string> moves;  // coordinate moves to play first, then the first legal move
+    // Coordinate moves to play first, then the first legal move; "fail" makes that search fail.
+    std::deque<std::string> moves;
     bool hold = false;              // search until somebody stops the engine
     std::vector<Start> starts;
 
@@ -85,6 +87,7 @@ public:
         std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
         for (MoveInput& m : legal) m.setScore(0);
         MoveInput chosen = legal.front();
+        bool fail = false;
         {
             std::lock_guard<std::mutex> guard(script().mutex);
             const EngineSettings& s = *getEngineSettings();
@@ -96,6 +99,7 @@ public:
             if (!script().moves.empty()) {
                 const std::string text = script().moves.front();
                 script().moves.pop_front();
+                fail = text == "fail";
                 for (const MoveInput& m : legal) {
                     if (m.getFrom() + m.getTo() == text) chosen = m;
                 }
@@ -103,6 +107,7 @@ public:
         }
         script().changed.notify_all();
         while (isRunning() && holding()) std::this_thread::sleep_for(1ms);
+        if (fail) throw EngineException("Scripted failure");
         return EngineResult(chosen, legal, 1, "", 1, 0, 1, 1);
     }
 };
@@ -436,6 +441,22 @@ TEST_F(XBoardProtocolTest, AfterForceStopsTheEngineTheGameGoesOnFromTheReceivedM
     EXPECT_TRUE(session->finalFen().starts_with(
         "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -"))
         << session->finalFen();
+}
+
+// An engine that fails gives no move: the handler logs it, leaves its computing state and
+// takes the board program's next command (go asks again, a move is entered).
+TEST_F(XBoardProtocolTest, FailedSearchIsLoggedAndTheNextGoAsksAgain) {
+    scriptMoves({"fail", "e7e5", "fail", "g1f3"});
+    auto session = startSession();
+    session->sendAll({"new", "e2e4"});
+    ASSERT_TRUE(log_->waitFor("The engine gave no move: Scripted failure"));
+    session->send("go");
+    EXPECT_EQ(session->readLine(), "move e7e5");
+    session->send("d2d4");  // the second search fails as well: White moves on by itself
+    ASSERT_TRUE(log_->waitFor("<==== From XBoard: d2d4"));
+    script().waitForStarts(3);
+    play(*session, {{"force", {}}, {"d7d5", {}}, {"go", {"move g1f3"}}});
+    EXPECT_FALSE(log_->seen("Move ignored while the engine computes"));
 }
 
 TEST_F(XBoardProtocolTest, PromotionLettersInEitherCase) {

@@ -60,11 +60,25 @@ struct RecordingListener : EngineListener, GameControllerListener {
         ++depth;
     }
     void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
+    void computeNextMoveFailed(const std::string& message) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        failures.push_back(message);
+    }
 
     std::atomic<int> engineFinished{0}, engineDepth{0}, depth{0};
+    std::vector<std::string> failures;
     std::mutex mutex;
     std::condition_variable done;
     std::vector<std::optional<GameControllerResult>> finished;
+};
+
+// An engine whose search fails, as one would on a position it cannot handle.
+class FailingEngine : public Engine {
+public:
+    std::string getEngineName() const override { return "Failing Engine"; }
+    EngineResult computeNextMove(const Board&, int, const std::string&) override {
+        throw EngineException("A move list holds at most 100 moves");
+    }
 };
 
 std::unique_ptr<PlayerEngine> scriptedPlayer(bool waitForStop = false) {
@@ -189,6 +203,38 @@ TEST(GameControllerTest, ComputeNextMoveNotifiesListenersAndMoveNowStopsTheSearc
     EXPECT_EQ(listener.depth.load(), 1);
     EXPECT_TRUE(controller.getGame().getHistoryMoves().empty());  // enterMove false
     controller.removeGameControllerListener(&listener);
+}
+
+// A failed search reaches the listeners (engine and controller alike) with its reason; the
+// game is unchanged and the controller can be asked again.
+TEST(GameControllerTest, FailedSearchReachesTheListeners) {
+    RecordingListener listener;
+    auto failing = std::make_unique<PlayerEngine>([] { return std::make_shared<FailingEngine>(); },
+                                                  EngineSettings());
+    GameController controller(std::move(failing), scriptedPlayer());
+    controller.addGameControllerListener(&listener);
+    controller.computeNextMove(true);
+    controller.waitForEngine();
+    {
+        std::lock_guard<std::mutex> guard(listener.mutex);
+        EXPECT_EQ(listener.failures, std::vector<std::string>{"A move list holds at most 100 moves"});
+        EXPECT_TRUE(listener.finished.empty());
+    }
+    EXPECT_TRUE(controller.getGame().getHistoryMoves().empty());
+    EXPECT_FALSE(controller.computeNextMoveNow(true).has_value());
+
+    controller.removeGameControllerListener(&listener);
+
+    // The engine's own listeners hear it too.
+    auto engine = std::make_shared<FailingEngine>();
+    engine->setEngineSearchParameters(Board(), COLOR_WHITE, "");
+    engine->addEngineListener(static_cast<EngineListener*>(&listener));
+    engine->startEngine();
+    engine->join();
+    EXPECT_EQ(listener.engineFinished.load(), 0);
+    EXPECT_FALSE(engine->getEngineResult().has_value());
+    std::lock_guard<std::mutex> guard(listener.mutex);
+    EXPECT_EQ(listener.failures.size(), 2u);
 }
 
 TEST(GameControllerTest, StatisticsTextsAndEndedGames) {

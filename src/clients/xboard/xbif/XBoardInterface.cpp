@@ -289,7 +289,7 @@ void XBoardInterface::computeNextMoveFinished(const std::optional<GameController
     try {
         if (!result) {
             // The controller has logged why the engine's answer could not be played.
-            computing_ = false;
+            abandonComputation();
             return;
         }
         log().info(result->getEngineStatsOneLine());
@@ -308,6 +308,21 @@ void XBoardInterface::computeNextMoveFinished(const std::optional<GameController
         computing_ = false;
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
     }
+}
+
+void XBoardInterface::computeNextMoveFailed(const std::string& message) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    // A computation being stopped has nothing to report; stopComputation cleans up.
+    if (discarding_ || !computing_) return;
+    log().severe("The engine gave no move: " + message);
+    abandonComputation();
+}
+
+// Called with stateLock_ held: no move comes for the position, so the handler leaves its
+// computing state and a later go may ask again.
+void XBoardInterface::abandonComputation() {
+    computing_ = false;
+    currentEngineColor_ = -gameController_->getCurrentColorToMove();
 }
 
 void XBoardInterface::installPlayers(const EngineSettings& settings) {

@@ -46,6 +46,9 @@ public:
     void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextMoveDepthFinished(const std::optional<GameControllerResult>&) override {}
     void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
+    // The engine gave no move: logged, and the handler waits for the board program again (a
+    // go starts a new computation).
+    void computeNextMoveFailed(const std::string& message) override;
 
     // Time-control commands, each given the whole line. A line that does not read (missing
     // or malformed numbers), or that comes before the first new, is logged and ignored.
@@ -90,6 +93,7 @@ private:
     bool isComputing();
     void startComputation();
     void stopComputation();
+    void abandonComputation();
     void installPlayers(const EngineSettings& settings);
 
     std::istream& in_;
