@@ -169,12 +169,13 @@ TEST_F(OBCreateTool, NoLineReadLeavesTheBookAndFails) {
 // is no tag line, and a byte order mark before the first tag costs no game.
 TEST_F(OBCreateTool, GamesAreSplitAsTheReaderReadsThem) {
     TempDir games;
-    writeFile(games.path() / "clock.pgn",
-              "\xEF\xBB\xBF" +
-                  game("1. e4 {\n[%clk 0:01:00]} e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5\n"
-                       "6. d4 Bb4+ 7. c3 {a comment\n\n[%clk 0:00:58] over lines} Be7 8. Nxf7 1-0") +
-                  game("1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 4.e3 O-O 5.Bd3 d5 6.Nf3 c5 7.O-O Nc6 "
-                       "; {not a comment opener\n8.a3 *"));
+    writeFile(
+        games.path() / "clock.pgn",
+        "\xEF\xBB\xBF" +
+            game("1. e4 {\n[%clk 0:01:00]} e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5\n"
+                 "6. d4 Bb4+ 7. c3 {a comment\n\n[%clk 0:00:58] over lines} Be7 8. Nxf7 1-0") +
+            game("1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 4.e3 O-O 5.Bd3 d5 6.Nf3 c5 7.O-O Nc6 "
+                 "; {not a comment opener\n8.a3 *"));
     const auto book = work.path() / "book.data";
     std::ostringstream out;
     EXPECT_EQ(OBCreate::createBook(games.path(), book, out), 2u);

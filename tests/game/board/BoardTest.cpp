@@ -188,10 +188,9 @@ TEST(BoardFenTest, PawnsOnTheFirstOrLastRankAreRefusedNamingTheRank) {
         const char* placement;
         const char* rank;
     };
-    for (const Case& c : {Case{"4k3/8/8/8/8/8/8/P3K3", "rank 1"},
-                          Case{"4k3/8/8/8/8/8/8/p3K3", "rank 1"},
-                          Case{"3pk3/8/8/8/8/8/8/4K3", "rank 8"},
-                          Case{"4k2P/8/8/8/8/8/8/4K3", "rank 8"}}) {
+    for (const Case& c :
+         {Case{"4k3/8/8/8/8/8/8/P3K3", "rank 1"}, Case{"4k3/8/8/8/8/8/8/p3K3", "rank 1"},
+          Case{"3pk3/8/8/8/8/8/8/4K3", "rank 8"}, Case{"4k2P/8/8/8/8/8/8/4K3", "rank 8"}}) {
         SCOPED_TRACE(c.placement);
         try {
             Board board{std::string(c.placement)};

@@ -217,7 +217,8 @@ TEST(GameControllerTest, FailedSearchReachesTheListeners) {
     controller.waitForEngine();
     {
         std::lock_guard<std::mutex> guard(listener.mutex);
-        EXPECT_EQ(listener.failures, std::vector<std::string>{"A move list holds at most 100 moves"});
+        EXPECT_EQ(listener.failures,
+                  std::vector<std::string>{"A move list holds at most 100 moves"});
         EXPECT_TRUE(listener.finished.empty());
     }
     EXPECT_TRUE(controller.getGame().getHistoryMoves().empty());
