@@ -261,7 +261,7 @@ TEST_F(XBoardProtocolTest, FeatureLineComesFirstAndPlainCommandsStaySilent) {
     // Nothing has been sent yet: the feature line must not wait for input.
     EXPECT_EQ(session.readLine(), FEATURE_LINE);
     session.sendAll({"xboard", "protover 2", "accepted done", "random", "hard", "easy", "post",
-                     "nopost", "otim 100", "white", "black", "computer", "# comment", "edit",
+                     "nopost", "otim 100", "white", "black", "computer", "# comment", "edit", ".",
                      "result 1-0 {x}", "newgame", "quit now"});
     EXPECT_EQ(session.finish(), std::vector<std::string>{});
     EXPECT_TRUE(log_->seen("Creating new game controller."));  // newgame counts as new
@@ -457,6 +457,65 @@ TEST_F(XBoardProtocolTest, FailedSearchIsLoggedAndTheNextGoAsksAgain) {
     script().waitForStarts(3);
     play(*session, {{"force", {}}, {"d7d5", {}}, {"go", {"move g1f3"}}});
     EXPECT_FALSE(log_->seen("Move ignored while the engine computes"));
+}
+
+// A position set up square by square is the one the engine plays from; the side to move is
+// the one edit was sent for, and kings and rooks on their start squares may castle.
+TEST_F(XBoardProtocolTest, EditModeSetsUpThePositionTheEngineMovesIn) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string> engineMoves;
+        std::vector<Step> steps;
+        const char* fen;  // the start of the final position's FEN
+    };
+    const std::vector<std::string> whiteToCastle = {"edit", "#", "Ke1", "Ra1", "Rh1", "Pe4", "Pb8",
+                                                    "Zz9",  "c", "Ke8", "Pd5", "Nc6", "xc6", "."};
+    std::vector<Step> whiteSteps = {{"new", {}}, {"force", {}}};
+    for (const std::string& line : whiteToCastle) whiteSteps.push_back({line, {}});
+    whiteSteps.push_back({"go", {"move O-O"}});
+    const Case cases[] = {
+        {"white to move castles short", {"e1g1"}, whiteSteps, "4k3/8/8/3p4/4P3/8/8/R4RK1 b - -"},
+        {"black to move (edit after a move) castles long",
+         {"e8c8"},
+         {{"new", {}},
+          {"force", {}},
+          {"a2a3", {}},
+          {"edit", {}},
+          {"#", {}},
+          {"Ke1", {}},
+          {"c", {}},
+          {"Ke8", {}},
+          {"Ra8", {}},
+          {"Rh7", {}},
+          {".", {}},
+          {"go", {"move O-O-O"}}},
+         "2kr4/7r/8/8/8/8/8/4K3 w - -"},
+        {"a rook away from its square gives no castling",
+         {},
+         {{"new", {}},
+          {"force", {}},
+          {"edit", {}},
+          {"#", {}},
+          {"Ke1", {}},
+          {"Rh2", {}},
+          {"c", {}},
+          {"Ke8", {}},
+          {".", {}}},
+         "4k3/8/8/8/8/8/7R/4K3 w - -"},
+        {"a position without a black king is refused and the game stays",
+         {"e7e5"},
+         {{"new", {}}, {"edit", {}}, {"#", {}}, {"Ke1", {}}, {".", {}}, {"e2e4", {"move e7e5"}}},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        auto session = startSession();
+        play(*session, c.steps);
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+    }
+    EXPECT_TRUE(log_->seen("Position set up in edit mode refused"));
 }
 
 TEST_F(XBoardProtocolTest, PromotionLettersInEitherCase) {

@@ -10,6 +10,7 @@
 #include "clients/xboard/controller/XBoardSettings.h"
 #include "clients/xboard/xbif/XBoardMove.h"
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
+#include "clients/xboard/xbif/XBoardPositionEditor.h"
 #include "engines/EngineSettings.h"
 #include "game/GameControllerException.h"
 #include "game/board/Board.h"
@@ -94,7 +95,7 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"post", nullptr},
     {"nopost", nullptr},
     {"easy", nullptr},
-    {"edit", nullptr},
+    {"edit", &XBoardInterface::edit},
     {"#", nullptr},
     {"computer", nullptr},
     {"go", &XBoardInterface::go},
@@ -147,6 +148,7 @@ void XBoardInterface::run() {
 
 void XBoardInterface::handleLine(const std::string& line) {
     try {
+        if (editor_) return editLine(line);
         for (const Command& command : COMMANDS) {
             if (!line.starts_with(command.prefix)) continue;
             if (command.handler != nullptr) (this->*command.handler)(line);
@@ -325,6 +327,45 @@ void XBoardInterface::abandonComputation() {
     currentEngineColor_ = -gameController_->getCurrentColorToMove();
 }
 
+void XBoardInterface::edit(const std::string&) {
+    // The position being set up replaces the game: a move still being computed is dropped.
+    if (gameController_) stopComputation();
+    editColor_ = gameController_ ? gameController_->getCurrentColorToMove() : COLOR_WHITE;
+    editor_ = std::make_unique<XBoardPositionEditor>(
+        gameController_ ? gameController_->getCurrentBoard() : Board());
+}
+
+void XBoardInterface::editLine(const std::string& line) {
+    try {
+        if (!editor_->apply(line)) finishEdit();
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+    }
+}
+
+// The set-up position becomes a new game with the players (and time control) of the current
+// one. A position the rules cannot play from (no king, the side not to move in check) is
+// refused, and the game stays as it was.
+void XBoardInterface::finishEdit() {
+    const std::string fen = editor_->getFEN(editColor_);
+    editor_.reset();
+    if (!requireGame("edit " + fen)) return;
+    std::unique_ptr<GameController> controller;
+    try {
+        controller =
+            std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
+                                             gameController_->getPlayerBlack().clone(), fen);
+    } catch (const std::exception&) {
+        log().log(LogLevel::SEVERE, "Position set up in edit mode refused: " + fen,
+                  std::current_exception());
+        return;
+    }
+    log().fine("Position set up in edit mode: " + fen);
+    controller->addGameControllerListener(this);
+    gameController_ = std::move(controller);
+    currentEngineColor_ = -gameController_->getCurrentColorToMove();
+}
+
 void XBoardInterface::installPlayers(const EngineSettings& settings) {
     gameController_->setPlayerWhite(PlayerTools::createPlayerEngine(engineName_, settings));
     gameController_->setPlayerBlack(PlayerTools::createPlayerEngine(engineName_, settings));
@@ -427,9 +468,8 @@ void XBoardInterface::setTime(const std::string& line) {
     const long long millis = std::max(centiseconds * 10LL - 1000, 0LL);
     int movesLeft = movesTotal_.load() - movesDone_.load();
     if (movesTotal_.load() <= 0 || movesLeft <= 0) movesLeft = SUDDEN_DEATH_MOVES_TO_GO;
-    log().info("********* Setting remaining time to: " +
-               TextTools::formatDouble(millis / 1000.0) + " for " + std::to_string(movesLeft) +
-               " moves");
+    log().info("********* Setting remaining time to: " + TextTools::formatDouble(millis / 1000.0) +
+               " for " + std::to_string(movesLeft) + " moves");
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
     setClock(settings, millis, movesLeft);

@@ -15,6 +15,7 @@ namespace kestrion {
 
 class EngineSettings;
 class PlayerEngine;
+class XBoardPositionEditor;
 
 // Speaks the XBoard chess-engine protocol with a graphical board program: announces the
 // engine with one feature line, reads commands and coordinate moves line by line, and
@@ -94,6 +95,10 @@ private:
     void startComputation();
     void stopComputation();
     void abandonComputation();
+    // Edit mode.
+    void edit(const std::string& line);
+    void editLine(const std::string& line);
+    void finishEdit();
     void installPlayers(const EngineSettings& settings);
 
     std::istream& in_;
@@ -110,6 +115,11 @@ private:
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};
     bool forceMode_ = false;
+
+    // Present while the board program sets up a position (between edit and "."), with the
+    // side to move the edit command was sent for.
+    std::unique_ptr<XBoardPositionEditor> editor_;
+    int editColor_ = COLOR_WHITE;
 
     std::string engineName_;
     std::unique_ptr<PlayerEngine> startPlayerWhite_;
