@@ -518,6 +518,60 @@ TEST_F(XBoardProtocolTest, EditModeSetsUpThePositionTheEngineMovesIn) {
     EXPECT_TRUE(log_->seen("Position set up in edit mode refused"));
 }
 
+// undo takes back one half-move, remove two (the board program's move and the engine's
+// reply); a computation still running is stopped first and its move dropped.
+TEST_F(XBoardProtocolTest, UndoAndRemoveTakeMovesBack) {
+    struct TakeBack {
+        const char* name;
+        std::initializer_list<std::string> engineMoves;
+        std::vector<Step> steps;
+        const char* fen;
+    };
+    const TakeBack cases[] = {
+        {"undo in force mode",
+         {},
+         {{"new", {}},
+          {"force", {}},
+          {"e2e4", {}},
+          {"e7e5", {}},
+          {"undo", {}},
+          {"undo", {}},
+          {"d2d4", {}}},
+         "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3"},
+        {"remove, then play on",
+         {"e7e5", "d7d5"},
+         {{"new", {}}, {"e2e4", {"move e7e5"}}, {"remove", {}}, {"d2d4", {"move d7d5"}}},
+         "rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6"},
+        {"undo at the start changes nothing",
+         {},
+         {{"new", {}}, {"undo", {}}, {"remove", {}}},
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+    };
+    for (const TakeBack& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        auto session = startSession();
+        play(*session, c.steps);
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+    }
+
+    // While the engine computes its reply to e2e4: the reply is dropped and e2e4 taken back.
+    script().reset();
+    script().setHold(true);
+    scriptMoves({"e7e5"});
+    auto session = startSession();
+    session->sendAll({"new", "e2e4"});
+    script().waitForStarts(1);
+    session->send("undo");
+    EXPECT_EQ(session->finish(), std::vector<std::string>{});
+    EXPECT_TRUE(
+        session->finalFen().starts_with("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
+        << session->finalFen();
+    EXPECT_FALSE(log_->seen("IllegalMoveException"));
+    EXPECT_FALSE(log_->seen("XBoardMoveParsingException"));
+}
+
 TEST_F(XBoardProtocolTest, PromotionLettersInEitherCase) {
     // 1.a4 b5 2.axb5 a6 3.bxa6 Bb7 4.axb7 Nc6, then the pawn on b7 takes on a8.
     const std::vector<std::string> toPromotion = {"new",  "force", "a2a4", "b7b5", "a4b5",

@@ -99,6 +99,8 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"#", nullptr},
     {"computer", nullptr},
     {"go", &XBoardInterface::go},
+    {"undo", &XBoardInterface::undo},
+    {"remove", &XBoardInterface::remove},
 };
 
 XBoardInterface::XBoardInterface() : XBoardInterface(std::cin, std::cout) {}
@@ -363,6 +365,26 @@ void XBoardInterface::finishEdit() {
     log().fine("Position set up in edit mode: " + fen);
     controller->addGameControllerListener(this);
     gameController_ = std::move(controller);
+    currentEngineColor_ = -gameController_->getCurrentColorToMove();
+}
+
+void XBoardInterface::undo(const std::string& line) {
+    if (requireGame(line)) takeBack(1);
+}
+
+void XBoardInterface::remove(const std::string& line) {
+    if (requireGame(line)) takeBack(2);
+}
+
+// The board program takes moves back: a move being computed is dropped first, and no engine
+// move is asked for the position reached (a go or the next move does that).
+void XBoardInterface::takeBack(int halfMoves) {
+    stopComputation();
+    int taken = 0;
+    for (; taken < halfMoves && !gameController_->getGame().getHistoryMoves().empty(); ++taken) {
+        gameController_->takeBackMove();
+    }
+    log().fine("Took back " + std::to_string(taken) + " half-moves");
     currentEngineColor_ = -gameController_->getCurrentColorToMove();
 }
 

@@ -95,10 +95,13 @@ private:
     void startComputation();
     void stopComputation();
     void abandonComputation();
-    // Edit mode.
+    // Edit mode and take-backs.
     void edit(const std::string& line);
     void editLine(const std::string& line);
     void finishEdit();
+    void undo(const std::string& line);
+    void remove(const std::string& line);
+    void takeBack(int halfMoves);
     void installPlayers(const EngineSettings& settings);
 
     std::istream& in_;
