@@ -17,6 +17,9 @@
 #include "game/move/MoveTools.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/controller/VelControllerSettings.h"
+#include "lib/logging/LogHandler.h"
+#include "lib/logging/Logging.h"
+#include "lib/logging/VelLoggingConsoleFormatter.h"
 
 namespace kestrion {
 namespace {
@@ -159,6 +162,16 @@ TEST(EngineSettingsTest, FileInTheUserDirectoryIsRecreatedWhenUnreadable) {
               6);
 }
 
+// Keeps the text of every record published while it is attached.
+class LogText : public LogHandler {
+public:
+    LogText() : LogHandler(std::make_unique<VelLoggingConsoleFormatter>(), LogLevel::ALL) {}
+    std::string text;
+
+protected:
+    void write(std::string_view record) override { text += record; }
+};
+
 // A game mode the engine does not know would give it no timer and no depth: it never moved.
 TEST(EngineSettingsTest, UnknownGameModeInTheFileBecomesTheDefaultMode) {
     const auto file = std::filesystem::path(VelControllerSettings::getUserDirectory("kestrion")) /
@@ -170,9 +183,17 @@ TEST(EngineSettingsTest, UnknownGameModeInTheFileBecomesTheDefaultMode) {
         written.setInt(EngineSettings::GAME_MODE, mode);
         written.setInt(EngineSettings::FIXED_DEPTH, 4);
         written.save(file);
+        auto log = std::make_shared<LogText>();
+        Logging::reset();
+        Logging::addHandler(log);
         const EngineSettings read("engine-settings-mode-test.xml");
-        EXPECT_EQ(read.getGameMode(), mode >= 0 && mode <= 2 ? mode : 2);
+        Logging::reset();
+        const bool known = mode >= 0 && mode <= 2;
+        EXPECT_EQ(read.getGameMode(), known ? mode : 2);
         EXPECT_EQ(read.getInt(EngineSettings::FIXED_DEPTH), 4);
+        EXPECT_EQ(log->text.find("Unknown GAME_MODE " + std::to_string(mode)) != std::string::npos,
+                  !known)
+            << log->text;
     }
 }
 
