@@ -29,6 +29,30 @@ Engine::~Engine() {
     }
 }
 
+void Engine::setRunning(bool running) {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    if (stopHeld_) {
+        stopPending_ = !running;
+        return;
+    }
+    running_.store(running);
+}
+
+void Engine::holdStopRequests() {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    stopHeld_ = true;
+    stopPending_ = !running_.load();
+    running_.store(true);
+}
+
+void Engine::releaseStopRequests() {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    if (!stopHeld_) return;
+    stopHeld_ = false;
+    if (stopPending_) running_.store(false);
+    stopPending_ = false;
+}
+
 void Engine::setEngineSettings(std::shared_ptr<const EngineSettings> settings) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     engineSettings_ = std::move(settings);
@@ -113,8 +137,13 @@ void Engine::run() {
         engineResult_ = result;
         notifyComputeNextMoveFinished(result);
     } catch (const std::exception& e) {
-        // The move is lost; the caller sees an engine without a result.
+        // The move is lost; the caller sees an engine without a result, and the listeners are
+        // told, so that no front end waits for it forever.
         log().log(LogLevel::SEVERE, e.what(), std::current_exception());
+        notifyComputeNextMoveFailed(e.what());
+    } catch (...) {
+        log().severe("The engine failed without a reason");
+        notifyComputeNextMoveFailed("The engine failed without a reason");
     }
     // A timer for a finished search has nothing left to stop.
     std::unique_ptr<EngineTimer> timer;
@@ -128,6 +157,18 @@ void Engine::run() {
 void Engine::notifyComputeNextMoveFinished(const EngineResult& result) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     for (EngineListener* listener : listeners_) listener->computeNextMoveFinished(result);
+}
+
+// A listener that fails in turn must not keep the others from hearing it.
+void Engine::notifyComputeNextMoveFailed(const std::string& message) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (EngineListener* listener : listeners_) {
+        try {
+            listener->computeNextMoveFailed(message);
+        } catch (const std::exception& e) {
+            log().log(LogLevel::SEVERE, e.what(), std::current_exception());
+        }
+    }
 }
 
 void Engine::notifyComputeNextMoveDepthFinished(const EngineResult& result) {

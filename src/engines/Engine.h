@@ -32,7 +32,9 @@ public:
     // Waits until the engine's thread has ended (its listeners have been called).
     void join();
 
-    void setRunning(bool running) { running_.store(running); }
+    // setRunning(false) is the stop request; while stop requests are held (below) it waits
+    // until they are released.
+    void setRunning(bool running);
     bool isRunning() const { return running_.load(); }
     void setEngineSettings(std::shared_ptr<const EngineSettings> settings);
     std::shared_ptr<const EngineSettings> getEngineSettings() const { return engineSettings_; }
@@ -56,14 +58,23 @@ public:
 protected:
     Engine() = default;
 
+    // For the part of a search that must complete (its first iteration): stop requests made
+    // before the release, including one already made, take effect at the release.
+    void holdStopRequests();
+    void releaseStopRequests();
+
 private:
     void run();
     void notifyComputeNextMoveFinished(const EngineResult& result);
+    void notifyComputeNextMoveFailed(const std::string& message);
 
     mutable std::recursive_mutex lock_;
     std::vector<EngineListener*> listeners_;
     std::vector<std::unique_ptr<EngineListener>> ownedListeners_;
     std::atomic<bool> running_{true};
+    std::mutex stopLock_;
+    bool stopHeld_ = false;
+    bool stopPending_ = false;
     std::shared_ptr<const EngineSettings> engineSettings_;
     Board board_;
     int colorToMove_ = COLOR_WHITE;

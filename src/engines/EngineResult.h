@@ -76,6 +76,8 @@ public:
     virtual ~EngineListener() = default;
     virtual void computeNextMoveFinished(const EngineResult& result) = 0;
     virtual void computeNextMoveDepthFinished(const EngineResult& result) = 0;
+    // The search failed and no result will come; `message` says why.
+    virtual void computeNextMoveFailed(const std::string& message) { (void)message; }
 };
 
 }  // namespace kestrion

@@ -1,11 +1,23 @@
 #include "engines/EngineSettings.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "lib/controller/VelControllerSettings.h"
 #include "lib/controller/VelSettingsException.h"
+#include "lib/logging/Logger.h"
 
 namespace kestrion {
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger = Logger::getLogger("tarnwell.kestrion.engines.EngineSettings");
+    return logger;
+}
+
+}  // namespace
 
 EngineSettings::EngineSettings() {
     declareFields({
@@ -29,6 +41,7 @@ EngineSettings::EngineSettings(const std::string& fileName, bool overwrite) : En
     if (!overwrite) {
         try {
             load(file);
+            replaceUnknownGameMode();
             return;
         } catch (const VelSettingsException&) {
             // An unreadable file is replaced by the defaults below.
@@ -38,6 +51,23 @@ EngineSettings::EngineSettings(const std::string& fileName, bool overwrite) : En
     defaults.save(file);
     *this = defaults;
     load(file);
+}
+
+void EngineSettings::setTimeBudgetMillis(long long millis) {
+    const long long limit = 1000LL * std::numeric_limits<int>::max();
+    timeBudgetMillis_ = std::clamp(millis, 0LL, limit);
+    setInt(FIXED_TIME_PER_MOVES_SECONDS, static_cast<int>(timeBudgetMillis_ / 1000));
+}
+
+// A mode the engine does not know would start no timer and set no depth, and the engine would
+// then never move.
+void EngineSettings::replaceUnknownGameMode() {
+    const int mode = getGameMode();
+    if (mode >= GAME_MODE_FIXED_DEPTH && mode <= GAME_MODE_FIXED_TIME_PER_MOVES) return;
+    const int fallback = EngineSettings().getGameMode();
+    log().warning("Unknown GAME_MODE " + std::to_string(mode) + " (0, 1 or 2 expected), using " +
+                  std::to_string(fallback));
+    setInt(GAME_MODE, fallback);
 }
 
 double EngineSettings::getTimerSeconds() const {
@@ -50,9 +80,12 @@ double EngineSettings::getTimerSeconds() const {
             // budget over the usual number of moves instead.
             constexpr int kUsualMovesToGo = 40;
             const int count = getInt(FIXED_TIME_PER_MOVES_MOVE_COUNT);
-            return static_cast<double>(getInt(FIXED_TIME_PER_MOVES_SECONDS)) /
-                       (count > 0 ? count : kUsualMovesToGo) -
-                   hole;
+            const int seconds = getInt(FIXED_TIME_PER_MOVES_SECONDS);
+            // The milliseconds count while they still agree with the stored seconds.
+            const double budget = timeBudgetMillis_ >= 0 && timeBudgetMillis_ / 1000 == seconds
+                                      ? timeBudgetMillis_ / 1000.0
+                                      : seconds;
+            return budget / (count > 0 ? count : kUsualMovesToGo) - hole;
         }
         default:
             return -1;

@@ -28,7 +28,8 @@ public:
     // Defaults only, no file.
     EngineSettings();
     // The file of that name in the per-user directory: read it, or, when it cannot be read
-    // (or `overwrite` is set), write the defaults to it first and read them back.
+    // (or `overwrite` is set), write the defaults to it first and read them back. A GAME_MODE
+    // other than 0, 1 or 2 is logged and replaced by the default mode.
     explicit EngineSettings(const std::string& fileName, bool overwrite = false);
 
     EngineSettings(const EngineSettings&) = default;
@@ -38,6 +39,17 @@ public:
     // Seconds the timer of the current game mode allows one move; negative when the mode
     // has no timer (fixed depth). Never lets a bad move count divide by zero.
     double getTimerSeconds() const;
+
+    // The budget of game mode 2 to the millisecond, as a board program's clock gives it: sets
+    // FIXED_TIME_PER_MOVES_SECONDS to its whole seconds (what the file can hold) and keeps the
+    // milliseconds for the timer as long as that entry is not changed otherwise.
+    void setTimeBudgetMillis(long long millis);
+
+private:
+    void replaceUnknownGameMode();
+
+    // Not stored in the file; -1: none.
+    long long timeBudgetMillis_ = -1;
 };
 
 }  // namespace kestrion

@@ -38,6 +38,9 @@ public:
         controller_.processComputeNextMoveDepthFinishedEvent(
             controller_.mapAndEnterResult(result, false));
     }
+    void computeNextMoveFailed(const std::string& message) override {
+        controller_.processComputeNextMoveFailedEvent(message);
+    }
 
 private:
     GameController& controller_;
@@ -116,6 +119,11 @@ void GameController::processComputeNextLegalMovesFinishedEvent(
     for (GameControllerListener* listener : *listeners_) {
         listener->computeNextLegalMovesFinished(result);
     }
+}
+
+void GameController::processComputeNextMoveFailedEvent(const std::string& message) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (GameControllerListener* listener : *listeners_) listener->computeNextMoveFailed(message);
 }
 
 std::optional<GameControllerResult> GameController::mapAndEnterResult(const EngineResult& result,

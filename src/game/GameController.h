@@ -49,6 +49,7 @@ public:
         const std::optional<GameControllerResult>& result);
     void processComputeNextLegalMovesFinishedEvent(
         const std::optional<GameControllerResult>& result);
+    void processComputeNextMoveFailedEvent(const std::string& message);
 
     // The engine's result in model moves; with enterMove the selected move is played. A
     // failure of the game model is logged and gives no result.

@@ -50,6 +50,9 @@ public:
         const std::optional<GameControllerResult>& result) = 0;
     virtual void computeNextLegalMovesFinished(
         const std::optional<GameControllerResult>& result) = 0;
+    // The engine's computation failed: no move will come for this request and the game is
+    // unchanged. `message` says why. A front end reopens its input here.
+    virtual void computeNextMoveFailed(const std::string& message) = 0;
 };
 
 }  // namespace kestrion

@@ -5,6 +5,7 @@
 //   kestrion-dev perft [--engine] FEN DEPTH    leaf count of the legal-move tree
 //   kestrion-dev divide [--engine] FEN DEPTH   the same, split by root move
 //   kestrion-dev legal FEN                     every legal move with its SAN text
+//   kestrion-dev pgn FILE                      every game of a PGN file, as the program saves it
 //   kestrion-dev search FEN (--depth D | --time S) [--workers N]
 //                                              one engine search, with its figures
 //   kestrion-dev bench [--depth D] [--workers N]
@@ -67,7 +68,7 @@ SearchOptions readSearchOptions(const std::vector<std::string>& args, size_t pos
 int run(std::vector<std::string> args) {
     const std::string usage =
         "usage: kestrion-dev perft [--engine] FEN DEPTH | divide [--engine] FEN DEPTH | "
-        "legal FEN | search FEN (--depth D | --time S) [--workers N] | "
+        "legal FEN | pgn FILE | search FEN (--depth D | --time S) [--workers N] | "
         "bench [--depth D] [--workers N]";
     if (args.empty()) throw UsageError(usage);
     const std::string command = args[0];
@@ -89,6 +90,10 @@ int run(std::vector<std::string> args) {
     }
     if (command == "legal" && !engine && args.size() == 1) {
         modelLegal(readFen(args[0]), std::cout);
+        return 0;
+    }
+    if (command == "pgn" && !engine && args.size() == 1) {
+        modelPgn(args[0], std::cout);
         return 0;
     }
     if (command == "search" || command == "bench") {

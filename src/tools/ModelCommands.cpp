@@ -1,10 +1,15 @@
 #include "tools/ModelCommands.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "game/GameController.h"
 #include "game/chess/Chess.h"
 #include "game/move/MoveTools.h"
+#include "game/pgn/PGN.h"
 
 namespace kestrion::dev {
 
@@ -62,6 +67,24 @@ void modelLegal(const Position& position, std::ostream& out) {
         MoveTools::convertToMoves(position.color, position.board, inputs);
     for (std::size_t i = 0; i < moves.size(); ++i) {
         out << coordinates(inputs[i]) << " " << moves[i].getSanDescription() << "\n";
+    }
+}
+
+// The reader's games through the writer, so that what the program makes of a file can be
+// compared with other tools. The whole file is read before anything is written: a file that
+// fails part way gives no output but its error.
+void modelPgn(const std::string& file, std::ostream& out) {
+    std::vector<std::unique_ptr<GameController>> games;
+    try {
+        games = PGN::importPGN(std::filesystem::path(file));
+    } catch (const std::exception& e) {
+        std::string message = e.what();
+        message = message.substr(0, message.find('\n'));
+        throw std::runtime_error(file + ": " + message);
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (i > 0) out << "\n";
+        out << PGN::exportPGN(*games[i]) << "\n";
     }
 }
 

@@ -2,6 +2,7 @@
 // at depths that finish in seconds under the sanitizers (deeper counts: see the README).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "support/TestSupport.h"
@@ -80,6 +81,10 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"search", kStart, "--depth", "0"},
         {"bench", "--workers", "3"},
         {"bench", "--depth"},
+        {"legal", "4k3/8/8/8/8/8/8/P3K3 w - - 0 1"},
+        {"pgn"},
+        {"pgn", "/nonexistent/games.pgn"},
+        {"pgn", "/"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -90,6 +95,45 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
+}
+
+// What the reader and the writer make of a file: each game as the program saves it, one empty
+// line between games. A game set up from a FEN is numbered on from it, and the result read
+// stays with the game.
+TEST(KestrionDevTest, PgnWritesEveryGameAsTheProgramSavesIt) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "games.pgn").string();
+    std::ofstream(file) << "[Event \"Ending\"]\n[Site \"Club\"]\n[Date \"2024.05.06\"]\n"
+                           "[Round \"1\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n"
+                           "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 0 30\"]\n\n"
+                           "30... Kd7 31. O-O 1-0\n\n"
+                           "[Date \"2024.05.07\"]\n[White \"C\"]\n[Black \"D\"]\n"
+                           "[Result \"1/2-1/2\"]\n\n1. f3 e5 {agreed} 1/2-1/2\n";
+    const std::string expected =
+        "[Event \"Ending\"]\n[Site \"Club\"]\n[Date \"2024.05.06\"]\n[Round \"1\"]\n"
+        "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n[SetUp \"1\"]\n"
+        "[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 0 30\"]\n\n30...Kd7 31.O-O 1-0\n"
+        "\n"
+        "[Site \"?\"]\n[Date \"2024.05.07\"]\n[Round \"-\"]\n[White \"C\"]\n[Black \"D\"]\n"
+        "[Result \"1/2-1/2\"]\n\n1.f3 e5 1/2-1/2\n";
+    const auto result = runProgram("kestrion-dev", {"pgn", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "");
+
+    // The program's own text reads back to itself.
+    const std::string again = (dir.path() / "again.pgn").string();
+    std::ofstream(again) << result.out;
+    EXPECT_EQ(runProgram("kestrion-dev", {"pgn", again}).out, expected);
+
+    // A game that cannot be played: one line naming the file, nothing on stdout.
+    const std::string illegal = (dir.path() / "illegal.pgn").string();
+    std::ofstream(illegal) << "[White \"A\"]\n\n1.e4 e5 2.Ke3 *\n";
+    const auto refused = runProgram("kestrion-dev", {"pgn", illegal});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_NE(refused.err.find(illegal), std::string::npos) << refused.err;
 }
 
 }  // namespace

@@ -91,6 +91,11 @@ std::size_t OBCreate::createBook(const std::filesystem::path& sourceDirectory,
         }
     }
 
+    if (lines.empty()) {
+        // Nothing was read: replacing the book would leave the engine without one.
+        throw OBCreateException("No opening line read from the games in " +
+                                sourceDirectory.string() + "; the book file is left as it was");
+    }
     writeBook(lines, bookFile);
     if (skipped > 0) out << "Games skipped: " << skipped << '\n';
     out << "Openings written: " << lines.size() << '\n';

@@ -16,8 +16,9 @@ public:
 
     // Builds the book from the files of `sourceDirectory` and writes it to `bookFile`, which it
     // replaces; progress lines and the summary go to `out`. Returns the number of lines
-    // written. A missing directory, a directory without game files and a file that cannot be
-    // read or written are an OBCreateException, and the book file is then left as it was.
+    // written. A missing directory, a directory without game files, games that give no line
+    // at all and a file that cannot be read or written are an OBCreateException, and the book
+    // file is then left as it was.
     static std::size_t createBook(const std::filesystem::path& sourceDirectory,
                                   const std::filesystem::path& bookFile, std::ostream& out);
 

@@ -46,6 +46,21 @@ long firstMoveNumber(const std::string& gameText) {
     return 0;
 }
 
+// Whether a brace comment is still open at the end of a movetext line, given whether one was
+// open at its start. A semicolon comment runs to the end of the line and hides braces.
+bool commentOpenAfter(std::string_view line, bool open) {
+    for (char c : line) {
+        if (open) {
+            open = c != '}';
+        } else if (c == '{') {
+            open = true;
+        } else if (c == ';') {
+            break;
+        }
+    }
+    return open;
+}
+
 }  // namespace
 
 OBImporterCallable::OBImporterCallable(std::filesystem::path file,
@@ -88,13 +103,22 @@ OBImporterResult OBImporterCallable::call() {
     if (!in) throw OBCreateException("Cannot open game file " + file_.string());
 
     // The reader gives up on a whole text at its first unreadable move, so every game is read
-    // on its own. A game ends where a tag line or an empty line follows its movetext.
+    // on its own, split where the reader would end it: where a tag line or an empty line
+    // follows its movetext. Inside a brace comment neither counts, as for the reader: a
+    // wrapped comment line may well start with "[" ({[%clk 0:01:00]}).
     std::string game;
     bool movetextSeen = false;
+    bool inComment = false;
+    bool firstLine = true;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Some programs start their UTF-8 files with a byte order mark.
+        if (firstLine && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+        firstLine = false;
         const std::string_view text = trim(line);
-        if (text.starts_with("[") || text.empty()) {
+        if (inComment) {
+            inComment = commentOpenAfter(line, true);
+        } else if (text.starts_with("[") || text.empty()) {
             if (movetextSeen) {
                 importGame(game);
                 game.clear();
@@ -102,6 +126,7 @@ OBImporterResult OBImporterCallable::call() {
             }
         } else if (!line.starts_with("%")) {
             movetextSeen = true;
+            inComment = commentOpenAfter(line, false);
         }
         game += line;
         game += '\n';

@@ -89,12 +89,15 @@ EngineResult KestrionEngine::computeNextMove(const Board& board, int colorToMove
     }
 
     currentTargetDepth_ = 0;
-    if (isRunning()) {
-        do {
-            runIteration(++currentTargetDepth_);
-            notifyComputeNextMoveDepthFinished(createBestCurrentResult());
-        } while (continueSearch());
-    }
+    // The first iteration always completes (it takes well under a millisecond), so that the
+    // move played is a searched one however short the clock: a stop request made before its
+    // end takes effect after it.
+    holdStopRequests();
+    do {
+        runIteration(++currentTargetDepth_);
+        releaseStopRequests();
+        notifyComputeNextMoveDepthFinished(createBestCurrentResult());
+    } while (continueSearch());
     return createBestCurrentResult();
 }
 

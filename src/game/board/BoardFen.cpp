@@ -17,7 +17,8 @@ BoardException placementError(const std::string& placement, const std::string& w
 }  // namespace
 
 // Ranks are given from 8 down to 1. A placement must describe exactly eight ranks of exactly
-// eight squares; anything else would address squares the board does not have.
+// eight squares; anything else would address squares the board does not have. Pawns stand on
+// ranks 2 to 7 only.
 void Board::readPlacement(const std::string& placement) {
     int rank = 8;
     std::size_t pos = 0;
@@ -45,6 +46,11 @@ void Board::readPlacement(const std::string& placement) {
             }
             const int piece = BoardTools::getPieceCodeByDescription(std::string(1, c));
             if (file > 8) throw tooMany();
+            // A pawn on its first or last rank can neither have got there nor move on by the
+            // rules; the move generator would let it walk off the board's meaning.
+            if (piece == PIECE_PAWN && (rank == 1 || rank == 8)) {
+                throw placementError(placement, "a pawn on rank " + std::to_string(rank));
+            }
             const int owner =
                 std::isupper(static_cast<unsigned char>(c)) ? OWNER_WHITE : OWNER_BLACK;
             const int sq = 10 * (rank + 1) + file;

@@ -9,13 +9,28 @@
 #include "game/game/GameTools.h"
 #include "game/move/MoveTools.h"
 #include "game/pgn/PGN.h"
+#include "lib/ChessTools.h"
 #include "lib/TextTools.h"
+#include "lib/logging/Logger.h"
 
 namespace kestrion {
 
 namespace {
 
 using TextTools::equalsIgnoreCase;
+
+const Logger& log() {
+    static const Logger& logger = Logger::getLogger("tarnwell.kestrion.game.game.Game");
+    return logger;
+}
+
+// The detailed records describe whole boards and move lists; they are built only when
+// someone reads them.
+bool detailed() { return log().isLoggable(LogLevel::FINE); }
+
+void logInitialBoard(const Board& board) {
+    if (detailed()) log().fine("Initial chessboard:" + ChessTools::dumpBoard(board));
+}
 
 int readFenNumber(const std::string& text, const std::string& what) {
     int value = -1;
@@ -34,7 +49,9 @@ std::string fenOf(const Board& board, int color, int halfMoves, int fullMove) {
 }  // namespace
 
 Game::Game(const Board& board, int color)
-    : colorToMove_(color), initialColorToMove_(color), historyBoards_{board} {}
+    : colorToMove_(color), initialColorToMove_(color), historyBoards_{board} {
+    logInitialBoard(board);
+}
 
 Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
     const std::vector<std::string> fields = TextTools::splitWords(fen);
@@ -72,6 +89,7 @@ Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMo
         }
     }
     historyBoards_.push_back(board);
+    logInitialBoard(board);
 }
 
 void Game::switchColor() { colorToMove_ = GameTools::invertColor(colorToMove_); }
@@ -87,8 +105,12 @@ int Game::getMoveCount() const {
 
 std::vector<Move> Game::getCurrentLegalMoves() const {
     const Board& board = getCurrentBoard();
-    return MoveTools::convertToMoves(colorToMove_, board,
-                                     Chess::generateLegalMovesList(board, colorToMove_));
+    std::vector<Move> moves = MoveTools::convertToMoves(
+        colorToMove_, board, Chess::generateLegalMovesList(board, colorToMove_));
+    if (detailed()) {
+        log().fine("Legal moves found for current position: " + MoveTools::getMovesDump(moves));
+    }
+    return moves;
 }
 
 bool Game::isPromotionMove(const MoveInput& input) const {
@@ -133,6 +155,12 @@ void Game::addMove(const Move& move) {
     historyBoards_.push_back(next);
     historyMoves_.push_back(move);
     switchColor();
+    recordedResult_.clear();
+    if (detailed()) {
+        log().fine("Added move to game: " + MoveTools::getMoveDump(move));
+        log().fine("Current chess board:" + ChessTools::dumpBoard(next));
+        log().fine("Current chess board (fen):" + getFEN());
+    }
 }
 
 void Game::takeBackMove() {
@@ -140,6 +168,7 @@ void Game::takeBackMove() {
     historyMoves_.pop_back();
     historyBoards_.pop_back();
     switchColor();
+    recordedResult_.clear();
 }
 
 GameState Game::getCurrentGameState() const {

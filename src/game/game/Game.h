@@ -53,18 +53,25 @@ public:
     // FEN of the position the game began from, with the counters it began with.
     std::string getInitialFEN() const;
     std::string getPlayedPGN(int limit = 0) const;
+    // Full-move number of the position the game began in (1 from the start position).
+    int getInitialFullMoveNumber() const;
+
+    // The result a game file gave this game ("1-0", "0-1", "1/2-1/2", "*"), empty when none
+    // was read. It holds for the moves as they were read: adding or taking back a move forgets
+    // it.
+    const std::string& getRecordedResult() const { return recordedResult_; }
+    void setRecordedResult(std::string result) { recordedResult_ = std::move(result); }
 
     Game clone() const { return *this; }
 
 private:
-    int getInitialFullMoveNumber() const;
-
     int colorToMove_;
     int initialColorToMove_;
     std::vector<Board> historyBoards_;
     std::vector<Move> historyMoves_;
     int historyMoveCountOffset_ = 0;
     int historyHitMoveOffset_ = 0;
+    std::string recordedResult_;
 };
 
 }  // namespace kestrion

@@ -12,14 +12,17 @@ std::vector<std::string> getMoveTokens(const Game& game, int limit) {
                                   : moves.size();
     std::vector<std::string> tokens;
     tokens.reserve(count);
-    int number = 1;
+    // Numbered from the position the game began in, as readers of the text expect: a game set
+    // up with Black to move at move 30 begins "30...Kd7 31.O-O".
+    int number = game.getInitialFullMoveNumber();
     int color = game.getInitialColorToMove();
     for (std::size_t i = 0; i < count; ++i) {
         if (color == COLOR_WHITE) {
             tokens.push_back(std::to_string(number) + "." + moves[i].getSanDescription() + " ");
-            ++number;
         } else {
-            tokens.push_back(moves[i].getSanDescription() + " ");
+            const std::string prefix = i == 0 ? std::to_string(number) + "..." : "";
+            tokens.push_back(prefix + moves[i].getSanDescription() + " ");
+            ++number;
         }
         color = -color;
     }
@@ -31,6 +34,14 @@ std::string exportPGNMovesLine(const Game& game, int limit) {
     for (const std::string& token : getMoveTokens(game, limit)) line += token;
     if (!line.empty()) line.pop_back();
     return line;
+}
+
+std::string getGameResult(const Game& game) {
+    const std::string computed = getPGNState(game.getCurrentGameState());
+    const std::string& recorded = game.getRecordedResult();
+    // A game left open in its file may still have ended by the rules on the board.
+    if (recorded.empty() || recorded == "*") return computed;
+    return recorded;
 }
 
 std::string exportFEN(const Game& game) { return game.getFEN(); }

@@ -28,8 +28,9 @@ inline constexpr std::size_t MAX_LINE_LENGTH = 78;
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // The movetext tokens of the game's first `limit` moves (all when limit <= 0): "1.e4 ", "e5 ",
-// "2.Nf3 ", each with its trailing space. A game begun with Black to move starts with an
-// unnumbered black move.
+// "2.Nf3 ", each with its trailing space. Numbers count on from the full-move number the game
+// began with; a game begun with Black to move starts with a black move numbered with three
+// dots ("30...Kd7 ", "31.O-O ").
 std::vector<std::string> getMoveTokens(const Game& game, int limit = 0);
 
 // The move line such as "1.e4 e5 2.Nf3": the tokens joined, without the final space.
@@ -43,6 +44,11 @@ std::string getInitialFEN(const Game& game);
 
 // Result text of a game state: "*", "1-0", "0-1" or "1/2-1/2".
 std::string getPGNState(const GameState& state);
+
+// Result text of a game: the result a game file gave it while its moves are those read (a
+// decided result, or "*" for a game the rules do not see as ended), otherwise that of its
+// state.
+std::string getGameResult(const Game& game);
 
 // The record as PGN: tag lines (Event only when set; SetUp and FEN only for a game that does
 // not begin from the standard start position), an empty line, movetext lines of at most 78

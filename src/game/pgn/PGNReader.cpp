@@ -47,6 +47,14 @@ bool isResult(std::string_view token) {
            startsWith(token, "1/2-1/2");
 }
 
+// The result a result token or a Result tag value stands for; empty for anything else.
+std::string resultOf(std::string_view text) {
+    for (const char* result : {"1/2-1/2", "1-0", "0-1", "*"}) {
+        if (startsWith(text, result)) return result;
+    }
+    return "";
+}
+
 // Position assessments some programs write as tokens of their own ("+-", "=", "+/=", "~").
 bool isAssessment(std::string_view token) {
     return token.find_first_not_of("+-=/~") == std::string_view::npos;
@@ -102,6 +110,7 @@ struct Header {
     std::string date;
     std::string round;
     std::string fen;
+    std::string result;
 };
 
 // One PGN tag: its name and its value with the escapes \" and \\ resolved. A value without
@@ -163,6 +172,10 @@ private:
 
     const int maxPlies_;
     int state_ = STATE_HEADER;
+    // The result the movetext ended with, and whether moves were left out (maxPlies): a game
+    // read only in part keeps no result.
+    std::string movetextResult_;
+    bool movesLeftOut_ = false;
     // Tag or movetext seen since the last empty line: an empty line now closes a section.
     bool contentSeen_ = false;
     // A game has begun: tags, or movetext without tags.
@@ -202,6 +215,7 @@ void GameReader::readTagLine(std::string_view text) {
         if (tag.name == "White") header_.white = std::move(tag.value);
         if (tag.name == "Black") header_.black = std::move(tag.value);
         if (tag.name == "FEN") header_.fen = completeFen(tag.value);
+        if (tag.name == "Result") header_.result = resultOf(tag.value);
     }
     state_ = STATE_HEADER;
     contentSeen_ = true;
@@ -253,6 +267,7 @@ void GameReader::readToken(std::string_view token) {
     if (token.front() == '$') return;  // a numeric annotation glyph
     if (isResult(token)) {
         gameBegun_ = true;
+        movetextResult_ = resultOf(token);
         finishGame();
         return;
     }
@@ -263,7 +278,11 @@ void GameReader::readToken(std::string_view token) {
     contentSeen_ = true;
     GameController& game = record();
     const int played = static_cast<int>(game.getGame().getHistoryMoves().size());
-    if (san.empty() || (maxPlies_ > 0 && played >= maxPlies_)) return;
+    if (san.empty()) return;
+    if (maxPlies_ > 0 && played >= maxPlies_) {
+        movesLeftOut_ = true;
+        return;
+    }
     enterMove(san, token);
 }
 
@@ -306,10 +325,15 @@ GameController& GameReader::record() {
 void GameReader::finishGame() {
     if (gameBegun_) {
         record();
+        // The result as the file gives it, so that writing the game back loses nothing.
+        const std::string& result = movetextResult_.empty() ? header_.result : movetextResult_;
+        if (!movesLeftOut_) current_->getGame().setRecordedResult(result);
         games_.push_back(std::move(current_));
     }
     current_.reset();
     header_ = Header();
+    movetextResult_.clear();
+    movesLeftOut_ = false;
     gameBegun_ = false;
     state_ = STATE_HEADER;
     contentSeen_ = false;

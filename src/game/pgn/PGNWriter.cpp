@@ -91,7 +91,7 @@ std::string movetextOf(const Game& game, const std::string& result) {
 }  // namespace
 
 std::string exportPGN(const GameController& controller) {
-    const std::string result = getPGNState(controller.getCurrentGameState());
+    const std::string result = getGameResult(controller.getGame());
     return headerOf(controller, result) + movetextOf(controller.getGame(), result);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -142,6 +143,45 @@ TEST_F(OBCreateTool, FailuresLeaveTheExistingBookAsItWas) {
     std::filesystem::create_directory(dir.path() / "unreadable.pgn");  // listed, cannot be read
     EXPECT_THROW(OBCreate::createBook(dir.path(), book, out), OBCreateException);
     EXPECT_EQ(readFile(book), NIMZO + "\n");
+}
+
+// Game files of which no game gives a line (unreadable, too short, fragments) would make an
+// empty book: the tool refuses, says why and keeps the old book.
+TEST_F(OBCreateTool, NoLineReadLeavesTheBookAndFails) {
+    TempDir games;
+    writeFile(games.path() / "broken.pgn",
+              game("1. e4 e5 2. Ke3 *") + game("1.e4 c5 *") + game("11.Nf3 Nf6 12.d4 d5 *"));
+    const auto book = work.path() / "book.data";
+    writeFile(book, NIMZO + "\n");
+    std::ostringstream out;
+    EXPECT_THROW(OBCreate::createBook(games.path(), book, out), OBCreateException);
+    EXPECT_EQ(readFile(book), NIMZO + "\n");
+
+    const auto run = test::runProgram("obcreate", {games.path().string(), book.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with("obcreate: No opening line read")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out.find("Openings written"), std::string::npos) << run.out;
+    EXPECT_EQ(readFile(book), NIMZO + "\n");
+}
+
+// Games are split where the PGN reader ends them: a wrapped comment line that starts with "["
+// is no tag line, and a byte order mark before the first tag costs no game.
+TEST_F(OBCreateTool, GamesAreSplitAsTheReaderReadsThem) {
+    TempDir games;
+    writeFile(
+        games.path() / "clock.pgn",
+        "\xEF\xBB\xBF" +
+            game("1. e4 {\n[%clk 0:01:00]} e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5\n"
+                 "6. d4 Bb4+ 7. c3 {a comment\n\n[%clk 0:00:58] over lines} Be7 8. Nxf7 1-0") +
+            game("1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 4.e3 O-O 5.Bd3 d5 6.Nf3 c5 7.O-O Nc6 "
+                 "; {not a comment opener\n8.a3 *"));
+    const auto book = work.path() / "book.data";
+    std::ostringstream out;
+    EXPECT_EQ(OBCreate::createBook(games.path(), book, out), 2u);
+    EXPECT_EQ(readFile(book), NIMZO + "\n" + TWO_KNIGHTS + "\n");
+    EXPECT_EQ(withoutTimes(out.str()),
+              "file: clock.pgn : imported games = 2 Time: T\nOpenings written: 2\n");
 }
 
 TEST_F(OBCreateTool, CommandLineNeedsTheSourceDirectory) {

@@ -146,6 +146,28 @@ TEST(XBoardProgramTest, ClockCommandsSetTheEnginesTimer) {
     }
 }
 
+// A clock of a few seconds for a whole game leaves the engine a timer of some milliseconds,
+// shorter than the way into the search: the engine still plays a searched move.
+TEST(XBoardProgramTest, ShortClockStillGivesASearchedMove) {
+    TempDir home;
+    ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+    EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
+    for (const char* line :
+         {"xboard", "new", "level 0 1 0", "force", "a2a3", "h7h6", "time 600", "go"}) {
+        kestrion.send(line);
+    }
+    const auto move = kestrion.readLine();
+    ASSERT_TRUE(move);
+    EXPECT_TRUE(isCoordinateMove(*move)) << *move;
+    kestrion.send("quit");
+    EXPECT_EQ(kestrion.wait(), 0);
+    const std::string log = readFile(userDir(home) / "xboard.log");
+    // Five seconds left after the reserve, for 40 moves, less the usual reserve: 25 ms.
+    EXPECT_NE(log.find("Starting timer with : 0.02"), std::string::npos) << log;
+    EXPECT_NE(log.find("Depth="), std::string::npos) << log;
+    EXPECT_EQ(log.find("Depth=0 "), std::string::npos) << log;
+}
+
 TEST(XBoardProgramTest, SettingsFileDecidesFeaturesAndConsoleLogging) {
     const std::string defaults =
         "<?xml version=\"1.0\"?>\n<SETTINGS>\n"

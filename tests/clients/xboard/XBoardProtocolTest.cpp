@@ -15,6 +15,7 @@
 #include "clients/xboard/controller/XBoardController.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
 #include "engines/Engine.h"
+#include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
 #include "game/board/Board.h"
 #include "game/chess/Chess.h"
@@ -43,7 +44,8 @@ struct EngineScript {
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::string> moves;  // coordinate moves to play first, then the first legal move
+    // Coordinate moves to play first, then the first legal move; "fail" makes that search fail.
+    std::deque<std::string> moves;
     bool hold = false;              // search until somebody stops the engine
     std::vector<Start> starts;
 
@@ -85,6 +87,7 @@ public:
         std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
         for (MoveInput& m : legal) m.setScore(0);
         MoveInput chosen = legal.front();
+        bool fail = false;
         {
             std::lock_guard<std::mutex> guard(script().mutex);
             const EngineSettings& s = *getEngineSettings();
@@ -96,6 +99,7 @@ public:
             if (!script().moves.empty()) {
                 const std::string text = script().moves.front();
                 script().moves.pop_front();
+                fail = text == "fail";
                 for (const MoveInput& m : legal) {
                     if (m.getFrom() + m.getTo() == text) chosen = m;
                 }
@@ -103,6 +107,7 @@ public:
         }
         script().changed.notify_all();
         while (isRunning() && holding()) std::this_thread::sleep_for(1ms);
+        if (fail) throw EngineException("Scripted failure");
         return EngineResult(chosen, legal, 1, "", 1, 0, 1, 1);
     }
 };
@@ -256,7 +261,7 @@ TEST_F(XBoardProtocolTest, FeatureLineComesFirstAndPlainCommandsStaySilent) {
     // Nothing has been sent yet: the feature line must not wait for input.
     EXPECT_EQ(session.readLine(), FEATURE_LINE);
     session.sendAll({"xboard", "protover 2", "accepted done", "random", "hard", "easy", "post",
-                     "nopost", "otim 100", "white", "black", "computer", "# comment", "edit",
+                     "nopost", "otim 100", "white", "black", "computer", "# comment", "edit", ".",
                      "result 1-0 {x}", "newgame", "quit now"});
     EXPECT_EQ(session.finish(), std::vector<std::string>{});
     EXPECT_TRUE(log_->seen("Creating new game controller."));  // newgame counts as new
@@ -438,6 +443,135 @@ TEST_F(XBoardProtocolTest, AfterForceStopsTheEngineTheGameGoesOnFromTheReceivedM
         << session->finalFen();
 }
 
+// An engine that fails gives no move: the handler logs it, leaves its computing state and
+// takes the board program's next command (go asks again, a move is entered).
+TEST_F(XBoardProtocolTest, FailedSearchIsLoggedAndTheNextGoAsksAgain) {
+    scriptMoves({"fail", "e7e5", "fail", "g1f3"});
+    auto session = startSession();
+    session->sendAll({"new", "e2e4"});
+    ASSERT_TRUE(log_->waitFor("The engine gave no move: Scripted failure"));
+    session->send("go");
+    EXPECT_EQ(session->readLine(), "move e7e5");
+    session->send("d2d4");  // the second search fails as well: White moves on by itself
+    ASSERT_TRUE(log_->waitFor("<==== From XBoard: d2d4"));
+    script().waitForStarts(3);
+    play(*session, {{"force", {}}, {"d7d5", {}}, {"go", {"move g1f3"}}});
+    EXPECT_FALSE(log_->seen("Move ignored while the engine computes"));
+}
+
+// A position set up square by square is the one the engine plays from; the side to move is
+// the one edit was sent for, and kings and rooks on their start squares may castle.
+TEST_F(XBoardProtocolTest, EditModeSetsUpThePositionTheEngineMovesIn) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string> engineMoves;
+        std::vector<Step> steps;
+        const char* fen;  // the start of the final position's FEN
+    };
+    const std::vector<std::string> whiteToCastle = {"edit", "#", "Ke1", "Ra1", "Rh1", "Pe4", "Pb8",
+                                                    "Zz9",  "c", "Ke8", "Pd5", "Nc6", "xc6", "."};
+    std::vector<Step> whiteSteps = {{"new", {}}, {"force", {}}};
+    for (const std::string& line : whiteToCastle) whiteSteps.push_back({line, {}});
+    whiteSteps.push_back({"go", {"move O-O"}});
+    const Case cases[] = {
+        {"white to move castles short", {"e1g1"}, whiteSteps, "4k3/8/8/3p4/4P3/8/8/R4RK1 b - -"},
+        {"black to move (edit after a move) castles long",
+         {"e8c8"},
+         {{"new", {}},
+          {"force", {}},
+          {"a2a3", {}},
+          {"edit", {}},
+          {"#", {}},
+          {"Ke1", {}},
+          {"c", {}},
+          {"Ke8", {}},
+          {"Ra8", {}},
+          {"Rh7", {}},
+          {".", {}},
+          {"go", {"move O-O-O"}}},
+         "2kr4/7r/8/8/8/8/8/4K3 w - -"},
+        {"a rook away from its square gives no castling",
+         {},
+         {{"new", {}},
+          {"force", {}},
+          {"edit", {}},
+          {"#", {}},
+          {"Ke1", {}},
+          {"Rh2", {}},
+          {"c", {}},
+          {"Ke8", {}},
+          {".", {}}},
+         "4k3/8/8/8/8/8/7R/4K3 w - -"},
+        {"a position without a black king is refused and the game stays",
+         {"e7e5"},
+         {{"new", {}}, {"edit", {}}, {"#", {}}, {"Ke1", {}}, {".", {}}, {"e2e4", {"move e7e5"}}},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        auto session = startSession();
+        play(*session, c.steps);
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+    }
+    EXPECT_TRUE(log_->seen("Position set up in edit mode refused"));
+}
+
+// undo takes back one half-move, remove two (the board program's move and the engine's
+// reply); a computation still running is stopped first and its move dropped.
+TEST_F(XBoardProtocolTest, UndoAndRemoveTakeMovesBack) {
+    struct TakeBack {
+        const char* name;
+        std::initializer_list<std::string> engineMoves;
+        std::vector<Step> steps;
+        const char* fen;
+    };
+    const TakeBack cases[] = {
+        {"undo in force mode",
+         {},
+         {{"new", {}},
+          {"force", {}},
+          {"e2e4", {}},
+          {"e7e5", {}},
+          {"undo", {}},
+          {"undo", {}},
+          {"d2d4", {}}},
+         "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3"},
+        {"remove, then play on",
+         {"e7e5", "d7d5"},
+         {{"new", {}}, {"e2e4", {"move e7e5"}}, {"remove", {}}, {"d2d4", {"move d7d5"}}},
+         "rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6"},
+        {"undo at the start changes nothing",
+         {},
+         {{"new", {}}, {"undo", {}}, {"remove", {}}},
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+    };
+    for (const TakeBack& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        auto session = startSession();
+        play(*session, c.steps);
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+    }
+
+    // While the engine computes its reply to e2e4: the reply is dropped and e2e4 taken back.
+    script().reset();
+    script().setHold(true);
+    scriptMoves({"e7e5"});
+    auto session = startSession();
+    session->sendAll({"new", "e2e4"});
+    script().waitForStarts(1);
+    session->send("undo");
+    EXPECT_EQ(session->finish(), std::vector<std::string>{});
+    EXPECT_TRUE(
+        session->finalFen().starts_with("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
+        << session->finalFen();
+    EXPECT_FALSE(log_->seen("IllegalMoveException"));
+    EXPECT_FALSE(log_->seen("XBoardMoveParsingException"));
+}
+
 TEST_F(XBoardProtocolTest, PromotionLettersInEitherCase) {
     // 1.a4 b5 2.axb5 a6 3.bxa6 Bb7 4.axb7 Nc6, then the pawn on b7 takes on a8.
     const std::vector<std::string> toPromotion = {"new",  "force", "a2a4", "b7b5", "a4b5",
@@ -569,6 +703,9 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
         {{"level 40 5 0", "time 50"}, 0.0},
         {{"level 40 5 0", "time 140"}, 0.0},
         {{"level 40 5 0", "time 50", "time 6000"}, 59.0 / 40 - 0.1},
+        // The clock counts to the millisecond, not to whole seconds.
+        {{"level 40 5 0", "time 6050"}, 59.5 / 40 - 0.1},
+        {{"level 0 1 0", "time 600"}, 5.0 / 40 - 0.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joinLines(c.lines));

@@ -183,5 +183,27 @@ TEST(BoardFenTest, MalformedPlacementsAreRefused) {
     }
 }
 
+TEST(BoardFenTest, PawnsOnTheFirstOrLastRankAreRefusedNamingTheRank) {
+    struct Case {
+        const char* placement;
+        const char* rank;
+    };
+    for (const Case& c :
+         {Case{"4k3/8/8/8/8/8/8/P3K3", "rank 1"}, Case{"4k3/8/8/8/8/8/8/p3K3", "rank 1"},
+          Case{"3pk3/8/8/8/8/8/8/4K3", "rank 8"}, Case{"4k2P/8/8/8/8/8/8/4K3", "rank 8"}}) {
+        SCOPED_TRACE(c.placement);
+        try {
+            Board board{std::string(c.placement)};
+            ADD_FAILURE() << "accepted";
+        } catch (const BoardException& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("a pawn on ") + c.rank),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // Pawns on every rank between stay welcome.
+    EXPECT_NO_THROW(Board{std::string("4k3/p7/1p6/2p5/3P4/4P3/5P2/4K3")});
+}
+
 }  // namespace
 }  // namespace kestrion

@@ -17,6 +17,9 @@
 #include "game/move/MoveTools.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/controller/VelControllerSettings.h"
+#include "lib/logging/LogHandler.h"
+#include "lib/logging/Logging.h"
+#include "lib/logging/VelLoggingConsoleFormatter.h"
 
 namespace kestrion {
 namespace {
@@ -60,11 +63,25 @@ struct RecordingListener : EngineListener, GameControllerListener {
         ++depth;
     }
     void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
+    void computeNextMoveFailed(const std::string& message) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        failures.push_back(message);
+    }
 
     std::atomic<int> engineFinished{0}, engineDepth{0}, depth{0};
+    std::vector<std::string> failures;
     std::mutex mutex;
     std::condition_variable done;
     std::vector<std::optional<GameControllerResult>> finished;
+};
+
+// An engine whose search fails, as one would on a position it cannot handle.
+class FailingEngine : public Engine {
+public:
+    std::string getEngineName() const override { return "Failing Engine"; }
+    EngineResult computeNextMove(const Board&, int, const std::string&) override {
+        throw EngineException("A move list holds at most 100 moves");
+    }
 };
 
 std::unique_ptr<PlayerEngine> scriptedPlayer(bool waitForStop = false) {
@@ -145,6 +162,41 @@ TEST(EngineSettingsTest, FileInTheUserDirectoryIsRecreatedWhenUnreadable) {
               6);
 }
 
+// Keeps the text of every record published while it is attached.
+class LogText : public LogHandler {
+public:
+    LogText() : LogHandler(std::make_unique<VelLoggingConsoleFormatter>(), LogLevel::ALL) {}
+    std::string text;
+
+protected:
+    void write(std::string_view record) override { text += record; }
+};
+
+// A game mode the engine does not know would give it no timer and no depth: it never moved.
+TEST(EngineSettingsTest, UnknownGameModeInTheFileBecomesTheDefaultMode) {
+    const auto file = std::filesystem::path(VelControllerSettings::getUserDirectory("kestrion")) /
+                      "engine-settings-mode-test.xml";
+    std::filesystem::create_directories(file.parent_path());
+    for (int mode : {-1, 0, 1, 2, 3, 7}) {
+        SCOPED_TRACE(mode);
+        EngineSettings written;
+        written.setInt(EngineSettings::GAME_MODE, mode);
+        written.setInt(EngineSettings::FIXED_DEPTH, 4);
+        written.save(file);
+        auto log = std::make_shared<LogText>();
+        Logging::reset();
+        Logging::addHandler(log);
+        const EngineSettings read("engine-settings-mode-test.xml");
+        Logging::reset();
+        const bool known = mode >= 0 && mode <= 2;
+        EXPECT_EQ(read.getGameMode(), known ? mode : 2);
+        EXPECT_EQ(read.getInt(EngineSettings::FIXED_DEPTH), 4);
+        EXPECT_EQ(log->text.find("Unknown GAME_MODE " + std::to_string(mode)) != std::string::npos,
+                  !known)
+            << log->text;
+    }
+}
+
 TEST(GameControllerTest, ComputeNextMoveNowEntersTheMoveAndMapsTexts) {
     GameController controller(scriptedPlayer(), std::make_unique<PlayerHuman>("Ann"));
     controller.enterMove(MoveInput("e2", "e4"));
@@ -172,6 +224,39 @@ TEST(GameControllerTest, ComputeNextMoveNotifiesListenersAndMoveNowStopsTheSearc
     EXPECT_EQ(listener.depth.load(), 1);
     EXPECT_TRUE(controller.getGame().getHistoryMoves().empty());  // enterMove false
     controller.removeGameControllerListener(&listener);
+}
+
+// A failed search reaches the listeners (engine and controller alike) with its reason; the
+// game is unchanged and the controller can be asked again.
+TEST(GameControllerTest, FailedSearchReachesTheListeners) {
+    RecordingListener listener;
+    auto failing = std::make_unique<PlayerEngine>([] { return std::make_shared<FailingEngine>(); },
+                                                  EngineSettings());
+    GameController controller(std::move(failing), scriptedPlayer());
+    controller.addGameControllerListener(&listener);
+    controller.computeNextMove(true);
+    controller.waitForEngine();
+    {
+        std::lock_guard<std::mutex> guard(listener.mutex);
+        EXPECT_EQ(listener.failures,
+                  std::vector<std::string>{"A move list holds at most 100 moves"});
+        EXPECT_TRUE(listener.finished.empty());
+    }
+    EXPECT_TRUE(controller.getGame().getHistoryMoves().empty());
+    EXPECT_FALSE(controller.computeNextMoveNow(true).has_value());
+
+    controller.removeGameControllerListener(&listener);
+
+    // The engine's own listeners hear it too.
+    auto engine = std::make_shared<FailingEngine>();
+    engine->setEngineSearchParameters(Board(), COLOR_WHITE, "");
+    engine->addEngineListener(static_cast<EngineListener*>(&listener));
+    engine->startEngine();
+    engine->join();
+    EXPECT_EQ(listener.engineFinished.load(), 0);
+    EXPECT_FALSE(engine->getEngineResult().has_value());
+    std::lock_guard<std::mutex> guard(listener.mutex);
+    EXPECT_EQ(listener.failures.size(), 2u);
 }
 
 TEST(GameControllerTest, StatisticsTextsAndEndedGames) {

@@ -4,7 +4,11 @@
 #include "game/game/Game.h"
 #include "game/game/GameException.h"
 #include "game/game/GameTools.h"
+#include "game/move/MoveTools.h"
 #include "game/pgn/PGN.h"
+#include "lib/ChessTools.h"
+#include "lib/logging/LogHandler.h"
+#include "lib/logging/Logging.h"
 
 namespace kestrion {
 namespace {
@@ -41,6 +45,59 @@ TEST(GameTest, NewGameMovesTakeBackAndFen) {
     game.takeBackMove();
     EXPECT_EQ(game.getCurrentColorToMove(), COLOR_BLACK);
     EXPECT_EQ(game.getPlayedPGN(), "1.e4");
+}
+
+// Keeps each record as "logger|message".
+class NamedRecords : public LogHandler {
+    struct NameAndMessage : VelLoggingFormatter {
+        std::string format(const LogRecord& record) const override {
+            return record.loggerName + "|" + record.message;
+        }
+    };
+
+public:
+    NamedRecords() : LogHandler(std::make_unique<NameAndMessage>(), LogLevel::ALL) {}
+    std::vector<std::string> records;
+
+protected:
+    void write(std::string_view text) override { records.emplace_back(text); }
+};
+
+// The detailed records of a game, under the game's own logger, and none above FINE.
+TEST(GameTest, DetailedLogFollowsTheGameUnderItsOwnLogger) {
+    const std::string game = "tarnwell.kestrion.game.game.Game|";
+    for (LogLevel level : {LogLevel::FINE, LogLevel::INFO}) {
+        SCOPED_TRACE(getLogLevelName(level));
+        auto capture = std::make_shared<NamedRecords>();
+        Logging::reset();
+        Logging::setLevel(level);
+        Logging::addHandler(capture);
+        Game played(Board(), COLOR_WHITE);
+        played.enterMove("e4");
+        const std::vector<Move> legal = played.getCurrentLegalMoves();
+        Logging::reset();
+        Logging::setLevel(LogLevel::INFO);
+
+        const std::vector<Move> startMoves = Game(Board(), COLOR_WHITE).getCurrentLegalMoves();
+        // Entering a SAN move looks it up among the legal moves, which logs them.
+        const std::vector<std::string> expected = {
+            game + "Initial chessboard:" + ChessTools::dumpBoard(Board()),
+            game + "Legal moves found for current position: " + MoveTools::getMovesDump(startMoves),
+            game + "Added move to game: " + MoveTools::getMoveDump(played.getLastMove()),
+            game + "Current chess board:" + ChessTools::dumpBoard(played.getCurrentBoard()),
+            game + "Current chess board (fen):" + played.getFEN(),
+            game + "Legal moves found for current position: " + MoveTools::getMovesDump(legal),
+        };
+        std::vector<std::string> gameRecords;
+        for (const std::string& record : capture->records) {
+            if (record.starts_with(game)) gameRecords.push_back(record);
+        }
+        if (level == LogLevel::FINE) {
+            EXPECT_EQ(gameRecords, expected);
+        } else {
+            EXPECT_EQ(gameRecords, std::vector<std::string>{});
+        }
+    }
 }
 
 TEST(GameTest, PromotionNeedsItsPiece) {

@@ -121,6 +121,47 @@ TEST(PgnReaderTest, ExportsOfOtherProgramsReadAsChessJsReadsThem) {
     }
 }
 
+// A file's result stays with its game, tag and movetext alike, as long as the moves are the
+// ones read; a game read only in part, or changed, gets the result of its position.
+TEST(PgnReaderTest, ResultReadIsKeptWhileTheMovesAreThoseRead) {
+    const std::string decided =
+        "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1.e4 e5 2.Nf3 Nc6 1-0\n";
+    const std::string drawn = "[Result \"1/2-1/2\"]\n\n1.d4 d5 1/2-1/2\n";
+    const std::string tagOnly = "[Result \"0-1\"]\n\n1.c4 c5\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* result;
+    };
+    for (const Case& c : {Case{"white won", decided, "1-0"}, Case{"drawn", drawn, "1/2-1/2"},
+                          Case{"result in the tag only", tagOnly, "0-1"}}) {
+        SCOPED_TRACE(c.name);
+        const auto games = PGN::importPGN(c.text);
+        ASSERT_EQ(games.size(), 1u);
+        const std::string pgn = PGN::exportPGN(*games[0]);
+        EXPECT_NE(pgn.find(std::string("[Result \"") + c.result + "\"]"), std::string::npos) << pgn;
+        EXPECT_TRUE(pgn.ends_with(std::string(" ") + c.result)) << pgn;
+        // Read back, the result is still there.
+        const auto again = PGN::importPGN(pgn);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(PGN::exportPGN(*again[0]), pgn);
+    }
+
+    auto added = PGN::importFirstPGN(decided);
+    added->enterMove("Bb5");
+    EXPECT_TRUE(PGN::exportPGN(*added).ends_with(" *")) << PGN::exportPGN(*added);
+    auto takenBack = PGN::importFirstPGN(decided);
+    takenBack->takeBackMove();
+    EXPECT_NE(PGN::exportPGN(*takenBack).find("[Result \"*\"]"), std::string::npos);
+
+    test::TempDir dir;
+    const auto file = dir.path() / "decided.pgn";
+    std::ofstream(file) << decided;
+    const auto limited = PGN::importPGN(file, 2);
+    ASSERT_EQ(limited.size(), 1u);
+    EXPECT_TRUE(PGN::exportPGN(*limited[0]).ends_with(" *"));
+}
+
 TEST(PgnReaderTest, HalfMoveLimitAppliesToEveryGame) {
     const auto all = PGN::importPGN(test::fixturePath("pgn_real_world.pgn"));
     const auto limited = PGN::importPGN(test::fixturePath("pgn_real_world.pgn"), 10);

@@ -104,10 +104,18 @@ TEST(PgnWriterTest, MovetextNumbersMovesAndEndsWithTheResult) {
          {"e4", "e5", "Bc4", "Nc6", "Qh5", "Nf6", "Qxf7#"},
          "1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6 4.Qxf7# 1-0"},
         {"stalemate", "k7/8/8/8/8/8/1Q6/K7 w - - 0 1", {"Qb6"}, "1.Qb6 1/2-1/2"},
-        {"black moves first, numbering starts at 1",
+        {"black moves first: its move number with three dots",
          "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
          {"e5", "Nf3", "Nc6"},
-         "e5 1.Nf3 Nc6 *"},
+         "1...e5 2.Nf3 Nc6 *"},
+        {"numbered on from the FEN's full-move number, Black to move",
+         "4k3/8/8/8/8/8/8/4K2R b K - 0 30",
+         {"Kd7", "O-O"},
+         "30...Kd7 31.O-O *"},
+        {"numbered on from the FEN's full-move number, White to move",
+         "4k3/8/8/8/8/8/8/4K2R w K - 3 12",
+         {"O-O", "Kd7", "Rd1+"},
+         "12.O-O Kd7 13.Rd1+ *"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +173,7 @@ TEST(PgnWriterTest, MovesLineIsTheBookKey) {
         {game, -1, "1.e4 e5 2.Nf3 Nc6"},
         {game, 1, "1.e4"},
         {blackFirst, 0, ""},
-        {blackFirstPlayed, 0, "e5 1.Nf3"},
+        {blackFirstPlayed, 0, "1...e5 2.Nf3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);

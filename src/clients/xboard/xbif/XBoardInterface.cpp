@@ -10,6 +10,7 @@
 #include "clients/xboard/controller/XBoardSettings.h"
 #include "clients/xboard/xbif/XBoardMove.h"
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
+#include "clients/xboard/xbif/XBoardPositionEditor.h"
 #include "engines/EngineSettings.h"
 #include "game/GameControllerException.h"
 #include "game/board/Board.h"
@@ -46,14 +47,15 @@ std::string argumentOf(const std::vector<std::string>& tokens) {
     return tokens[1];
 }
 
-// A budget of seconds for a number of moves. The engine plans with an even share less a
-// small reserve; a share smaller than the reserve leaves no reserve, so that the timer is
-// never negative (it then stops the search at once).
-void setClock(EngineSettings& settings, int seconds, int moves) {
+// A budget of milliseconds for a number of moves, kept to the millisecond on its way to the
+// engine's timer. The engine plans with an even share less a small reserve; a share smaller
+// than the reserve leaves no reserve, so that the timer is never negative (it then stops the
+// search once its first iteration is done).
+void setClock(EngineSettings& settings, long long millis, int moves) {
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, seconds);
+    settings.setTimeBudgetMillis(millis);
     settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, moves);
-    const double share = static_cast<double>(seconds) / moves;
+    const double share = millis / 1000.0 / moves;
     settings.setDouble(EngineSettings::TIME_HOLE,
                        std::min(settings.getDouble(EngineSettings::TIME_HOLE), share));
 }
@@ -93,10 +95,12 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"post", nullptr},
     {"nopost", nullptr},
     {"easy", nullptr},
-    {"edit", nullptr},
+    {"edit", &XBoardInterface::edit},
     {"#", nullptr},
     {"computer", nullptr},
     {"go", &XBoardInterface::go},
+    {"undo", &XBoardInterface::undo},
+    {"remove", &XBoardInterface::remove},
 };
 
 XBoardInterface::XBoardInterface() : XBoardInterface(std::cin, std::cout) {}
@@ -146,6 +150,7 @@ void XBoardInterface::run() {
 
 void XBoardInterface::handleLine(const std::string& line) {
     try {
+        if (editor_) return editLine(line);
         for (const Command& command : COMMANDS) {
             if (!line.starts_with(command.prefix)) continue;
             if (command.handler != nullptr) (this->*command.handler)(line);
@@ -288,7 +293,7 @@ void XBoardInterface::computeNextMoveFinished(const std::optional<GameController
     try {
         if (!result) {
             // The controller has logged why the engine's answer could not be played.
-            computing_ = false;
+            abandonComputation();
             return;
         }
         log().info(result->getEngineStatsOneLine());
@@ -307,6 +312,80 @@ void XBoardInterface::computeNextMoveFinished(const std::optional<GameController
         computing_ = false;
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
     }
+}
+
+void XBoardInterface::computeNextMoveFailed(const std::string& message) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    // A computation being stopped has nothing to report; stopComputation cleans up.
+    if (discarding_ || !computing_) return;
+    log().severe("The engine gave no move: " + message);
+    abandonComputation();
+}
+
+// Called with stateLock_ held: no move comes for the position, so the handler leaves its
+// computing state and a later go may ask again.
+void XBoardInterface::abandonComputation() {
+    computing_ = false;
+    currentEngineColor_ = -gameController_->getCurrentColorToMove();
+}
+
+void XBoardInterface::edit(const std::string&) {
+    // The position being set up replaces the game: a move still being computed is dropped.
+    if (gameController_) stopComputation();
+    editColor_ = gameController_ ? gameController_->getCurrentColorToMove() : COLOR_WHITE;
+    editor_ = std::make_unique<XBoardPositionEditor>(
+        gameController_ ? gameController_->getCurrentBoard() : Board());
+}
+
+void XBoardInterface::editLine(const std::string& line) {
+    try {
+        if (!editor_->apply(line)) finishEdit();
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+    }
+}
+
+// The set-up position becomes a new game with the players (and time control) of the current
+// one. A position the rules cannot play from (no king, the side not to move in check) is
+// refused, and the game stays as it was.
+void XBoardInterface::finishEdit() {
+    const std::string fen = editor_->getFEN(editColor_);
+    editor_.reset();
+    if (!requireGame("edit " + fen)) return;
+    std::unique_ptr<GameController> controller;
+    try {
+        controller =
+            std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
+                                             gameController_->getPlayerBlack().clone(), fen);
+    } catch (const std::exception&) {
+        log().log(LogLevel::SEVERE, "Position set up in edit mode refused: " + fen,
+                  std::current_exception());
+        return;
+    }
+    log().fine("Position set up in edit mode: " + fen);
+    controller->addGameControllerListener(this);
+    gameController_ = std::move(controller);
+    currentEngineColor_ = -gameController_->getCurrentColorToMove();
+}
+
+void XBoardInterface::undo(const std::string& line) {
+    if (requireGame(line)) takeBack(1);
+}
+
+void XBoardInterface::remove(const std::string& line) {
+    if (requireGame(line)) takeBack(2);
+}
+
+// The board program takes moves back: a move being computed is dropped first, and no engine
+// move is asked for the position reached (a go or the next move does that).
+void XBoardInterface::takeBack(int halfMoves) {
+    stopComputation();
+    int taken = 0;
+    for (; taken < halfMoves && !gameController_->getGame().getHistoryMoves().empty(); ++taken) {
+        gameController_->takeBackMove();
+    }
+    log().fine("Took back " + std::to_string(taken) + " half-moves");
+    currentEngineColor_ = -gameController_->getCurrentColorToMove();
 }
 
 void XBoardInterface::installPlayers(const EngineSettings& settings) {
@@ -343,7 +422,8 @@ void XBoardInterface::setLevel(const std::string& line) {
     }
     EngineSettings settings;
     // MPS 0 is sudden death: the whole game in BASE.
-    setClock(settings, seconds, movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
+    setClock(settings, seconds * 1000LL,
+             movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
@@ -405,14 +485,16 @@ void XBoardInterface::setTime(const std::string& line) {
 
     // One second stays in reserve for the way to the board program and back; a clock that
     // has run down (or over) leaves no time to plan with, and the engine then moves at once.
-    const int seconds = std::max(centiseconds / 100 - 1, 0);
+    // The clock is kept to the millisecond: rounding it to whole seconds would throw away up
+    // to a second, which on a short clock is most of the time there is.
+    const long long millis = std::max(centiseconds * 10LL - 1000, 0LL);
     int movesLeft = movesTotal_.load() - movesDone_.load();
     if (movesTotal_.load() <= 0 || movesLeft <= 0) movesLeft = SUDDEN_DEATH_MOVES_TO_GO;
-    log().info("********* Setting remaining time to: " + std::to_string(seconds) + " for " +
-               std::to_string(movesLeft) + " moves");
+    log().info("********* Setting remaining time to: " + TextTools::formatDouble(millis / 1000.0) +
+               " for " + std::to_string(movesLeft) + " moves");
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
-    setClock(settings, seconds, movesLeft);
+    setClock(settings, millis, movesLeft);
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
     installPlayers(settings);

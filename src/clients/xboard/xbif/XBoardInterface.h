@@ -15,6 +15,7 @@ namespace kestrion {
 
 class EngineSettings;
 class PlayerEngine;
+class XBoardPositionEditor;
 
 // Speaks the XBoard chess-engine protocol with a graphical board program: announces the
 // engine with one feature line, reads commands and coordinate moves line by line, and
@@ -46,6 +47,9 @@ public:
     void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextMoveDepthFinished(const std::optional<GameControllerResult>&) override {}
     void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
+    // The engine gave no move: logged, and the handler waits for the board program again (a
+    // go starts a new computation).
+    void computeNextMoveFailed(const std::string& message) override;
 
     // Time-control commands, each given the whole line. A line that does not read (missing
     // or malformed numbers), or that comes before the first new, is logged and ignored.
@@ -90,6 +94,14 @@ private:
     bool isComputing();
     void startComputation();
     void stopComputation();
+    void abandonComputation();
+    // Edit mode and take-backs.
+    void edit(const std::string& line);
+    void editLine(const std::string& line);
+    void finishEdit();
+    void undo(const std::string& line);
+    void remove(const std::string& line);
+    void takeBack(int halfMoves);
     void installPlayers(const EngineSettings& settings);
 
     std::istream& in_;
@@ -106,6 +118,11 @@ private:
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};
     bool forceMode_ = false;
+
+    // Present while the board program sets up a position (between edit and "."), with the
+    // side to move the edit command was sent for.
+    std::unique_ptr<XBoardPositionEditor> editor_;
+    int editColor_ = COLOR_WHITE;
 
     std::string engineName_;
     std::unique_ptr<PlayerEngine> startPlayerWhite_;

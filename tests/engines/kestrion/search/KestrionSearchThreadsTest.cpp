@@ -121,15 +121,24 @@ TEST(KestrionSearchThreads, AllowedMateInOneIsSeenFromTheThirdIteration) {
     EXPECT_GT(run.result.getSelectedMove().getScore(), -99000);
 }
 
-TEST(KestrionSearchThreads, StopBeforeTheSearchGivesTheFirstLegalMove) {
-    const SearchRun run = search(MIDDLEGAME, fixedDepth(6), nullptr, "", true);
-    EXPECT_TRUE(run.depths.empty());
-    EXPECT_EQ(run.result.getDepth(), 0);
-    EXPECT_EQ(run.result.getSelectedMove().getScore(), 0);
-    test::EnginePosition position = test::engineFromFen(MIDDLEGAME);
-    const std::vector<KestrionMove> legal =
-        KestrionBoard::generateLegalMovesList(position.board, position.colour);
-    EXPECT_EQ(coordinates(run.result.getSelectedMove()), legal.front().getCoordinateText());
+// However short the time, the move played is a searched one: a stop request made before the
+// search, or a timer that has run out before it begins, takes effect after the first
+// iteration.
+TEST(KestrionSearchThreads, StopBeforeTheSearchStillCompletesTheFirstIteration) {
+    auto noTime = std::make_shared<EngineSettings>();
+    noTime->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
+    noTime->setInt(EngineSettings::FIXED_TIME_PER_MOVE, 0);
+    const SearchRun stopped = search(MIDDLEGAME, fixedDepth(6), nullptr, "", true);
+    const SearchRun timedOut = search(MIDDLEGAME, noTime);
+    const SearchRun depthOne = search(MIDDLEGAME, fixedDepth(1));
+    for (const SearchRun* run : {&stopped, &timedOut}) {
+        EXPECT_EQ(run->depths, std::vector<int>{1});
+        EXPECT_EQ(run->result.getDepth(), 1);
+        EXPECT_GT(run->result.getNodes(), 0);
+        EXPECT_EQ(run->result.getSelectedMove().getScoreDepth(), 1);
+        EXPECT_EQ(run->result.getSelectedMove().getScore(),
+                  depthOne.result.getSelectedMove().getScore());
+    }
 }
 
 TEST(KestrionSearchThreads, EqualBestScoresGiveTheFirstMove) {
