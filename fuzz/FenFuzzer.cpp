@@ -1,5 +1,6 @@
 // FEN text into the game record. For every position the record accepts:
-//   - its FEN reads back as the same position, and writing that reads back the same text;
+//   - its FEN reads back as the same position (same side to move, same legal moves with the
+//     same SAN texts), and writing that gives the same text again;
 //   - every legal move's SAN text selects exactly that move again, and playing the text gives
 //     the position that playing the move's squares gives;
 //   - the engine's move generator and the game model's rules count the same perft(2), the
@@ -31,18 +32,26 @@ std::optional<Game> readGame(const std::string& fen) {
     return std::nullopt;
 }
 
+std::string describe(const Move& move) {
+    return MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion()) + " " +
+           move.getSanDescription();
+}
+
+std::string describeLegalMoves(const Game& game) {
+    std::string text;
+    for (const Move& move : game.getCurrentLegalMoves()) text += describe(move) + ", ";
+    return text;
+}
+
+// The board itself may differ in moved marks that decide nothing (a rook's castling mark
+// while its king is away from home); what the position allows must not.
 void checkRoundTrip(const Game& game, const std::string& input) {
     const std::string written = game.getFEN();
     const std::optional<Game> again = readGame(written);
     FUZZ_CHECK(again.has_value(), "input: " + input + "\nwritten: " + written);
-    FUZZ_CHECK(again->getCurrentBoard() == game.getCurrentBoard(), "written: " + written);
+    FUZZ_CHECK(describeLegalMoves(*again) == describeLegalMoves(game), "written: " + written);
     FUZZ_CHECK(again->getCurrentColorToMove() == game.getCurrentColorToMove(), written);
     FUZZ_CHECK(again->getFEN() == written, written + " became " + again->getFEN());
-}
-
-std::string describe(const Move& move) {
-    return MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion()) + " " +
-           move.getSanDescription();
 }
 
 bool sameMove(const Move& a, const Move& b) {

@@ -33,11 +33,9 @@ constexpr std::array<const char*, 5> POSITIONS = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
 };
 
-// Check and mate signs, and the annotation glyphs some texts carry, are no part of the move.
+// One check or mate sign is no part of the move: the reader ignores it.
 std::string withoutSuffix(std::string text) {
-    while (!text.empty() && std::string("+#!?").find(text.back()) != std::string::npos) {
-        text.pop_back();
-    }
+    if (!text.empty() && (text.back() == '+' || text.back() == '#')) text.pop_back();
     return text;
 }
 
