@@ -26,7 +26,7 @@ inline std::string toText(const std::uint8_t* data, std::size_t size) {
 }  // namespace kestrion::fuzz
 
 // A property the fuzz target checks for every input.
-#define FUZZ_CHECK(condition, detail)                                     \
-    do {                                                                  \
-        if (!(condition)) ::kestrion::fuzz::fail(#condition, (detail));   \
+#define FUZZ_CHECK(condition, detail)                                   \
+    do {                                                                \
+        if (!(condition)) ::kestrion::fuzz::fail(#condition, (detail)); \
     } while (false)

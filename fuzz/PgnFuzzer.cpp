@@ -34,7 +34,8 @@ void checkWrittenReadsBack(const GameController& game) {
     FUZZ_CHECK(again.has_value(), "written:\n" + written);
     FUZZ_CHECK(again->size() == 1, "written:\n" + written);
     const std::string rewritten = PGN::exportPGN(*again->front());
-    FUZZ_CHECK(rewritten == written, "written:\n" + written + "\nread back and written:\n" + rewritten);
+    FUZZ_CHECK(rewritten == written,
+               "written:\n" + written + "\nread back and written:\n" + rewritten);
 }
 
 }  // namespace

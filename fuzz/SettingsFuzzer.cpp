@@ -28,9 +28,8 @@ void writeFile(const std::filesystem::path& file, const std::string& text) {
 
 template <typename Settings>
 void checkLoad(const std::string& text) {
-    static const std::set<std::string> kinds = {"IOException", "SAXException",
-                                                "IllegalArgumentException",
-                                                "NumberFormatException"};
+    static const std::set<std::string> kinds = {
+        "IOException", "SAXException", "IllegalArgumentException", "NumberFormatException"};
     const std::filesystem::path file = fileIn("fuzz-settings.xml");
     writeFile(file, text);
     Settings settings;

@@ -93,13 +93,18 @@ void checkOutput(const std::string& output, const std::string& input) {
     }
 }
 
-void checkGame(const GameController& controller) {
+void checkGame(const GameController& controller, const std::string& input) {
     const Game& game = controller.getGame();
-    Game replay(game.getInitialFEN());
-    for (const Move& move : game.getHistoryMoves()) {
-        replay.enterMove(MoveInput(move.getFrom(), move.getTo(), move.getPromotion()));
+    try {
+        Game replay(game.getInitialFEN());
+        for (const Move& move : game.getHistoryMoves()) {
+            replay.enterMove(MoveInput(move.getFrom(), move.getTo(), move.getPromotion()));
+        }
+        FUZZ_CHECK(replay.getFEN() == game.getFEN(), replay.getFEN() + " vs " + game.getFEN());
+    } catch (const std::exception& error) {
+        fuzz::fail("the handler's game does not replay from its first position",
+                   game.getInitialFEN() + ": " + error.what() + "\ninput:\n" + input);
     }
-    FUZZ_CHECK(replay.getFEN() == game.getFEN(), replay.getFEN() + " vs " + game.getFEN());
 }
 
 void prepareHandler() {
@@ -134,7 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         XBoardInterface handler(in, out);
         buffer.setHandler(&handler);
         handler.run();
-        if (const GameController* controller = handler.getGameController()) checkGame(*controller);
+        if (const GameController* controller = handler.getGameController()) {
+            checkGame(*controller, input);
+        }
     }
     checkOutput(out.str(), input);
     return 0;
