@@ -62,6 +62,11 @@ Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMo
     Board board(fields[0]);
     colorToMove_ = initialColorToMove_ = fields[1] == "w" ? COLOR_WHITE : COLOR_BLACK;
     board.setFenCastlings(fields[2]);
+    // Too short to be a square name: the square reader's own index error would leave the
+    // FEN's readers (PGN tags, dialogs, protocol) with an error that is not the game's.
+    if (fields[3] != "-" && fields[3].size() < 2) {
+        throw GameException("FEN en-passant field is not a square: \"" + fen + "\"");
+    }
     board.setFenEpField(fields[3]);
     historyHitMoveOffset_ = readFenNumber(fields[4], "half-move number");
     const int fullMove = std::max(1, readFenNumber(fields[5], "full-move number"));

@@ -127,6 +127,16 @@ TEST(GameTest, FenRefusals) {
     EXPECT_EQ(black.getCurrentColorToMove(), COLOR_BLACK);  // only "w" means White
 }
 
+// A FEN read from a PGN tag or typed into a dialog is refused with the game's own error,
+// whatever field is malformed.
+TEST(GameTest, MalformedEnPassantFieldIsTheGamesError) {
+    for (const char* fen :
+         {"4k3/8/8/3Pp3/8/8/8/4K3 w - 0 0 1", "4k3/8/8/3Pp3/8/8/8/4K3 w - e 0 1"}) {
+        SCOPED_TRACE(fen);
+        EXPECT_THROW(Game{std::string(fen)}, GameException);
+    }
+}
+
 TEST(GameStateTest, EndsOfGame) {
     struct Case {
         const char* name;

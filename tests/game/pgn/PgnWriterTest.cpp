@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -40,20 +41,24 @@ TEST(PgnWriterTest, NewGameIsSixTagLinesThenMovetextAndResult) {
               "1.e4 e5 2.Nf3 *");
 }
 
+// Today's local date as a PGN date: 2026.03.07.
+std::string localDateToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    return text;
+}
+
 TEST(PgnWriterTest, DateDefaultsToTodayAsYearMonthDay) {
+    const std::string dayBefore = localDateToday();
     const std::string pgn = PGN::exportPGN(*recordOf("A", "B", {}));
+    const std::string dayAfter = localDateToday();  // the export may straddle midnight
     const std::size_t at = pgn.find("[Date \"");
     ASSERT_NE(at, std::string::npos);
     const std::string date = pgn.substr(at + 7, pgn.find('"', at + 7) - at - 7);
-    ASSERT_EQ(date.size(), 10u) << date;
-    for (std::size_t i = 0; i < date.size(); ++i) {
-        if (i == 4 || i == 7) {
-            EXPECT_EQ(date[i], '.') << date;
-        } else {
-            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(date[i]))) << date;
-        }
-    }
-    EXPECT_GE(date.substr(0, 4), "2024");
+    EXPECT_TRUE(date == dayBefore || date == dayAfter) << date << " is not " << dayBefore;
 }
 
 TEST(PgnWriterTest, TagSectionCarriesEventValuesEscapesAndStartPosition) {

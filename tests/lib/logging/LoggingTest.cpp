@@ -170,21 +170,27 @@ TEST_F(LoggingTest, ThresholdIsChosenByExactLevelName) {
     }
 }
 
+// Costly texts are guarded with isLoggable, so its answer must be exactly whether a record of
+// that level is written: never false for a written level, never true for a dropped one.
 TEST_F(LoggingTest, GuardedFineTextIsNotBuiltAtInfo) {
-    int built = 0;
-    auto costly = [&built] {
-        ++built;
-        return std::string("whole game as PGN");
-    };
+    const LogLevel levels[] = {LogLevel::SEVERE, LogLevel::WARNING, LogLevel::INFO,
+                               LogLevel::CONFIG, LogLevel::FINE,    LogLevel::FINER,
+                               LogLevel::FINEST};
+    for (const char* threshold : {"INFO", "FINE", "SEVERE", "OFF", "ALL"}) {
+        for (const LogLevel level : levels) {
+            SCOPED_TRACE(std::string(threshold) + " " + std::string(getLogLevelName(level)));
+            std::filesystem::remove(logFile);
+            Logging::configure(threshold, true, logFile, false);
+            const bool loggable = log.isLoggable(level);
+            log.log(level, "whole game as PGN");
+            const bool written = readFile(logFile).find("whole game as PGN") != std::string::npos;
+            EXPECT_EQ(loggable, written);
+        }
+    }
     Logging::configure("INFO", true, logFile, false);
-    if (log.isLoggable(LogLevel::FINE)) log.fine(costly());
-    EXPECT_EQ(built, 0);
-    EXPECT_TRUE(log.isLoggable(LogLevel::INFO));
-
+    EXPECT_FALSE(log.isLoggable(LogLevel::FINE));
     Logging::configure("FINE", true, logFile, false);
-    if (log.isLoggable(LogLevel::FINE)) log.fine(costly());
-    EXPECT_EQ(built, 1);
-    EXPECT_NE(readFile(logFile).find("whole game as PGN"), std::string::npos);
+    EXPECT_TRUE(log.isLoggable(LogLevel::FINE));
 }
 
 TEST_F(LoggingTest, NoOutputsWriteNothingAndFailNothing) {

@@ -28,10 +28,12 @@ TEST(KestrionHotPath, CountingAllocatesNothingPerNode) {
     EnginePosition position = engineFromFen(kKiwipete);
     KestrionPerft perft;  // allocates its per-ply lists once, here
     KestrionMoveList hits;
+    const int evaluation = Evaluation::evaluatePosition(position.board, position.colour);
     const long before = test::allocationCount();
     EXPECT_EQ(perft.perft(position.board, position.colour, 3), 97862u);
     KB::generateHitMoveList(hits, position.board, position.colour);
-    EXPECT_NE(Evaluation::evaluatePosition(position.board, position.colour), 12345);
+    // Counting has made and unmade every move: the board evaluates as before.
+    EXPECT_EQ(Evaluation::evaluatePosition(position.board, position.colour), evaluation);
     EXPECT_EQ(test::allocationCount(), before);
     // The counter does see allocations: the root's legal list is a vector.
     EXPECT_EQ(KB::generateLegalMovesList(position.board, position.colour).size(), 48u);
