@@ -20,6 +20,11 @@ public:
     std::vector<TranslatableComponent*> getTranslatableChildren() override {
         return WidgetTools::getTranslatableChildren(*this);
     }
+
+protected:
+    // Closes the dialog (or other window) that shows this panel; a panel shown on its own
+    // closes itself.
+    void closeEnclosingWindow() { window()->close(); }
 };
 
 }  // namespace kestrion
