@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clients/desktop/controller/DesktopSettings.h"
+#include "clients/desktop/gui/Desktop.h"
 #include "engines/EngineSettings.h"
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
@@ -17,7 +18,6 @@
 
 namespace kestrion {
 
-class Desktop;
 class GuiDispatcher;
 class MoveInput;
 class Player;
@@ -41,7 +41,7 @@ public:
     // The whole program in desktop mode: refuses to start without a display (one line on
     // standard error, status 1), creates the application, starts and runs the event loop
     // until the user quits. Returns the exit status.
-    static int run(int argc, char** argv, const std::vector<std::string>& args);
+    static int run(int& argc, char** argv, const std::vector<std::string>& args);
 
     // Start-up on an existing QApplication: settings, logging, error handler, main window,
     // first game. False when start-up failed (the failure is on standard error and in the
@@ -85,8 +85,15 @@ public:
     void engineMoveNow();
     // True between asking the engine for a move and handling its answer.
     bool isEngineComputing() const { return computing_; }
-    // Stops a running computation and waits for its thread; its answer is dropped.
-    void stopEngine();
+    // For a dialog that copies the live game: stops a running computation and takes its
+    // answer back, so the engine is to move again. True when an engine was computing.
+    bool suspendEngine();
+    // Starts the engine again after suspendEngine, if the game is still the current one and
+    // the engine is to move.
+    void resumeEngine(const GameController* suspended);
+    // Stops a running computation and waits for its thread; its answer is dropped from the
+    // window's view. True when the stopped engine had already entered its move in the game.
+    bool stopEngine();
 
     // Game-controller listener (engine's thread).
     void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
@@ -105,6 +112,7 @@ private:
                                        int token);
     void announceGameEnd(const GameState& state);
     void ensureOpeningBook();
+    static bool isEnginePlayer(const Player& player);
 
     std::shared_ptr<DesktopSettings> desktopSettings_;
     std::unique_ptr<GameController> gameController_;
@@ -114,6 +122,10 @@ private:
     // Identifies the computation whose answers are still wanted; answers of a stopped
     // computation carry an older number and are dropped.
     std::atomic<int> computeToken_{0};
+    // Set on the engine's thread when its answer has been entered in the game.
+    std::atomic<bool> answerEntered_{false};
+    // The game's PGN text as last read while no engine computed.
+    std::string lastPGN_;
 };
 
 }  // namespace kestrion

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "clients/desktop/gui/board/BoardFrame.h"
+#include "clients/desktop/gui/engine/EngineFrame.h"
+#include "clients/desktop/gui/history/HistoryFrame.h"
 #include "game/GameControllerResult.h"
 #include "lib/widgets/VelMainWindow.h"
 
@@ -12,10 +15,7 @@ class QMdiSubWindow;
 
 namespace kestrion {
 
-class BoardFrame;
 class DesktopController;
-class EngineFrame;
-class HistoryFrame;
 class MoveInput;
 class VelMenuBar;
 
@@ -81,6 +81,7 @@ private:
     void showHistoryFrame();
     void addInternalFrame(QMdiSubWindow* frame, int x, int y);
     void showCurrentPosition();
+    void showLastMove();
 
     DesktopController& controller_;
     QMdiArea* desktopPane_;
