@@ -261,7 +261,7 @@ void DesktopController::takeMoveBack() {
         // The engine's interrupted answer goes, and with it the move it answered (when there
         // is one: an engine opening the game answered nothing).
         suspendEngine();
-        if (gameController_->getGame().getMoveCount() > 0) gameController_->takeBackMove();
+        if (!gameController_->getGame().getHistoryMoves().empty()) gameController_->takeBackMove();
     } else {
         gameController_->takeBackMove();
     }
@@ -454,9 +454,13 @@ int DesktopController::run(int& argc, char** argv, const std::vector<std::string
     previousMessageHandler = qInstallMessageHandler(startupMessageHandler);
     KestrionApplication application(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
+    return exec(args);
+}
+
+int DesktopController::exec(const std::vector<std::string>& args) {
     DesktopController& controller = getInstance();
     if (!controller.start(args)) return 1;
-    const int status = application.exec();
+    const int status = QApplication::exec();
     // Closing by other means than Quit (the session ends, say) still stops the engine.
     controller.dispose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

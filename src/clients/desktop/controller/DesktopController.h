@@ -42,6 +42,9 @@ public:
     // standard error, status 1), creates the application, starts and runs the event loop
     // until the user quits. Returns the exit status.
     static int run(int& argc, char** argv, const std::vector<std::string>& args);
+    // Run's second half, on an application object that exists already: starts and runs the
+    // event loop until the user quits; returns the exit status.
+    static int exec(const std::vector<std::string>& args);
 
     // Start-up on an existing QApplication: settings, logging, error handler, main window,
     // first game. False when start-up failed (the failure is on standard error and in the
