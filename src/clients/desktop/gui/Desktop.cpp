@@ -220,8 +220,10 @@ void Desktop::addInternalFrame(QMdiSubWindow* frame, int x, int y) {
 void Desktop::showBoardFrame() {
     if (currentBoardFrame_) currentBoardFrame_->close();
     auto* frame = new BoardFrame(this);
-    frame->adjustSize();
     addInternalFrame(frame, 20, 20);
+    // Packed: the frame's decorations around the board panel at its preferred size.
+    const QSize decorations = frame->size() - frame->widget()->size();
+    frame->resize(frame->widget()->sizeHint() + decorations);
     currentBoardFrame_ = frame;
 }
 
