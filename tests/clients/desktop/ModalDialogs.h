@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -37,6 +39,13 @@ inline void answerNextModal(std::function<void(QWidget*)> answer,
         }
     });
     timer->start(20);
+}
+
+// Clicks a button with the mouse where its label starts: a radio button takes clicks only on
+// its indicator and text, not in the empty rest of its bounds.
+inline void clickButton(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 }  // namespace kestrion::test

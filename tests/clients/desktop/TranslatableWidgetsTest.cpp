@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QScrollArea>
+#include <filesystem>
 
 #include "lib/controller/VelController.h"
 #include "lib/logging/Logging.h"
@@ -30,6 +31,8 @@ class TranslatingController : public VelController {};
 class TranslatableWidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The log file goes to the per-user directory, which a fresh HOME lacks.
+        std::filesystem::create_directories(VelControllerSettings::getUserDirectory("kestrion"));
         controller.initController(
             std::make_shared<VelControllerSettings>("kestrion", "desktop.log"));
     }
