@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 #include "clients/desktop/DesktopSession.h"
 #include "clients/desktop/ModalDialogs.h"
@@ -13,6 +15,8 @@
 #include "game/board/Board.h"
 #include "game/move/MoveInput.h"
 #include "lib/controller/VelResources.h"
+#include "lib/controller/VelResourcesException.h"
+#include "support/TestSupport.h"
 
 namespace kestrion {
 namespace {
@@ -330,6 +334,50 @@ TEST_F(BoardFrameTest, TheBoardScalesWithItsWindow) {
     EXPECT_GE(top, 2);
     EXPECT_LE(bottom, 57);
     EXPECT_GT(bottom - top, 41);
+}
+
+// The packaged piece picture: 240 x 80 with transparency, black pieces above white ones, the
+// pawn (the smallest piece) in the first column of each row.
+TEST(ChessSetPicture, HasTwelveTransparentTilesBlackAboveWhite) {
+    const QImage image = packagedChessSet().getImage();
+    ASSERT_EQ(image.size(), QSize(240, 80));
+    ASSERT_TRUE(image.hasAlphaChannel());
+    for (int col = 0; col < 6; ++col) {
+        SCOPED_TRACE(col);
+        int opaque[2] = {0, 0};
+        double lightness[2] = {0, 0};
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(qAlpha(image.pixel(col * 40, row * 40)), 0);
+            EXPECT_EQ(qAlpha(image.pixel(col * 40 + 39, row * 40 + 39)), 0);
+            for (int y = row * 40; y < row * 40 + 40; ++y) {
+                for (int x = col * 40; x < col * 40 + 40; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() == 0) continue;
+                    ++opaque[row];
+                    lightness[row] += pixel.lightnessF();
+                }
+            }
+            ASSERT_GT(opaque[row], 100);
+            lightness[row] /= opaque[row];
+        }
+        // White pieces have black outlines too, so only the difference is clear.
+        EXPECT_LT(lightness[0] + 0.2, lightness[1]);
+        if (col > 0) {
+            const QImage pawn = packagedChessSet().getPieceImage(PIECE_PAWN, OWNER_WHITE);
+            int pawnOpaque = 0;
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < 40; ++x) pawnOpaque += qAlpha(pawn.pixel(x, y)) != 0;
+            }
+            EXPECT_LT(pawnOpaque, opaque[1]);
+        }
+    }
+}
+
+TEST(ChessSetPicture, AFileThatIsNoPictureIsAResourceError) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path() / "ChessPieces.gif";
+    std::ofstream(file) << "GIF89a but not really";
+    EXPECT_THROW(ChessSet(ResourceLocator::plainFile(file)), VelResourcesException);
 }
 
 TEST(BoardPanelNames, SquareNamesRunFromA8AtTheTopLeftToH1) {
