@@ -9,6 +9,15 @@
 #include "clients/desktop/controller/KestrionApplication.h"
 #include "support/TestSupport.h"
 
+// The sanitizers read these before main: the suppression files naming Qt's and the system
+// libraries' own leaks and thread hand-overs (options from the environment still apply).
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" KESTRION_DESKTOP_LSAN_SUPPRESSIONS;
+}
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" KESTRION_DESKTOP_TSAN_SUPPRESSIONS;
+}
+
 namespace {
 
 // "--quit-child menu|close": the program's own start-up and event loop, ended by the user
