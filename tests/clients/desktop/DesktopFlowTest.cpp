@@ -159,6 +159,30 @@ TEST_F(DesktopFlowTest, DesktopSavedGameLoadsBack) {
     EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), loaded.getPGN());
 }
 
+// Loading a game while the engine thinks stops the engine first; its answer never reaches
+// the loaded game.
+TEST_F(DesktopFlowTest, DesktopLoadWhileTheEngineThinksStopsItFirst) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(30);
+    startDesktop();
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "short.pgn";
+    std::ofstream(file, std::ios::binary) << "[White \"A\"]\n[Black \"B\"]\n\n1.d4 d5 2.c4 *\n";
+    controller().setGameController(std::make_unique<GameController>(
+        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
+    clickMove("b1", "c3");
+    ASSERT_TRUE(controller().isEngineComputing());
+    QTest::qWait(200);
+    chooseFileFor("Menu.File.LoadGame", file, false);
+    EXPECT_FALSE(controller().isEngineComputing());
+    QTest::qWait(300);
+    GameController& loaded = *controller().getGameController();
+    EXPECT_EQ(loaded.getGame().getHistoryMoves().size(), 3u);
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), loaded.getPGN());
+}
+
 // A save that cannot replace its target says so and leaves the target as it was.
 TEST_F(DesktopFlowTest, DesktopFailedSaveReportsAndKeepsTheTarget) {
     writeDesktopSettings(false, true);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "clients/desktop/controller/DesktopController.h"

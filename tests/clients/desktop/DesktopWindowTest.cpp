@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,6 +18,7 @@
 #include "clients/desktop/gui/about/AboutPanel.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "engines/EngineSettings.h"
 #include "lib/widgets/VelButton.h"
 #include "lib/widgets/VelMenuBar.h"
 #include "lib/widgets/VelTabWidget.h"
@@ -177,13 +178,30 @@ TEST_F(DesktopWindowTest, DesktopSettingsFileIsRecreatedWhenUnreadable) {
 // Quit, or closing the window, logs "Shutdown Kestrion." and ends the process with status 0
 // (run as a child process through the program's own start-up and event loop).
 TEST(DesktopProcessTest, DesktopQuitEndsTheProcessWithStatusZero) {
-    for (const char* how : {"menu", "close"}) {
-        SCOPED_TRACE(how);
+    struct Case {
+        const char* how;
+        // Both sides engines with a deep search: past the opening book the engine thinks
+        // when the user quits.
+        bool engineThinks;
+    };
+    for (const Case& c :
+         {Case{"menu", false}, Case{"close", false}, Case{"menu", true}, Case{"close", true}}) {
+        SCOPED_TRACE(std::string(c.how) + (c.engineThinks ? ", engine thinking" : ""));
         TempDir home;
         const std::string oldHome = std::getenv("HOME");
         setenv("HOME", home.path().c_str(), 1);
+        if (c.engineThinks) {
+            DesktopSettings settings;
+            settings.setBoolean(DesktopSettings::DEFAULT_GAME_WHITE_ENGINE, true);
+            settings.setBoolean(DesktopSettings::DEFAULT_GAME_BLACK_ENGINE, true);
+            settings.save(DesktopController::getSettingsFile());
+            EngineSettings engine;
+            engine.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+            engine.setInt(EngineSettings::FIXED_DEPTH, 30);
+            engine.save(home.path() / ".kestrion" / "engine-settings-0.5.xml");
+        }
         const ProcessResult result =
-            runProgram("tests/clients/desktop/test_desktop", {"--quit-child", how});
+            runProgram("tests/clients/desktop/test_desktop", {"--quit-child", c.how});
         setenv("HOME", oldHome.c_str(), 1);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         const std::string log = readText(home.path() / ".kestrion" / "desktop.log");

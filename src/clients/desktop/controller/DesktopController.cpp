@@ -86,7 +86,8 @@ bool DesktopController::start(const std::vector<std::string>& /*args*/) {
 
         desktop_ = new Desktop(*this);
         desktop_->setTextTranslation(false);
-        desktop_->setWindowTitle(QString::fromStdString(getTranslation("ApplicationTitle") + " 0.5"));
+        desktop_->setWindowTitle(
+            QString::fromStdString(getTranslation("ApplicationTitle") + " 0.5"));
         desktop_->show();
         translateComponents(*desktop_);
 

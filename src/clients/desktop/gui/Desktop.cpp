@@ -28,7 +28,8 @@ namespace kestrion {
 namespace {
 
 const Logger& log() {
-    static const Logger& logger = Logger::getLogger("tarnwell.kestrion.clients.desktop.gui.Desktop");
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.desktop.gui.Desktop");
     return logger;
 }
 
@@ -295,7 +296,7 @@ void Desktop::showLastMove() {
     if (!currentBoardFrame_ || game == nullptr) return;
     const Move& last = game->getLastMove();
     currentBoardFrame_->getBoardPanel().showPlayedMove(MoveInput(last.getFrom(), last.getTo()),
-                                                        game->getCurrentBoard());
+                                                       game->getCurrentBoard());
 }
 
 void Desktop::enteredMoveAcceptedHumanTurn() {
@@ -317,8 +318,8 @@ void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) 
     GameController* game = controller_.getGameController();
     if (currentBoardFrame_ && game != nullptr) {
         const Move& move = result.getSelectedMove();
-        currentBoardFrame_->getBoardPanel().showPlayedMove(
-            MoveInput(move.getFrom(), move.getTo()), game->getCurrentBoard());
+        currentBoardFrame_->getBoardPanel().showPlayedMove(MoveInput(move.getFrom(), move.getTo()),
+                                                           game->getCurrentBoard());
     }
     if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result);
     updateHistory();
