@@ -1,9 +1,9 @@
 // The program entry: "xboard" among the arguments (in any letter case) makes the program a
 // chess engine for a graphical board program; otherwise the desktop front end starts.
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "clients/desktop/controller/DesktopController.h"
 #include "clients/xboard/controller/XBoardController.h"
 #include "lib/TextTools.h"
 
@@ -11,21 +11,18 @@ namespace kestrion {
 
 class Kestrion {
 public:
-    static int main(const std::vector<std::string>& args) {
+    // argc and argv go to the window toolkit, which needs them for the life of the program.
+    static int main(int& argc, char** argv) {
+        const std::vector<std::string> args(argv + 1, argv + argc);
         for (const std::string& arg : args) {
             if (TextTools::equalsIgnoreCase(arg, "xboard")) {
                 return XBoardController::getInstance().start(args) ? 0 : 1;
             }
         }
-        std::cerr << "Kestrion: the desktop front end is not part of this build; start it "
-                     "with the argument xboard for the XBoard engine."
-                  << std::endl;
-        return 1;
+        return DesktopController::run(argc, argv, args);
     }
 };
 
 }  // namespace kestrion
 
-int main(int argc, char** argv) {
-    return kestrion::Kestrion::main(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return kestrion::Kestrion::main(argc, argv); }

@@ -1,0 +1,23 @@
+#include "clients/desktop/controller/DesktopSettings.h"
+
+#include <string>
+
+namespace kestrion {
+
+DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.log") {
+    declareFields({
+        Field::boolean(std::string(DEFAULT_GAME_WHITE_ENGINE), false,
+                       "Is white default an engine."),
+        Field::boolean(std::string(DEFAULT_GAME_BLACK_ENGINE), true, "Is black default an engine."),
+        Field::text(std::string(DEFAULT_ENGINE_NAME),
+                    "tarnwell.kestrion.engines.kestrion.KestrionEngine", "Default engine name"),
+        Field::text(std::string(DEFAULT_ENGINE_SETTINGS), "engine-settings-0.5.xml",
+                    "Engine Settings File"),
+    });
+}
+
+DesktopSettings::DesktopSettings(const std::filesystem::path& file) : DesktopSettings() {
+    load(file);
+}
+
+}  // namespace kestrion

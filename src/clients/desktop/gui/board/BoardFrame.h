@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMdiSubWindow>
+
+namespace kestrion {
+
+class BoardPanel;
+class Desktop;
+
+// The board's internal window in the main window's desktop area. It holds one board panel
+// that fills it and asks for 360 x 360 pixels; the frame can be resized and the board
+// scales with it. The title (the players) is set by the main window; closing the frame
+// disposes of it.
+class BoardFrame : public QMdiSubWindow {
+public:
+    // Throws VelResourcesException when the skin has no piece picture.
+    explicit BoardFrame(Desktop* desktop, QWidget* parent = nullptr);
+
+    BoardPanel& getBoardPanel() { return *boardPanel_; }
+
+private:
+    BoardPanel* boardPanel_;
+};
+
+}  // namespace kestrion

@@ -1,0 +1,211 @@
+#include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
+
+#include "clients/desktop/controller/DesktopController.h"
+#include "clients/desktop/gui/Desktop.h"
+#include "clients/desktop/gui/board/BoardFrame.h"
+#include "clients/desktop/gui/board/BoardPanel.h"
+#include "clients/desktop/gui/engine/EngineFrame.h"
+#include "clients/desktop/gui/history/HistoryFrame.h"
+#include "clients/desktop/gui/settings/EngineSettingsPanel.h"
+#include "game/GameController.h"
+#include "game/GameControllerException.h"
+#include "game/player/PlayerEngine.h"
+#include "lib/KestrionException.h"
+#include "lib/controller/VelResourcesException.h"
+#include "lib/controller/VelSettingsException.h"
+#include "lib/logging/Logger.h"
+#include "lib/widgets/VelButton.h"
+#include "lib/widgets/VelDialog.h"
+#include "lib/widgets/VelLabel.h"
+#include "lib/widgets/VelToggleButton.h"
+
+namespace kestrion {
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.desktop.gui.gamesetup.GameSetupPanel");
+    return logger;
+}
+
+void logSevere(const char* message) {
+    log().log(LogLevel::SEVERE, message, std::current_exception());
+}
+
+const PlayerEngine* asEngine(const Player& player) {
+    return dynamic_cast<const PlayerEngine*>(&player);
+}
+
+}  // namespace
+
+GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame, QWidget* parent)
+    : VelPanel(parent), gameController_(controller.clone()) {
+    setFixedSize(WIDTH, HEIGHT);
+    buildSide(black_, "Player Black", "Setup.PlayerBlack", 18);
+    preview_ = new BoardPanel(nullptr, this);
+    preview_->setObjectName("preview");
+    preview_->setGeometry(108, 54, 177, 178);
+    buildFenRow(newGame);
+    buildSide(white_, "Player White", "Setup.PlayerWhite", 282);
+    buildStartRow(newGame);
+    refresh();
+    DesktopController::getInstance().translateComponents(*this);
+}
+
+GameSetupPanel::~GameSetupPanel() = default;
+
+// One side's row: label, the human and engine toggles (exactly one selected), the name
+// field and the engine-settings button.
+void GameSetupPanel::buildSide(Side& side, const char* labelText, const char* labelKey, int y) {
+    const QString prefix = side.white ? "white" : "black";
+    (new VelLabel(labelText, labelKey, this))->setGeometry(9, y + 3, 93, 15);
+    side.kind = new QButtonGroup(this);
+    side.kind->setExclusive(true);
+    side.human = new VelToggleButton("H", "Setup.Human", this);
+    side.human->setObjectName(prefix + "Human");
+    side.human->setGeometry(108, y, 50, 22);
+    side.kind->addButton(side.human);
+    side.engine = new VelToggleButton("T", "Setup.Engine", this);
+    side.engine->setObjectName(prefix + "Engine");
+    side.engine->setGeometry(164, y, 50, 22);
+    side.kind->addButton(side.engine);
+    side.name = new QLineEdit(this);
+    side.name->setObjectName(prefix + "Name");
+    side.name->setGeometry(226, y, 196, 22);
+    side.engineSettings = new VelButton("Engine Settings", "Setup.EngineSettings", this);
+    side.engineSettings->setObjectName(prefix + "EngineSettings");
+    side.engineSettings->setGeometry(428, y, 147, 22);
+
+    connect(side.human, &QPushButton::clicked, this, [this, &side] { humanSelected(side); });
+    connect(side.engine, &QPushButton::clicked, this, [this, &side] { engineSelected(side); });
+    connect(side.engineSettings, &QPushButton::clicked, this,
+            [this, &side] { engineSettingsInvoked(side); });
+}
+
+void GameSetupPanel::buildFenRow(bool newGame) {
+    fenButton_ = new VelButton("FEN", "Setup.Fen", this);
+    fenButton_->setObjectName("fenButton");
+    fenButton_->setGeometry(9, 244, 74, 22);
+    // The position of a running game cannot be replaced; its FEN text is still shown.
+    fenButton_->setEnabled(newGame);
+    connect(fenButton_, &QPushButton::clicked, this, [this] { fenInvoked(); });
+    fenField_ = new QLineEdit(this);
+    fenField_->setObjectName("fenField");
+    fenField_->setGeometry(109, 244, 467, 22);
+}
+
+void GameSetupPanel::buildStartRow(bool newGame) {
+    auto* start = new VelButton("New game", newGame ? "Setup.NewGame" : "Setup.ContinueGame", this);
+    start->setObjectName("startButton");
+    start->setGeometry(108, 325, 161, 29);
+    connect(start, &QPushButton::clicked, this, [this] { startInvoked(); });
+    auto* cancel = new VelButton("Abort", "Common.Cancel", this);
+    cancel->setObjectName("cancelButton");
+    cancel->setGeometry(414, 325, 161, 29);
+    connect(cancel, &QPushButton::clicked, this, [this] { cancelInvoked(); });
+}
+
+void GameSetupPanel::refresh() {
+    refreshSide(black_);
+    refreshSide(white_);
+    fenField_->setText(QString::fromStdString(gameController_->getFEN()));
+    preview_->setBoard(gameController_->getCurrentBoard());
+}
+
+void GameSetupPanel::refreshSide(Side& side) {
+    const Player& player = playerOf(side);
+    const bool engine = asEngine(player) != nullptr;
+    side.name->setText(QString::fromStdString(player.getPlayerName()));
+    side.engineSettings->setEnabled(engine);
+    (engine ? side.engine : side.human)->setChecked(true);
+}
+
+const Player& GameSetupPanel::playerOf(const Side& side) const {
+    return side.white ? gameController_->getPlayerWhite() : gameController_->getPlayerBlack();
+}
+
+void GameSetupPanel::setPlayerOf(const Side& side, std::unique_ptr<Player> player) {
+    if (side.white) {
+        gameController_->setPlayerWhite(std::move(player));
+    } else {
+        gameController_->setPlayerBlack(std::move(player));
+    }
+}
+
+void GameSetupPanel::humanSelected(Side& side) {
+    log().fine("humanSelected()");
+    try {
+        setPlayerOf(side, DesktopController::getInstance().createPlayerHuman());
+    } catch (const VelResourcesException&) {
+        logSevere("Resources exception");
+    } catch (const PlayerException&) {
+        logSevere("Player exception");
+    }
+    refresh();
+}
+
+void GameSetupPanel::engineSelected(Side& side) {
+    log().fine("engineSelected()");
+    try {
+        setPlayerOf(side, DesktopController::getInstance().getDefaultPlayerEngine());
+    } catch (const VelResourcesException&) {
+        logSevere("Resources exception");
+    } catch (const PlayerException&) {
+        logSevere("Player exception");
+    } catch (const VelSettingsException&) {
+        logSevere("Settings exception");
+    }
+    refresh();
+}
+
+// The engine settings object edited is the copy's player's own, so the running game keeps
+// its settings until the set-up game is started.
+void GameSetupPanel::engineSettingsInvoked(Side& side) {
+    log().fine("engineSettingsInvoked()");
+    const PlayerEngine* engine = asEngine(playerOf(side));
+    if (engine == nullptr) return;
+    try {
+        VelDialog dialog("Engine settings", "EngineSettings.Title", this);
+        dialog.setModal(true);
+        auto* panel = new EngineSettingsPanel(engine->getEngineSettings(), &dialog);
+        dialog.setFixedSize(panel->size());
+        DesktopController::getInstance().translateComponents(dialog);
+        dialog.exec();
+    } catch (const VelResourcesException&) {
+        logSevere("Resources exception");
+    }
+}
+
+void GameSetupPanel::fenInvoked() {
+    log().fine("fenInvoked()");
+    try {
+        auto fromFen = std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
+                                                        gameController_->getPlayerBlack().clone(),
+                                                        fenField_->text().trimmed().toStdString());
+        gameController_ = std::move(fromFen);
+    } catch (const KestrionException&) {
+        // The text stays in the field for the user to correct.
+        logSevere("GameControler exception");
+        return;
+    }
+    refresh();
+}
+
+void GameSetupPanel::startInvoked() {
+    log().fine("startInvoked()");
+    for (const Side* side : {&white_, &black_}) {
+        if (asEngine(playerOf(*side)) == nullptr) {
+            setPlayerOf(*side, std::make_unique<PlayerHuman>(side->name->text().toStdString()));
+        }
+    }
+    DesktopController::getInstance().setGameController(std::move(gameController_));
+    closeEnclosingWindow();
+}
+
+void GameSetupPanel::cancelInvoked() {
+    log().fine("cancelInvoked()");
+    closeEnclosingWindow();
+}
+
+}  // namespace kestrion

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+#include <string>
+
+#include "lib/widgets/VelPanel.h"
+
+namespace kestrion {
+
+class BoardPanel;
+class GameController;
+class Player;
+
+// Sets up a game: for each side a human or an engine player, the humans' names, each
+// engine's settings, and (for a new game) the starting position as a FEN text, with a
+// preview of the position. It works on a copy of the game controller it was opened on and
+// hands the copy to the desktop controller only when the game is started, so cancelling
+// leaves the running game untouched.
+class GameSetupPanel : public VelPanel {
+public:
+    static constexpr int WIDTH = 588;
+    static constexpr int HEIGHT = 388;
+
+    // Opened for a new game, the start button reads "Start new game" and the FEN button
+    // replaces the position; opened on the running game it reads "Continue game" and the
+    // position cannot be replaced. Throws VelResourcesException when the translations or
+    // the piece picture cannot be read.
+    GameSetupPanel(const GameController& controller, bool newGame, QWidget* parent = nullptr);
+    ~GameSetupPanel() override;
+
+    // The controller being set up (the copy).
+    const GameController& getGameController() const { return *gameController_; }
+
+private:
+    // The widgets of one side; black's row is at the top, white's at the bottom.
+    struct Side {
+        bool white;
+        QButtonGroup* kind;
+        QPushButton* human;
+        QPushButton* engine;
+        QLineEdit* name;
+        QPushButton* engineSettings;
+    };
+
+    void buildSide(Side& side, const char* labelText, const char* labelKey, int y);
+    void buildFenRow(bool newGame);
+    void buildStartRow(bool newGame);
+    void refresh();
+    void refreshSide(Side& side);
+    const Player& playerOf(const Side& side) const;
+    void setPlayerOf(const Side& side, std::unique_ptr<Player> player);
+
+    void humanSelected(Side& side);
+    void engineSelected(Side& side);
+    void engineSettingsInvoked(Side& side);
+    void fenInvoked();
+    void startInvoked();
+    void cancelInvoked();
+
+    std::unique_ptr<GameController> gameController_;
+    Side black_{false, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Side white_{true, nullptr, nullptr, nullptr, nullptr, nullptr};
+    BoardPanel* preview_ = nullptr;
+    QPushButton* fenButton_ = nullptr;
+    QLineEdit* fenField_ = nullptr;
+};
+
+}  // namespace kestrion

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "DesktopTestSupport.h"
+#include "ModalDialogs.h"
+#include "clients/desktop/gui/engine/EngineFrame.h"
+#include "clients/desktop/gui/history/HistoryFrame.h"
+#include "game/GameController.h"
+#include "game/board/Board.h"
+#include "game/player/PlayerEngine.h"
+#include "lib/widgets/VelButton.h"
+#include "support/TestSupport.h"
+
+namespace kestrion::test {
+namespace {
+
+class DesktopFlowTest : public DesktopFixture {};
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+int countLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The defaults: a human White, the engine Black. The human's first move is answered by the
+// engine on its own; the marks, the history and the engine window follow each move.
+TEST_F(DesktopFlowTest, DesktopHumanMoveIsAnsweredByTheEngine) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(2);
+    startDesktop();
+    EXPECT_EQ(desktop().size(), QSize(800, 800));
+    EXPECT_EQ(desktop().windowTitle().toStdString(), "Kestrion 0.5");
+    EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(),
+              "Human player   -   Kestrion Engine 0.5");
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_FALSE(desktop().getCurrentEngineFrame()->getMoveNowButton()->isEnabled());
+
+    clickMove("e2", "e4");
+    ASSERT_TRUE(waitForEngine());
+    GameController& game = *controller().getGameController();
+    ASSERT_EQ(game.getGame().getHistoryMoves().size(), 2u);
+    const Move& answer = game.getLastMove();
+    EXPECT_EQ(board().getFromSquare(), answer.getFrom());
+    EXPECT_EQ(board().getToSquare(), answer.getTo());
+    EXPECT_NE(desktop().getCurrentHistoryFrame()->getText().find("1.e4 "), std::string::npos);
+    EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), game.getPGN());
+    EXPECT_FALSE(desktop().getCurrentEngineFrame()->getText().empty());
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_FALSE(desktop().getCurrentEngineFrame()->getMoveNowButton()->isEnabled());
+
+    // No opening line goes on with an early queen sortie: the engine searches, and its window
+    // shows the statistics followed by one line per legal move.
+    clickMove("d1", "h5");
+    ASSERT_TRUE(waitForEngine());
+    ASSERT_EQ(game.getGame().getHistoryMoves().size(), 4u);
+    const std::string engineText = desktop().getCurrentEngineFrame()->getText();
+    EXPECT_NE(engineText.find("Search depth: 2"), std::string::npos) << engineText;
+    EXPECT_GT(countLines(engineText), 15) << engineText;
+    EXPECT_NE(desktop().getCurrentHistoryFrame()->getText().find("2.Qh5"), std::string::npos);
+}
+
+// A position out of the book and a deep search: while the engine thinks, clicks do nothing
+// and move-now is enabled; pressing it makes the engine play at once.
+TEST_F(DesktopFlowTest, DesktopMoveNowEndsTheSearchAndClicksWaitForIt) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(30);
+    startDesktop();
+    controller().setGameController(std::make_unique<GameController>(
+        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
+    clickMove("b1", "c3");
+    ASSERT_TRUE(controller().isEngineComputing());
+    EXPECT_FALSE(board().isInputEnabled());
+    VelButton* moveNow = desktop().getCurrentEngineFrame()->getMoveNowButton();
+    EXPECT_TRUE(moveNow->isEnabled());
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Thinking ....");
+    QTest::qWait(300);
+    clickSquare("d2");
+    EXPECT_EQ(board().getFromSquare(), "b1");
+    EXPECT_EQ(board().getToSquare(), "c3");
+
+    QTest::mouseClick(moveNow, Qt::LeftButton);
+    ASSERT_TRUE(waitForEngine(30000));
+    EXPECT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 2u);
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_FALSE(moveNow->isEnabled());
+}
+
+// Taking back while the engine thinks stops it, drops its answer and takes back the move it
+// was answering; the human is to move again on the position before.
+TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(30);
+    startDesktop();
+    const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    controller().setGameController(std::make_unique<GameController>(
+        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), fen));
+    clickMove("b1", "c3");
+    ASSERT_TRUE(controller().isEngineComputing());
+    QTest::qWait(200);
+    triggerMenuItem("Menu.Game.TakeBack");
+    EXPECT_FALSE(controller().isEngineComputing());
+    GameController& game = *controller().getGameController();
+    EXPECT_EQ(game.getGame().getHistoryMoves().size(), 0u);
+    EXPECT_EQ(game.getFEN(), fen);
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
+    // Events still queued from the stopped engine change nothing.
+    QTest::qWait(300);
+    EXPECT_EQ(game.getGame().getHistoryMoves().size(), 0u);
+    EXPECT_TRUE(board().isInputEnabled());
+
+    // A plain take-back of the last move when no engine runs.
+    writeEngineSettings(1);
+    controller().setGameController(std::make_unique<GameController>(
+        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), fen));
+    clickMove("d2", "d3");
+    ASSERT_TRUE(waitForEngine());
+    GameController& second = *controller().getGameController();
+    ASSERT_EQ(second.getGame().getHistoryMoves().size(), 2u);
+    triggerMenuItem("Menu.Game.TakeBack");
+    EXPECT_EQ(second.getGame().getHistoryMoves().size(), 1u);
+    EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), second.getPGN());
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
+}
+
+// Save writes the game's PGN; loading the file restores the moves with input open.
+TEST_F(DesktopFlowTest, DesktopSavedGameLoadsBack) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(1);
+    startDesktop();
+    clickMove("e2", "e4");
+    ASSERT_TRUE(waitForEngine());
+    const std::string pgn = controller().getGameController()->getPGN();
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "game.pgn";
+    EXPECT_EQ(chooseFileFor("Menu.File.SaveGame", file, true), "Game saved.");
+    EXPECT_EQ(readText(file), pgn);
+
+    triggerMenuItem("Menu.Game.TakeBack");
+    triggerMenuItem("Menu.Game.TakeBack");
+    ASSERT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 0u);
+    chooseFileFor("Menu.File.LoadGame", file, false);
+    GameController& loaded = *controller().getGameController();
+    EXPECT_EQ(loaded.getGame().getHistoryMoves().size(), 2u);
+    EXPECT_EQ(loaded.getPGN().substr(loaded.getPGN().find("1.")), pgn.substr(pgn.find("1.")));
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_FALSE(controller().isEngineComputing());
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
+    EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), loaded.getPGN());
+}
+
+// Loading a game while the engine thinks stops the engine first; its answer never reaches
+// the loaded game.
+TEST_F(DesktopFlowTest, DesktopLoadWhileTheEngineThinksStopsItFirst) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(30);
+    startDesktop();
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "short.pgn";
+    std::ofstream(file, std::ios::binary) << "[White \"A\"]\n[Black \"B\"]\n\n1.d4 d5 2.c4 *\n";
+    controller().setGameController(std::make_unique<GameController>(
+        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
+    clickMove("b1", "c3");
+    ASSERT_TRUE(controller().isEngineComputing());
+    QTest::qWait(200);
+    chooseFileFor("Menu.File.LoadGame", file, false);
+    EXPECT_FALSE(controller().isEngineComputing());
+    QTest::qWait(300);
+    GameController& loaded = *controller().getGameController();
+    EXPECT_EQ(loaded.getGame().getHistoryMoves().size(), 3u);
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), loaded.getPGN());
+}
+
+// A save that cannot replace its target says so and leaves the target as it was.
+TEST_F(DesktopFlowTest, DesktopFailedSaveReportsAndKeepsTheTarget) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(1);
+    startDesktop();
+    TempDir dir;
+    // A directory with content cannot be replaced by a file.
+    const std::filesystem::path target = dir.path() / "taken.pgn";
+    std::filesystem::create_directory(target);
+    std::ofstream(target / "keep.txt") << "keep";
+    const std::string message = answerMessageOf([&] { controller().saveGame(target); });
+    EXPECT_TRUE(message.starts_with("Save failed!")) << message;
+    EXPECT_EQ(readText(target / "keep.txt"), "keep");
+    const std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(dir.path()),
+                                                  std::filesystem::directory_iterator());
+    EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
+}
+
+// Files that hold no game or an unplayable first game, and a missing file: "Load failed!"
+// and the running game stays as it was.
+TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(1);
+    startDesktop();
+    clickMove("e2", "e4");
+    ASSERT_TRUE(waitForEngine());
+    GameController* before = controller().getGameController();
+    const std::string pgn = before->getPGN();
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file at all
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"only a comment", "{ no game here }\n"},
+        {"illegal first move", "[Event \"x\"]\n\n1.e5 e6 *\n"},
+        {"illegal later move", "1.e4 e5 2.Ke3 Nc6 *\n"},
+        {"missing file", nullptr},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir.path() / (std::string(c.name) + ".pgn");
+        if (c.content != nullptr) std::ofstream(file, std::ios::binary) << c.content;
+        EXPECT_EQ(answerMessageOf([&] { controller().loadGame(file); }), "Load failed!");
+        EXPECT_EQ(controller().getGameController(), before);
+        EXPECT_EQ(before->getPGN(), pgn);
+        EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), pgn);
+    }
+}
+
+// Both sides engines: the game plays to its end without the user and the result is
+// announced.
+TEST_F(DesktopFlowTest, DesktopEngineAgainstEnginePlaysToTheEnd) {
+    writeDesktopSettings(true, true);
+    writeEngineSettings(1);
+    std::string announced;
+    answerNextModal(
+        [&announced](QWidget* modal) {
+            announced = qobject_cast<QMessageBox*>(modal)->text().toStdString();
+            modal->close();
+        },
+        [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; }, 240000);
+    startDesktop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.empty(); }, 240000));
+    GameController& game = *controller().getGameController();
+    EXPECT_FALSE(game.getCurrentGameState().gameOpen());
+    EXPECT_FALSE(controller().isEngineComputing());
+    EXPECT_TRUE(announced.starts_with("1-0") || announced.starts_with("0-1") ||
+                announced.starts_with("1/2-1/2"))
+        << announced;
+    EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), game.getPGN());
+}
+
+}  // namespace
+}  // namespace kestrion::test

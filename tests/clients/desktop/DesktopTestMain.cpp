@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+
+#include "clients/desktop/controller/DesktopController.h"
+#include "clients/desktop/controller/KestrionApplication.h"
+#include "support/TestSupport.h"
+
+// The sanitizers read these before main: the suppression files naming Qt's and the system
+// libraries' own leaks and thread hand-overs (options from the environment still apply).
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" KESTRION_DESKTOP_LSAN_SUPPRESSIONS;
+}
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" KESTRION_DESKTOP_TSAN_SUPPRESSIONS;
+}
+
+namespace {
+
+// "--quit-child menu|close": the program's own start-up and event loop, ended by the user
+// through the Quit item or the window's close button. The quit test runs this executable
+// so, as a child process, and checks how it ends.
+int runQuitChild(const char* how) {
+    const bool viaMenu = std::strcmp(how, "menu") == 0;
+    QTimer::singleShot(1000, [viaMenu] {
+        kestrion::Desktop* desktop = kestrion::DesktopController::getInstance().getDesktop();
+        if (desktop == nullptr) std::_Exit(3);
+        if (!viaMenu) {
+            desktop->close();
+            return;
+        }
+        auto* quit = desktop->findChild<QAction*>("Menu.File.Quit");
+        if (quit == nullptr) std::_Exit(4);
+        quit->trigger();
+    });
+    return kestrion::DesktopController::exec({});
+}
+
+}  // namespace
+
+// The window tests need one application object for the whole run, on Qt's offscreen
+// platform so that no display is needed, and (like every test) a fresh temporary HOME. The
+// application is the program's own, so errors escaping event handlers take the same path.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--quit-child") == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        kestrion::KestrionApplication app(argc, argv);
+        return runQuitChild(argv[2]);
+    }
+    kestrion::test::TempDir home;
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    testing::InitGoogleTest(&argc, argv);
+    // Qt's own file dialogs, which a test can fill in, whatever the platform offers.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    kestrion::KestrionApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,102 @@
+#include "DesktopTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+#include <fstream>
+
+#include "ModalDialogs.h"
+#include "engines/EngineSettings.h"
+#include "lib/controller/VelControllerSettings.h"
+
+namespace kestrion::test {
+
+std::filesystem::path DesktopFixture::userDirectory() {
+    return VelControllerSettings::getUserDirectory("kestrion");
+}
+
+void DesktopFixture::writeEngineSettings(int depth) {
+    EngineSettings settings;
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+    settings.setInt(EngineSettings::FIXED_DEPTH, depth);
+    settings.save(userDirectory() / "engine-settings-0.5.xml");
+}
+
+void DesktopFixture::writeDesktopSettings(bool whiteEngine, bool blackEngine) {
+    DesktopSettings settings;
+    settings.setBoolean(DesktopSettings::DEFAULT_GAME_WHITE_ENGINE, whiteEngine);
+    settings.setBoolean(DesktopSettings::DEFAULT_GAME_BLACK_ENGINE, blackEngine);
+    // The console belongs to the test output.
+    settings.setBoolean(VelControllerSettings::LOG_TO_CONSOLE, false);
+    settings.save(userDirectory() / "desktop-0.5.xml");
+}
+
+void DesktopFixture::startDesktop() {
+    ASSERT_TRUE(controller().start({}));
+    ASSERT_NE(controller().getDesktop(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller().getDesktop()));
+}
+
+void DesktopFixture::TearDown() {
+    controller().dispose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::error_code ignored;
+    std::filesystem::remove(userDirectory() / "desktop-0.5.xml", ignored);
+    std::filesystem::remove(userDirectory() / "engine-settings-0.5.xml", ignored);
+}
+
+void DesktopFixture::clickSquare(const std::string& square) {
+    BoardPanel& panel = board();
+    const int size = panel.getSquareSize();
+    const int col = square[0] - 'a';
+    const int row = '8' - square[1];
+    QTest::mouseClick(&panel, Qt::LeftButton, {},
+                      QPoint(col * size + size / 2, row * size + size / 2));
+}
+
+void DesktopFixture::clickMove(const std::string& from, const std::string& to) {
+    clickSquare(from);
+    clickSquare(to);
+}
+
+void DesktopFixture::triggerMenuItem(const std::string& key) {
+    auto* action = desktop().findChild<QAction*>(QString::fromStdString(key));
+    ASSERT_NE(action, nullptr) << key;
+    action->trigger();
+}
+
+bool DesktopFixture::waitForEngine(int timeoutMs) {
+    return QTest::qWaitFor([this] { return !controller().isEngineComputing(); }, timeoutMs);
+}
+
+std::string DesktopFixture::answerMessageOf(const std::function<void()>& action) {
+    std::string text;
+    answerNextModal(
+        [&text](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            text = box->text().toStdString();
+            box->accept();
+        },
+        [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; });
+    action();
+    return text;
+}
+
+std::string DesktopFixture::chooseFileFor(const std::string& menuKey,
+                                          const std::filesystem::path& file, bool expectMessage) {
+    answerNextModal(
+        [file](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            dialog->selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; });
+    if (!expectMessage) {
+        triggerMenuItem(menuKey);
+        return "";
+    }
+    return answerMessageOf([&] { triggerMenuItem(menuKey); });
+}
+
+}  // namespace kestrion::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "clients/desktop/controller/DesktopController.h"
+#include "clients/desktop/gui/board/BoardPanel.h"
+
+namespace kestrion::test {
+
+// A started desktop on the offscreen platform with engine and desktop settings written by
+// the test, torn down again (engine stopped, window deleted) at the end of each test.
+class DesktopFixture : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Writes the engine settings file the desktop uses: fixed depth `depth`.
+    static void writeEngineSettings(int depth);
+    // Writes the desktop settings with the two "is an engine" defaults.
+    static void writeDesktopSettings(bool whiteEngine, bool blackEngine);
+    // Starts the desktop controller and checks that the window is up.
+    void startDesktop();
+
+    DesktopController& controller() { return DesktopController::getInstance(); }
+    Desktop& desktop() { return *DesktopController::getInstance().getDesktop(); }
+    BoardPanel& board() { return desktop().getCurrentBoardFrame()->getBoardPanel(); }
+
+    // Clicks the middle of a square ("e2") of the board panel.
+    void clickSquare(const std::string& square);
+    // Two clicks: from-square and to-square.
+    void clickMove(const std::string& from, const std::string& to);
+    // Triggers a menu item by its translation key.
+    void triggerMenuItem(const std::string& key);
+    // Waits (processing events) until no engine computes; false after the time-out.
+    bool waitForEngine(int timeoutMs = 60000);
+    // The modal information message that `action` opens, answered with OK; its text.
+    std::string answerMessageOf(const std::function<void()>& action);
+    // Triggers Load or Save, answers the file dialog with `file`, and returns the text of
+    // the message that follows (empty when none did).
+    std::string chooseFileFor(const std::string& menuKey, const std::filesystem::path& file,
+                              bool expectMessage);
+
+    static std::filesystem::path userDirectory();
+};
+
+}  // namespace kestrion::test

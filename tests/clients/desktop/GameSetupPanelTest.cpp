@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "clients/desktop/DesktopSession.h"
+#include "clients/desktop/ModalDialogs.h"
+#include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
+#include "clients/desktop/gui/settings/EngineSettingsPanel.h"
+#include "game/GameController.h"
+#include "game/player/PlayerEngine.h"
+
+namespace kestrion {
+namespace {
+
+const char* const PAWN_ENDING_BLACK = "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1";
+const char* const PAWN_ENDING_WHITE = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+
+// Finds the panel of type T in a modal dialog.
+template <class T>
+std::function<bool(QWidget*)> holding() {
+    return [](QWidget* modal) { return modal->findChild<T*>() != nullptr; };
+}
+
+template <class T>
+T* widget(QWidget* in, const char* name) {
+    T* found = in->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void retype(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void click(QWidget* in, const char* name) { test::clickButton(widget<QAbstractButton>(in, name)); }
+
+bool isEngine(const Player& player) { return dynamic_cast<const PlayerEngine*>(&player); }
+
+// The new-game and set-up dialogs, opened from the main window's menus and worked through
+// their widgets.
+class GameSetupPanelTest : public test::DesktopSession {
+protected:
+    // Opens the dialog from the menu; `work` gets the panel and must close the dialog.
+    void withSetupDialog(const QString& item, std::function<void(GameSetupPanel*)> work) {
+        bool answered = false;
+        test::answerNextModal(
+            [&](QWidget* modal) {
+                answered = true;
+                work(modal->findChild<GameSetupPanel*>());
+                if (modal->isVisible()) {
+                    ADD_FAILURE() << "the dialog stayed open";
+                    modal->close();
+                }
+            },
+            holding<GameSetupPanel>());
+        QAction* action = menuItem(item);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_TRUE(answered);
+    }
+};
+
+TEST_F(GameSetupPanelTest, NewGameDialogShowsTheDefaultsTranslated) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        EXPECT_EQ(panel->size(), QSize(588, 388));
+        EXPECT_EQ(widget<QLineEdit>(panel, "whiteName")->text(), "Human player");
+        EXPECT_TRUE(widget<QAbstractButton>(panel, "whiteHuman")->isChecked());
+        EXPECT_FALSE(widget<QAbstractButton>(panel, "whiteEngineSettings")->isEnabled());
+        EXPECT_TRUE(widget<QAbstractButton>(panel, "blackEngine")->isChecked());
+        EXPECT_TRUE(widget<QAbstractButton>(panel, "blackEngineSettings")->isEnabled());
+        EXPECT_EQ(widget<QAbstractButton>(panel, "blackEngine")->text(), "E");
+        EXPECT_EQ(widget<QAbstractButton>(panel, "startButton")->text(), "Start new game");
+        EXPECT_EQ(widget<QAbstractButton>(panel, "cancelButton")->text(), "Cancel");
+        EXPECT_EQ(widget<QLineEdit>(panel, "fenField")->text(),
+                  "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        EXPECT_TRUE(widget<QAbstractButton>(panel, "fenButton")->isEnabled());
+        auto* preview = widget<BoardPanel>(panel, "preview");
+        EXPECT_EQ(preview->geometry(), QRect(108, 54, 177, 178));
+        EXPECT_EQ(preview->getSquareSize(), 22);
+        EXPECT_EQ(preview->getBoard(), Board());
+        EXPECT_FALSE(preview->isInputEnabled());
+        click(panel, "cancelButton");
+    });
+}
+
+// A FEN typed and applied starts the game from it, and the engine (Black) moves at once.
+TEST_F(GameSetupPanelTest, AppliedFenStartsTheGameAndTheEngineMovesAtOnce) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        retype(widget<QLineEdit>(panel, "fenField"), PAWN_ENDING_BLACK);
+        click(panel, "fenButton");
+        EXPECT_EQ(panel->getGameController().getFEN(), PAWN_ENDING_BLACK);
+        EXPECT_EQ(widget<BoardPanel>(panel, "preview")->getBoard()->getFENPosition(),
+                  "4k3/8/8/8/8/8/4P3/4K3");
+        click(panel, "startButton");
+    });
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_EQ(game().getGame().getInitialFEN(), PAWN_ENDING_BLACK);
+    EXPECT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
+    EXPECT_EQ(board().getToSquare(), game().getLastMove().getTo());
+    EXPECT_TRUE(board().isInputEnabled());
+}
+
+TEST_F(GameSetupPanelTest, ARefusedFenKeepsTheGameBeingSetUp) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        const std::string before = panel->getGameController().getFEN();
+        for (const char* fen : {"not a position", "8/8/8/8/8/8/8/8 w - - 0 1",
+                                "4k3/8/8/8/8/8/4P3/4K3 w - - zero 1"}) {
+            SCOPED_TRACE(fen);
+            retype(widget<QLineEdit>(panel, "fenField"), fen);
+            click(panel, "fenButton");
+            EXPECT_EQ(panel->getGameController().getFEN(), before);
+            EXPECT_EQ(widget<BoardPanel>(panel, "preview")->getBoard(), Board());
+        }
+        click(panel, "cancelButton");
+    });
+}
+
+TEST_F(GameSetupPanelTest, RenamedHumanShowsInTheBoardFramesTitle) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        retype(widget<QLineEdit>(panel, "whiteName"), "Alice");
+        click(panel, "startButton");
+    });
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_EQ(desktop->getCurrentBoardFrame()->windowTitle().toStdString(),
+              "Alice   -   Kestrion Engine 0.5");
+
+    // Both sides human: both names typed are taken; an engine's name field is not.
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        click(panel, "blackHuman");
+        EXPECT_FALSE(widget<QAbstractButton>(panel, "blackEngineSettings")->isEnabled());
+        EXPECT_EQ(widget<QLineEdit>(panel, "blackName")->text(), "Human player");
+        retype(widget<QLineEdit>(panel, "whiteName"), "Ann");
+        retype(widget<QLineEdit>(panel, "blackName"), "Bob");
+        click(panel, "startButton");
+    });
+    EXPECT_EQ(desktop->getCurrentBoardFrame()->windowTitle().toStdString(), "Ann   -   Bob");
+}
+
+// Whatever is changed in the dialog, cancel leaves the running game as it was.
+TEST_F(GameSetupPanelTest, CancelLeavesTheRunningGameUntouched) {
+    clickSquare("e2");
+    clickSquare("e4");
+    ASSERT_TRUE(waitForEngine());
+    const GameController* running = &game();
+    const std::string pgn = controller().getPGN();
+    const QString title = desktop->getCurrentBoardFrame()->windowTitle();
+
+    for (const QString& item : {QString("New Game"), QString("Settings")}) {
+        SCOPED_TRACE(item.toStdString());
+        withSetupDialog(item, [&](GameSetupPanel* panel) {
+            if (item == "New Game") {
+                retype(widget<QLineEdit>(panel, "fenField"), PAWN_ENDING_WHITE);
+                click(panel, "fenButton");
+            } else {
+                EXPECT_FALSE(widget<QAbstractButton>(panel, "fenButton")->isEnabled());
+                EXPECT_EQ(widget<QAbstractButton>(panel, "startButton")->text(), "Continue game");
+                EXPECT_EQ(widget<QLineEdit>(panel, "fenField")->text().toStdString(),
+                          running->getFEN());
+            }
+            click(panel, "whiteEngine");
+            click(panel, "blackHuman");
+            retype(widget<QLineEdit>(panel, "blackName"), "Somebody");
+            click(panel, "cancelButton");
+        });
+        EXPECT_EQ(&game(), running);
+        EXPECT_EQ(controller().getPGN(), pgn);
+        EXPECT_FALSE(isEngine(game().getPlayerWhite()));
+        EXPECT_TRUE(isEngine(game().getPlayerBlack()));
+        EXPECT_EQ(desktop->getCurrentBoardFrame()->windowTitle(), title);
+        EXPECT_FALSE(controller().isEngineComputing());
+        EXPECT_TRUE(board().isInputEnabled());
+    }
+}
+
+// Game / Settings, the engine's settings dialog: fixed depth 3 saved and the game continued
+// makes the engine's next move a depth-3 search.
+TEST_F(GameSetupPanelTest, EngineSettingsSavedInTheSetupDialogRuleTheNextEngineMove) {
+    controller().setGameController(
+        std::make_unique<GameController>(controller().createPlayerHuman(),
+                                         controller().getDefaultPlayerEngine(), PAWN_ENDING_WHITE));
+    withSetupDialog("Settings", [](GameSetupPanel* panel) {
+        test::answerNextModal(
+            [](QWidget* modal) {
+                EXPECT_EQ(modal->windowTitle(), "Engine settings");
+                auto* settings = modal->findChild<EngineSettingsPanel*>();
+                click(settings, "mode0");
+                retype(widget<QLineEdit>(settings, "depthField"), "3");
+                click(settings, "saveButton");
+                EXPECT_FALSE(modal->isVisible());
+            },
+            holding<EngineSettingsPanel>());
+        click(panel, "blackEngineSettings");
+        click(panel, "startButton");
+    });
+    clickSquare("e1");
+    clickSquare("d1");
+    ASSERT_TRUE(waitForEngine());
+    ASSERT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
+    const std::string stats = desktop->getCurrentEngineFrame()->getText();
+    EXPECT_EQ(stats.rfind("Search depth: 3\n", 0), 0u) << stats;
+}
+
+// Cancel in the engine's settings dialog leaves the engine as it was: the next move is
+// still searched to the depth of the settings file.
+TEST_F(GameSetupPanelTest, EngineSettingsCancelledChangeNothing) {
+    controller().setGameController(
+        std::make_unique<GameController>(controller().createPlayerHuman(),
+                                         controller().getDefaultPlayerEngine(), PAWN_ENDING_WHITE));
+    withSetupDialog("Settings", [](GameSetupPanel* panel) {
+        test::answerNextModal(
+            [](QWidget* modal) {
+                auto* settings = modal->findChild<EngineSettingsPanel*>();
+                click(settings, "mode0");
+                retype(widget<QLineEdit>(settings, "depthField"), "5");
+                click(settings, "cancelButton");
+            },
+            holding<EngineSettingsPanel>());
+        click(panel, "blackEngineSettings");
+        click(panel, "startButton");
+    });
+    clickSquare("e1");
+    clickSquare("d1");
+    ASSERT_TRUE(waitForEngine());
+    const std::string stats = desktop->getCurrentEngineFrame()->getText();
+    EXPECT_EQ(stats.rfind("Search depth: " + std::to_string(ENGINE_DEPTH) + "\n", 0), 0u) << stats;
+}
+
+}  // namespace
+}  // namespace kestrion
