@@ -9,6 +9,9 @@
 #include "ModalDialogs.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "engines/Engine.h"
+#include "engines/EngineException.h"
+#include "engines/EngineTimer.h"
 #include "game/GameController.h"
 #include "game/board/Board.h"
 #include "game/player/PlayerEngine.h"
@@ -93,6 +96,31 @@ TEST_F(DesktopFlowTest, DesktopMoveNowEndsTheSearchAndClicksWaitForIt) {
     EXPECT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 2u);
     EXPECT_TRUE(board().isInputEnabled());
     EXPECT_FALSE(moveNow->isEnabled());
+}
+
+// An engine whose search fails, as one would on a position it cannot handle.
+class FailingEngine : public Engine {
+public:
+    std::string getEngineName() const override { return "Failing Engine"; }
+    EngineResult computeNextMove(const Board&, int, const std::string&) override {
+        throw EngineException("no move for this position");
+    }
+};
+
+// An engine that gives no move must not leave the human waiting at a closed board.
+TEST_F(DesktopFlowTest, DesktopEngineFailureGivesTheBoardBack) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(2);
+    startDesktop();
+    controller().setGameController(std::make_unique<GameController>(
+        controller().createPlayerHuman(),
+        std::make_unique<PlayerEngine>([] { return std::make_shared<FailingEngine>(); },
+                                       EngineSettings())));
+    clickMove("e2", "e4");
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 1u);
+    EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_FALSE(desktop().getCurrentEngineFrame()->getMoveNowButton()->isEnabled());
 }
 
 // Taking back while the engine thinks stops it, drops its answer and takes back the move it
