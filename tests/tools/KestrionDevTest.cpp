@@ -52,6 +52,17 @@ TEST(KestrionDevTest, BenchSignatureMatchesTheRecordedOne) {
     EXPECT_EQ(result.out.substr(last + 1), "signature " + recorded + "\n") << result.out;
 }
 
+// The position with the most legal moves known is searched like any other: the engine
+// finds White's mate in one among its 218 moves.
+TEST(KestrionDevTest, SearchOfTheMostMovesPositionGivesAMove) {
+    const auto result = runProgram("kestrion-dev", {"search",
+                                                    KestrionPerftPositions::get("maxmoves").fen,
+                                                    "--depth", "2", "--workers", "1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("depth 2\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find(" score 99998\n"), std::string::npos) << result.out;
+}
+
 TEST(KestrionDevTest, DivideListsRootMovesInOrderThenTheTotal) {
     const auto result =
         runProgram("kestrion-dev", {"divide", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "2"});

@@ -7,6 +7,7 @@ namespace kestrion {
 
 // Kept out of line so that the generators stay small around their one range test.
 void KestrionMoveList::throwFull() {
+    count_ = MOVE_LIST_SIZE;
     throw std::out_of_range("A move list holds at most " + std::to_string(MOVE_LIST_SIZE) +
                             " moves");
 }
