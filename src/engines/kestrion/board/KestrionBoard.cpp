@@ -51,6 +51,7 @@ void KestrionBoard::fillBoardArray(const Board& board, KestrionBoardArray& targe
     setKingPositions(target);
     setMaterial(target);
     setZobristKey(target);
+    setPositional(target);
     target[IDX_WHITE_CASTELING] = 0;
     target[IDX_BLACK_CASTELING] = 0;
 }
@@ -102,6 +103,13 @@ std::int64_t KestrionBoard::computeZobristKey(const KestrionBoardArray& board) {
         key ^= ZOBRIST_FACTORS[(code & OWNER_BLACK) ? 1 : 0][index][n];
     }
     return key;
+}
+
+// The piece-square balance from scratch.
+void KestrionBoard::setPositional(KestrionBoardArray& board) {
+    std::int64_t positional = 0;
+    for (int sq = 21; sq <= 98; ++sq) positional += getPositionalValue(board[sq], sq);
+    board[IDX_POSITIONAL] = positional;
 }
 
 // Stores the key from scratch in its slot.

@@ -33,6 +33,7 @@ public:
         backupWhiteKing = backupBlackKing = backupWhiteMaterial = backupBlackMaterial = -1;
         backupCastlingRook = backupCastlingRookTo = -1;
         backupCastelingWhite = backupCastelingBlack = backupZobrist = -1;
+        backupPositional = 0;
     }
 
     // A fresh move record; the generator adds capture, en-passant, castling and ordering data.
@@ -100,6 +101,8 @@ public:
     std::int64_t backupCastelingWhite = -1;
     std::int64_t backupCastelingBlack = -1;
     std::int64_t backupZobrist = -1;
+    // The board's piece-square balance before the move (see KestrionBoard::IDX_POSITIONAL).
+    std::int64_t backupPositional = 0;
 };
 
 }  // namespace kestrion
