@@ -131,7 +131,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     int best = mateScore;
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
-        KestrionMove& move = moves[i];
+        KestrionMove& move = moves.inOrder(i);
         if (!makeLegalMove(move, colour)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;
@@ -169,7 +169,7 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     bubbleSortMoves(moves);
     const int opponent = KestrionBoard::invertColor(colour);
     for (int i = 0; i < moves.size(); ++i) {
-        KestrionMove& move = moves[i];
+        KestrionMove& move = moves.inOrder(i);
         if (!makeLegalMove(move, colour)) continue;
         ++movesBufferDepth_;
         const int score = -quiescentSearch(-beta, -alpha, opponent);
@@ -184,8 +184,10 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     return alpha;
 }
 
+// The order only: the records stay where the generator put them, and the search visits them
+// through the list's order.
 void KestrionAlphaBetaRunnable::bubbleSortMoves(KestrionMoveList& moves) {
-    moves.sortByOrderingScore();
+    moves.orderByOrderingScore();
 }
 
 }  // namespace kestrion

@@ -35,7 +35,8 @@ public:
 
     int alphaBeta(int depth, int alpha, int beta, int colour, bool afterCapture);
     int quiescentSearch(int alpha, int beta, int colour);
-    // Highest orderingScore first; equal scores keep generation order.
+    // Sets the order in which the search visits a list (KestrionMoveList::inOrder): highest
+    // orderingScore first; equal scores keep generation order.
     static void bubbleSortMoves(KestrionMoveList& moves);
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engines/kestrion/board/KestrionMove.h"
 
@@ -10,6 +11,7 @@ namespace kestrion {
 // known position has) and for the few pseudo-legal moves that leave the own king attacked on
 // top of them. A list that would need more is refused rather than written past its end.
 constexpr int MOVE_LIST_SIZE = 256;
+static_assert(MOVE_LIST_SIZE <= 256, "record indices are kept in bytes");
 
 // One ply's moves: exactly MOVE_LIST_SIZE records, allocated once by their owner and reused.
 // A generator clears `valid` on every record and then fills records 0, 1, 2, ... in generation
@@ -43,6 +45,11 @@ public:
     // Sorts the generated records by orderingScore, highest first; equal scores keep
     // generation order. Gives the valid moves the same order as a stable sort of all records.
     void sortByOrderingScore();
+    // The same order without moving the records, which are large: afterwards inOrder(0),
+    // inOrder(1), ... inOrder(size() - 1) are the records as sortByOrderingScore() would
+    // leave them. What the search uses at every node.
+    void orderByOrderingScore();
+    KestrionMove& inOrder(int index) { return moves_[order_[index]]; }
 
     auto begin() { return moves_.begin(); }
     auto end() { return moves_.end(); }
@@ -54,6 +61,8 @@ private:
     [[noreturn]] void throwFull();
 
     std::array<KestrionMove, MOVE_LIST_SIZE> moves_{};
+    // Record indices in search order, set by orderByOrderingScore().
+    std::array<std::uint8_t, MOVE_LIST_SIZE> order_{};
     int count_ = 0;
 };
 
