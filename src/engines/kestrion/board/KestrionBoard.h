@@ -12,9 +12,10 @@
 namespace kestrion {
 
 // The engine's position: the 10 x 12 mailbox of square codes (the model's codes, unchanged)
-// followed by eight bookkeeping slots and one slot for the evaluation's piece-square balance.
-// A copy is one flat copy of about 1 KiB, which is what every search task gets.
-using KestrionBoardArray = std::array<std::int64_t, 129>;
+// followed by eight bookkeeping slots and three more that spare the search rescanning the
+// board: the evaluation's piece-square balance and where each side's pieces stand. A copy is
+// one flat copy of about 1 KiB, which is what every search task gets.
+using KestrionBoardArray = std::array<std::int64_t, 131>;
 
 // Class-wide tables and functions over a board array. The engine keeps kings, material and
 // the Zobrist key in the array's last slots and updates them move by move, so neither the
@@ -33,6 +34,10 @@ public:
     // White's piece-square sum minus Black's, kept up to date by every move like the material
     // slots, so that the evaluation at every leaf needs no scan of the board.
     static constexpr int IDX_POSITIONAL = 128;
+    // The squares of each side's pieces, one bit per square number (a1 = bit 0 ... h8 =
+    // bit 63), so that the generators visit the pieces without scanning the empty squares.
+    static constexpr int IDX_WHITE_PIECES = 129;
+    static constexpr int IDX_BLACK_PIECES = 130;
 
     // Material values; the king counts nothing.
     static constexpr int MATERIAL_PAWN = 100;
@@ -84,6 +89,11 @@ public:
     static void setMaterial(KestrionBoardArray& board);
     static void setZobristKey(KestrionBoardArray& board);
     static void setPositional(KestrionBoardArray& board);
+    static void setPieceSquares(KestrionBoardArray& board);
+    // The bit of a mailbox square in the piece-square slots.
+    static std::int64_t getSquareBit(int square) {
+        return static_cast<std::int64_t>(std::uint64_t{1} << BOARD121[square]);
+    }
     static std::int64_t computeZobristKey(const KestrionBoardArray& board);
 
     // Zobrist piece index of a piece-type bit; anything but K, Q, R, N, B counts as a pawn.
@@ -224,6 +234,9 @@ inline void KestrionBoard::makeCastling(KestrionBoardArray& board, KestrionMove&
     board[IDX_ZOBRIST_KEY] = key;
     board[IDX_POSITIONAL] = positional + getPositionalValue(board[move.to], move.to) +
                             getPositionalValue(board[rookTo], rookTo);
+    board[colour == OWNER_WHITE ? IDX_WHITE_PIECES : IDX_BLACK_PIECES] ^=
+        getSquareBit(move.from) | getSquareBit(move.to) | getSquareBit(corner) |
+        getSquareBit(rookTo);
 }
 
 inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& move, int colour) {
@@ -243,6 +256,8 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
     move.backupBlackMaterial = board[IDX_BLACK_MATERIAL];
     move.backupEpField = board[IDX_ENPASSANT_FIELD];
     move.backupPositional = board[IDX_POSITIONAL];
+    move.backupWhitePieces = board[IDX_WHITE_PIECES];
+    move.backupBlackPieces = board[IDX_BLACK_PIECES];
     if (move.enPassant) move.backupEpTakenField = board[move.enPassantTakenField];
 
     if (move.castlingType != KestrionMove::CASTLING_NONE) {
@@ -256,7 +271,11 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
                                   getPositionalValue(board[to], to);
         // 2. A captured piece leaves the material sum and the key (a king takes nothing off).
         const std::int64_t victim = board[to];
+        const int ownPieces = colour == OWNER_WHITE ? IDX_WHITE_PIECES : IDX_BLACK_PIECES;
+        const int opponentPieces = colour == OWNER_WHITE ? IDX_BLACK_PIECES : IDX_WHITE_PIECES;
+        board[ownPieces] ^= getSquareBit(from) | getSquareBit(to);
         if (victim & invertColor(colour)) {
+            board[opponentPieces] &= ~getSquareBit(to);
             board[opponentMaterial] -= getMaterialValue(victim);
             key ^= zobrist(1 - me, victim, to);
             move.capture = true;
@@ -276,6 +295,7 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
         if (move.enPassant) {
             const int taken = colour == OWNER_WHITE ? to - 10 : to + 10;
             positional -= getPositionalValue(board[taken], taken);
+            board[opponentPieces] &= ~getSquareBit(taken);
             board[taken] = EMPTY_FIELD;
             board[opponentMaterial] -= MATERIAL_PAWN;
             key ^= ZOBRIST_FACTORS[1 - me][ZOBRIST_PAWN][BOARD121[taken]];
@@ -298,6 +318,8 @@ inline void KestrionBoard::unmakeMove(KestrionBoardArray& board, const KestrionM
     board[IDX_WHITE_MATERIAL] = move.backupWhiteMaterial;
     board[IDX_ENPASSANT_FIELD] = move.backupEpField;
     board[IDX_POSITIONAL] = move.backupPositional;
+    board[IDX_WHITE_PIECES] = move.backupWhitePieces;
+    board[IDX_BLACK_PIECES] = move.backupBlackPieces;
     if (move.enPassant) board[move.enPassantTakenField] = move.backupEpTakenField;
     if (move.castlingType != KestrionMove::CASTLING_NONE) {
         const int corner = move.castlingRook;

@@ -34,6 +34,7 @@ public:
         backupCastlingRook = backupCastlingRookTo = -1;
         backupCastelingWhite = backupCastelingBlack = backupZobrist = -1;
         backupPositional = 0;
+        backupWhitePieces = backupBlackPieces = 0;
     }
 
     // A fresh move record; the generator adds capture, en-passant, castling and ordering data.
@@ -103,6 +104,9 @@ public:
     std::int64_t backupZobrist = -1;
     // The board's piece-square balance before the move (see KestrionBoard::IDX_POSITIONAL).
     std::int64_t backupPositional = 0;
+    // The board's piece squares of both sides before the move.
+    std::int64_t backupWhitePieces = 0;
+    std::int64_t backupBlackPieces = 0;
 };
 
 }  // namespace kestrion
