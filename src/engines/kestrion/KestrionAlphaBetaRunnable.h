@@ -39,6 +39,10 @@ public:
     // orderingScore first; equal scores keep generation order.
     static void bubbleSortMoves(KestrionMoveList& moves);
 
+    const KestrionMove& getRootMove() const { return rootMove_; }
+    // Nodes this task searched (after run).
+    std::int64_t getNodes() const { return nodes_; }
+
 private:
     KestrionMoveList& currentMoves();
     // Plays a generated move; false, with the move taken back, when it is no move at all or
