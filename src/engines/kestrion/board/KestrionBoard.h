@@ -178,12 +178,14 @@ private:
     static constexpr std::array<KestrionPieceSquareTable, 13> POSITIONAL_BY_PIECE = [] {
         using Ai = KestrionAiTools;
         const KestrionPieceSquareTable none{};  // queens count their material only
-        const KestrionPieceSquareTable* white[] = {&Ai::KING_WHITE_VALUES, &none,
-                                                   &Ai::BISHOP_WHITE_VALUES, &Ai::KNIGHT_WHITE_VALUES,
-                                                   &Ai::ROOK_WHITE_VALUES, &Ai::PAWN_WHITE_VALUES};
-        const KestrionPieceSquareTable* black[] = {&Ai::KING_BLACK_VALUES, &none,
-                                                   &Ai::BISHOP_BLACK_VALUES, &Ai::KNIGHT_BLACK_VALUES,
-                                                   &Ai::ROOK_BLACK_VALUES, &Ai::PAWN_BLACK_VALUES};
+        const KestrionPieceSquareTable* white[] = {
+            &Ai::KING_WHITE_VALUES,   &none,
+            &Ai::BISHOP_WHITE_VALUES, &Ai::KNIGHT_WHITE_VALUES,
+            &Ai::ROOK_WHITE_VALUES,   &Ai::PAWN_WHITE_VALUES};
+        const KestrionPieceSquareTable* black[] = {
+            &Ai::KING_BLACK_VALUES,   &none,
+            &Ai::BISHOP_BLACK_VALUES, &Ai::KNIGHT_BLACK_VALUES,
+            &Ai::ROOK_BLACK_VALUES,   &Ai::PAWN_BLACK_VALUES};
         std::array<KestrionPieceSquareTable, 13> tables{};
         for (int t = 0; t < 6; ++t) {
             for (int sq = 0; sq < 120; ++sq) {
@@ -216,10 +218,10 @@ inline void KestrionBoard::makeCastling(KestrionBoardArray& board, KestrionMove&
     move.backupCastelingBlack = board[IDX_BLACK_CASTELING];
     const int corner = move.castlingRook;
     const int rookTo = move.isCastlingShort() ? corner - 2 : corner + 3;
-    std::int64_t positional = board[IDX_POSITIONAL] - getPositionalValue(board[move.from], move.from) -
-                              getPositionalValue(board[move.to], move.to) -
-                              getPositionalValue(board[corner], corner) -
-                              getPositionalValue(board[rookTo], rookTo);
+    std::int64_t positional =
+        board[IDX_POSITIONAL] - getPositionalValue(board[move.from], move.from) -
+        getPositionalValue(board[move.to], move.to) - getPositionalValue(board[corner], corner) -
+        getPositionalValue(board[rookTo], rookTo);
     board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING] = move.to;
     board[colour == OWNER_WHITE ? IDX_WHITE_CASTELING : IDX_BLACK_CASTELING] = 1;
     board[move.to] = 0x812 + colour;

@@ -55,6 +55,29 @@ public:
         set(fromSquare, toSquare, movingPiece, promotionPiece, -1);
     }
 
+    // set() for the generators, which write thousands of records per search: the same move
+    // fields, but the undo fields keep whatever they held, since makeMove writes every undo
+    // field that unmakeMove will read before it reads it.
+    void setGenerated(int fromSquare, int toSquare, int movingPiece, int promotionPiece,
+                      int leavingEnPassant) {
+        from = fromSquare;
+        to = toSquare;
+        piece = movingPiece;
+        promotion = promotionPiece;
+        leavingEnPassantField = leavingEnPassant;
+        enPassantTakenField = castlingRook = -1;
+        castlingType = CASTLING_NONE;
+        score = scoreDepth = orderingScore = 0;
+        enPassant = capture = false;
+        valid = true;
+    }
+    void setGenerated(int fromSquare, int toSquare, int movingPiece) {
+        setGenerated(fromSquare, toSquare, movingPiece, movingPiece, -1);
+    }
+    void setGenerated(int fromSquare, int toSquare, int movingPiece, int promotionPiece) {
+        setGenerated(fromSquare, toSquare, movingPiece, promotionPiece, -1);
+    }
+
     bool isCastlingShort() const { return castlingType == CASTLING_SHORT; }
     bool isCastlingLong() const { return castlingType == CASTLING_LONG; }
     bool isPromotion() const { return promotion != piece; }

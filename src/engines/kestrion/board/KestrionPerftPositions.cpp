@@ -42,7 +42,8 @@ std::vector<KestrionPerftPosition> KestrionPerftPositions::parse(std::string_vie
         const std::string_view trimmed = TextTools::trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         const size_t first = trimmed.find('|');
-        const size_t second = first == std::string_view::npos ? first : trimmed.find('|', first + 1);
+        const size_t second =
+            first == std::string_view::npos ? first : trimmed.find('|', first + 1);
         KestrionPerftPosition position;
         if (second != std::string_view::npos) {
             position.name = std::string(trimmed.substr(0, first));
