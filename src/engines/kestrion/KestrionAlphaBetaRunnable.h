@@ -46,8 +46,8 @@ public:
 private:
     KestrionMoveList& currentMoves();
     // Plays a generated move; false, with the move taken back, when it is no move at all or
-    // leaves the mover's own king attacked.
-    bool makeLegalMove(KestrionMove& move, int colour);
+    // leaves the mover's own king attacked. `inCheck`: whether that king is attacked now.
+    bool makeLegalMove(KestrionMove& move, int colour, bool inCheck);
 
     KestrionEngine& engine_;
     KestrionMove& rootMove_;

@@ -81,10 +81,11 @@ std::vector<KestrionMove> KestrionBoard::generateLegalMovesList(KestrionBoardArr
     generatePseudoMoveList(pseudo, board, colour);
     std::vector<KestrionMove> legal;
     legal.reserve(pseudo.size());
+    const bool inCheck = isKingSlotAttacked(board, colour);
     for (int i = 0; i < pseudo.size(); ++i) {
         KestrionMove& move = pseudo[i];
         makeMove(board, move, colour);
-        const bool attacked = isKingSlotAttacked(board, colour);
+        const bool attacked = leavesKingAttacked(board, move, colour, inCheck);
         unmakeMove(board, move);
         if (!attacked) legal.push_back(move);
     }
