@@ -1,73 +1,64 @@
 // Engine perft speed: leaf nodes per second of the engine's generator, make/unmake and
-// legality filter on the six standard perft positions. Each run also checks its node count
-// against the published one, so a fast but wrong generator cannot report a figure.
+// legality filter on the perft positions of bench/perft_positions.txt. Each run also checks
+// its node count against the published one, so a fast but wrong generator cannot report a
+// figure.
 //
 // Compare with Debian's stockfish on one thread, e.g.
 //   echo -e "position startpos\ngo perft 6\nquit" | /usr/games/stockfish
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionPerft.h"
+#include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "game/board/Board.h"
 
 namespace {
 
 using namespace kestrion;
 
-struct PerftCase {
-    const char* name;
-    const char* placement;
-    int colour;
-    const char* castling;
-    const char* enPassant;
-    int depth;
-    std::uint64_t nodes;
-};
-
-constexpr PerftCase kCases[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", OWNER_WHITE, "KQkq", "-", 6,
-     119060324},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", OWNER_WHITE, "KQkq",
-     "-", 5, 193690690},
-    {"endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", OWNER_WHITE, "-", "-", 6, 11030083},
-    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1", OWNER_WHITE, "kq", "-",
-     5, 15833292},
-    {"talkchess", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R", OWNER_WHITE, "KQ", "-", 5,
-     89941194},
-    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1", OWNER_WHITE,
-     "-", "-", 5, 164075551},
-};
-
-void enginePerft(benchmark::State& state, const PerftCase& perftCase) {
-    Board model{std::string(perftCase.placement)};
-    model.setFenCastlings(perftCase.castling);
-    model.setFenEpField(perftCase.enPassant);
-    KestrionBoardArray board{};
+// The model board and engine colour of a FEN (placement, side, castling, en passant).
+int fillFromFen(const std::string& fen, KestrionBoardArray& board) {
+    std::istringstream in(fen);
+    std::string placement, side, castling = "-", enPassant = "-";
+    in >> placement >> side >> castling >> enPassant;
+    Board model(placement);
+    model.setFenCastlings(castling);
+    model.setFenEpField(enPassant);
     KestrionBoard::fillBoardArray(model, board);
+    return side == "b" ? OWNER_BLACK : OWNER_WHITE;
+}
+
+// Perft at the deepest depth the fixture lists for the position.
+void enginePerft(benchmark::State& state, const KestrionPerftPosition& position) {
+    KestrionBoardArray board{};
+    const int colour = fillFromFen(position.fen, board);
+    const int depth = position.getDeepestDepth();
+    const std::uint64_t expected = position.getNodes(depth);
     KestrionPerft perft;
     std::uint64_t total = 0;
     for (auto _ : state) {
-        const std::uint64_t nodes = perft.perft(board, perftCase.colour, perftCase.depth);
-        if (nodes != perftCase.nodes) {
+        const std::uint64_t nodes = perft.perft(board, colour, depth);
+        if (nodes != expected) {
             state.SkipWithError(("wrong node count " + std::to_string(nodes)).c_str());
             return;
         }
         total += nodes;
     }
-    state.counters["nodes"] = static_cast<double>(perftCase.nodes);
+    state.counters["nodes"] = static_cast<double>(expected);
     state.counters["nps"] =
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 
 const bool kRegistered = [] {
-    for (const PerftCase& perftCase : kCases) {
-        benchmark::RegisterBenchmark(
-            (std::string("EnginePerft/") + perftCase.name + "/" + std::to_string(perftCase.depth))
-                .c_str(),
-            enginePerft, perftCase)
+    for (const KestrionPerftPosition& position : KestrionPerftPositions::getAll()) {
+        benchmark::RegisterBenchmark((std::string("EnginePerft/") + position.name + "/" +
+                                      std::to_string(position.getDeepestDepth()))
+                                         .c_str(),
+                                     enginePerft, position)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(3)

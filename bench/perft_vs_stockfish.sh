@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Engine perft speed next to Debian's stockfish on one thread, on the six standard perft
-# positions. Both programs are timed by their user CPU time (so that other load on the
-# machine matters less), each run three times interleaved, and the best time counts;
-# stockfish's start-up time (its "go perft 1") is taken off its figure.
+# Engine perft speed next to Debian's stockfish on one thread, on the perft positions of
+# bench/perft_positions.txt. Both programs are timed by their user CPU time (so that other
+# load on the machine matters less), each run three times interleaved, and the best time
+# counts; stockfish's start-up time (its "go perft 1") is taken off its figure.
 #
 #   bench/perft_vs_stockfish.sh [path/to/kestrion-dev] [path/to/stockfish]
 set -euo pipefail
@@ -11,14 +11,10 @@ DEV=${1:-build/release/kestrion-dev}
 STOCKFISH=${2:-/usr/games/stockfish}
 RUNS=3
 
-positions=(
-  "start|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|6|119060324"
-  "kiwipete|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|5|193690690"
-  "endgame|8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1|6|11030083"
-  "promotions|r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1|5|15833292"
-  "talkchess|rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8|5|89941194"
-  "middlegame|r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10|5|164075551"
-)
+# name|FEN|depth|nodes from the shared fixture: the deepest published count of each position.
+FIXTURE=$(dirname "$0")/perft_positions.txt
+mapfile -t positions < <(grep -v '^#' "$FIXTURE" | grep -v '^[[:space:]]*$' |
+  awk -F'|' '{ n = split($3, c, " "); printf "%s|%s|%d|%s\n", $1, $2, n, c[n] }')
 
 # User CPU seconds of one command line, run by bash.
 user_seconds() {

@@ -9,20 +9,18 @@
 #include <vector>
 
 #include "engines/kestrion/KestrionEngine.h"
+#include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "game/move/MoveTools.h"
 
 namespace kestrion::dev {
 
 namespace {
 
-// Perft positions first, then middlegames from a well-known test suite.
-const std::vector<std::pair<std::string, std::string>> BENCH_POSITIONS = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
-    {"endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
-    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"},
-    {"talkchess", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"},
-    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"},
+// The six standard perft positions of the shared perft fixture first, then middlegames from
+// a well-known test suite. Changing the list changes the bench signature.
+const std::vector<std::string> BENCH_PERFT_POSITIONS = {"start",     "kiwipete",  "endgame",
+                                                        "promotions", "talkchess", "middlegame"};
+const std::vector<std::pair<std::string, std::string>> BENCH_MIDDLEGAMES = {
     {"bk01", "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1"},
     {"bk02", "3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - 0 1"},
     {"bk03", "2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b - - 0 1"},
@@ -97,13 +95,21 @@ void engineBench(int depth, int workers, std::ostream& out) {
     out << "position    depth        nodes     time_s          nps\n";
     std::int64_t totalNodes = 0;
     double totalMillis = 0;
-    for (const auto& [name, fen] : BENCH_POSITIONS) {
+    std::vector<std::pair<std::string, std::string>> positions;
+    for (const std::string& name : BENCH_PERFT_POSITIONS) {
+        positions.emplace_back(name, KestrionPerftPositions::get(name).fen);
+    }
+    positions.insert(positions.end(), BENCH_MIDDLEGAMES.begin(), BENCH_MIDDLEGAMES.end());
+    for (const auto& [name, fen] : positions) {
         const EngineResult result = search(readFen(fen), depth, 0, workers);
         totalNodes += result.getNodes();
         totalMillis += result.getTime();
         out << line(name, result.getDepth(), result.getNodes(), result.getTime()) << std::endl;
     }
     out << line("total", depth, totalNodes, totalMillis) << "\n";
+    // With one worker the search is deterministic, so the total node count identifies the
+    // search's behaviour (bench/signature.txt); with two it varies from run to run.
+    out << "signature " << totalNodes << "\n";
 }
 
 }  // namespace kestrion::dev

@@ -1,10 +1,11 @@
-// The developer client against the published perft counts of the six standard test positions,
-// at depths that finish in seconds under the sanitizers (deeper counts: see the README).
+// The developer client against the published perft counts of the perft positions, at depths
+// that finish in seconds under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {
@@ -14,28 +15,52 @@ using test::runProgram;
 
 const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-struct PerftCase {
-    const char* fen;
-    int depth;
-    const char* nodes;
-};
-
-const PerftCase kPerftCases[] = {
-    {kStart, 4, "197281"},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, "97862"},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4, "43238"},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, "9467"},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, "62379"},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, "89890"},
-};
-
 TEST(KestrionDevTest, PerftMatchesPublishedCounts) {
-    for (const PerftCase& c : kPerftCases) {
-        SCOPED_TRACE(c.fen);
-        const auto result = runProgram("kestrion-dev", {"perft", c.fen, std::to_string(c.depth)});
+    for (const KestrionPerftPosition& position : KestrionPerftPositions::getAll()) {
+        SCOPED_TRACE(position.name);
+        const int depth = position.getDepthWithin(200000);
+        const auto result =
+            runProgram("kestrion-dev", {"perft", position.fen, std::to_string(depth)});
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.out, std::string("nodes ") + c.nodes + "\n");
+        EXPECT_EQ(result.out, "nodes " + std::to_string(position.getNodes(depth)) + "\n");
     }
+}
+
+// The one-worker bench at a shallow depth against its recorded signature: a changed search
+// shows as a changed node count. Depth 3 is the first with quiescence searches.
+TEST(KestrionDevTest, BenchSignatureMatchesTheRecordedOne) {
+    const int depth = 3;
+    std::ifstream file(std::string(KESTRION_FIXTURES_DIR) + "/../../bench/signature.txt");
+    ASSERT_TRUE(file) << "bench/signature.txt not found";
+    std::string recorded;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream words(line);
+        std::string depthWord, signatureWord, count;
+        int lineDepth = 0;
+        if (words >> depthWord >> lineDepth >> signatureWord >> count && depthWord == "depth" &&
+            lineDepth == depth && signatureWord == "signature") {
+            recorded = count;
+        }
+    }
+    ASSERT_FALSE(recorded.empty()) << "no signature recorded for depth " << depth;
+
+    const auto result = runProgram(
+        "kestrion-dev", {"bench", "--depth", std::to_string(depth), "--workers", "1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const size_t last = result.out.rfind("\nsignature ");
+    ASSERT_NE(last, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.substr(last + 1), "signature " + recorded + "\n") << result.out;
+}
+
+// The position with the most legal moves known is searched like any other: the engine
+// finds White's mate in one among its 218 moves.
+TEST(KestrionDevTest, SearchOfTheMostMovesPositionGivesAMove) {
+    const auto result = runProgram("kestrion-dev", {"search",
+                                                    KestrionPerftPositions::get("maxmoves").fen,
+                                                    "--depth", "2", "--workers", "1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("depth 2\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find(" score 99998\n"), std::string::npos) << result.out;
 }
 
 TEST(KestrionDevTest, DivideListsRootMovesInOrderThenTheTotal) {

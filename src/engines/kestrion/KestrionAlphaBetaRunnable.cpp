@@ -73,10 +73,10 @@ KestrionMoveList& KestrionAlphaBetaRunnable::currentMoves() {
     return (*movesBuffer_)[movesBufferDepth_];
 }
 
-bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour) {
+bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour, bool inCheck) {
     if (!move.valid) return false;
     KestrionBoard::makeMove(board_, move, colour);
-    if (!KestrionBoard::isKingSlotAttacked(board_, colour)) return true;
+    if (!KestrionBoard::leavesKingAttacked(board_, move, colour, inCheck)) return true;
     KestrionBoard::unmakeMove(board_, move);
     return false;
 }
@@ -128,11 +128,12 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     const int alphaAtEntry = alpha;
     const int mateScore = (iterationDepth_ - depth) - VALUE_MATE;
     const int opponent = KestrionBoard::invertColor(colour);
+    const bool inCheck = KestrionBoard::isKingSlotAttacked(board_, colour);
     int best = mateScore;
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
-        KestrionMove& move = moves[i];
-        if (!makeLegalMove(move, colour)) continue;
+        KestrionMove& move = moves.inOrder(i);
+        if (!makeLegalMove(move, colour, inCheck)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;
         ++movesBufferDepth_;
@@ -148,7 +149,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     }
     if (!anyLegal) {
         ++positionsEvaluated_;
-        return KestrionBoard::isKingSlotAttacked(board_, colour) ? mateScore : 0;
+        return inCheck ? mateScore : 0;
     }
     if (!table.isFull()) table.storeEntry(key, best, depth, boundOf(best, alphaAtEntry, beta));
     return best;
@@ -168,9 +169,11 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     KestrionBoard::generateHitMoveList(moves, board_, colour);
     bubbleSortMoves(moves);
     const int opponent = KestrionBoard::invertColor(colour);
+    // Tested once for the node rather than after every capture; not at all without captures.
+    const bool inCheck = moves.size() > 0 && KestrionBoard::isKingSlotAttacked(board_, colour);
     for (int i = 0; i < moves.size(); ++i) {
-        KestrionMove& move = moves[i];
-        if (!makeLegalMove(move, colour)) continue;
+        KestrionMove& move = moves.inOrder(i);
+        if (!makeLegalMove(move, colour, inCheck)) continue;
         ++movesBufferDepth_;
         const int score = -quiescentSearch(-beta, -alpha, opponent);
         --movesBufferDepth_;
@@ -184,8 +187,10 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     return alpha;
 }
 
+// The order only: the records stay where the generator put them, and the search visits them
+// through the list's order.
 void KestrionAlphaBetaRunnable::bubbleSortMoves(KestrionMoveList& moves) {
-    moves.sortByOrderingScore();
+    moves.orderByOrderingScore();
 }
 
 }  // namespace kestrion

@@ -35,14 +35,19 @@ public:
 
     int alphaBeta(int depth, int alpha, int beta, int colour, bool afterCapture);
     int quiescentSearch(int alpha, int beta, int colour);
-    // Highest orderingScore first; equal scores keep generation order.
+    // Sets the order in which the search visits a list (KestrionMoveList::inOrder): highest
+    // orderingScore first; equal scores keep generation order.
     static void bubbleSortMoves(KestrionMoveList& moves);
+
+    const KestrionMove& getRootMove() const { return rootMove_; }
+    // Nodes this task searched (after run).
+    std::int64_t getNodes() const { return nodes_; }
 
 private:
     KestrionMoveList& currentMoves();
     // Plays a generated move; false, with the move taken back, when it is no move at all or
-    // leaves the mover's own king attacked.
-    bool makeLegalMove(KestrionMove& move, int colour);
+    // leaves the mover's own king attacked. `inCheck`: whether that king is attacked now.
+    bool makeLegalMove(KestrionMove& move, int colour, bool inCheck);
 
     KestrionEngine& engine_;
     KestrionMove& rootMove_;

@@ -80,6 +80,7 @@ EngineResult KestrionEngine::computeNextMove(const Board& board, int colorToMove
     statAbCutOffs = 0;
     statSearchStarted_ = std::chrono::steady_clock::now();
 
+    lastTaskNodes_.clear();
     KestrionBoard::fillBoardArray(board, engineBoard_);
     engineColour_ = colorToMove == COLOR_WHITE ? OWNER_WHITE : OWNER_BLACK;
     rootMoves_ = KestrionBoard::generateLegalMovesList(engineBoard_, engineColour_);
@@ -112,20 +113,50 @@ void KestrionEngine::runIteration(int depth) {
             *this, rootMove, depth - 1, -WINDOW, WINDOW, copy, opponent, rootMove.capture, depth));
     }
 
-    // The pool of this iteration: the workers take the tasks in submission order.
+    const int workerCount = workerCount_.load();
+    const std::vector<size_t> order = getTaskOrder(tasks, workerCount);
+    while (movesBuffers_.size() < static_cast<size_t>(workerCount)) {
+        movesBuffers_.push_back(std::make_unique<MovesBuffer>());
+    }
+    // The pool of this iteration: the workers take the tasks in the order above.
     std::atomic<size_t> next{0};
-    auto work = [&tasks, &next] {
-        auto buffer = std::make_unique<MovesBuffer>();
-        for (size_t i = next++; i < tasks.size(); i = next++) tasks[i]->run(*buffer);
+    auto work = [&tasks, &order, &next](MovesBuffer* buffer) {
+        for (size_t i = next++; i < order.size(); i = next++) tasks[order[i]]->run(*buffer);
     };
     std::vector<std::thread> workers;
-    const int workerCount = workerCount_.load();
-    for (int w = 0; w < workerCount; ++w) workers.emplace_back(work);
+    for (int w = 0; w < workerCount; ++w) workers.emplace_back(work, movesBuffers_[w].get());
     for (std::thread& worker : workers) worker.join();
 
+    for (const std::unique_ptr<KestrionAlphaBetaRunnable>& task : tasks) {
+        lastTaskNodes_[getRootMoveKey(task->getRootMove())] = task->getNodes();
+    }
     std::stable_sort(
         rootMoves_.begin(), rootMoves_.end(),
         [](const KestrionMove& a, const KestrionMove& b) { return a.score > b.score; });
+}
+
+int KestrionEngine::getRootMoveKey(const KestrionMove& move) {
+    return (move.from * 128 + move.to) * 1024 + move.promotion;
+}
+
+// One worker takes the tasks in root-move order, so that its search, table and node counts
+// are always the same. Several workers take the tasks that cost the most nodes in the last
+// iteration first: an iteration ends when its last task does, and a long task started last
+// would leave the other worker idle meanwhile. The order changes only when tasks run, not
+// what each task computes.
+std::vector<size_t> KestrionEngine::getTaskOrder(
+    const std::vector<std::unique_ptr<KestrionAlphaBetaRunnable>>& tasks, int workerCount) const {
+    std::vector<size_t> order(tasks.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (workerCount < 2 || lastTaskNodes_.empty()) return order;
+    std::vector<std::int64_t> expected(tasks.size(), 0);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const auto found = lastTaskNodes_.find(getRootMoveKey(tasks[i]->getRootMove()));
+        if (found != lastTaskNodes_.end()) expected[i] = found->second;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&expected](size_t a, size_t b) { return expected[a] > expected[b]; });
+    return order;
 }
 
 bool KestrionEngine::continueSearch() const {

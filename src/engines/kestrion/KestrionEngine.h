@@ -3,12 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engines/Engine.h"
+#include "engines/kestrion/KestrionAlphaBetaRunnable.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionMove.h"
 
@@ -56,6 +59,11 @@ private:
     std::optional<EngineResult> findOpeningMove(const Board& board, int colorToMove,
                                                 const std::string& playedPGN);
     void runIteration(int depth);
+    std::vector<size_t> getTaskOrder(
+        const std::vector<std::unique_ptr<KestrionAlphaBetaRunnable>>& tasks,
+        int workerCount) const;
+    // Identifies a root move across iterations (squares and promotion).
+    static int getRootMoveKey(const KestrionMove& move);
     bool continueSearch() const;
     double elapsedMillis() const;
 
@@ -69,6 +77,11 @@ private:
     int currentTargetDepth_ = 0;
     // Unset: the process-wide book.
     std::optional<OpeningBook*> openingBook_;
+    // Nodes of each root move's task in the last iteration, by getRootMoveKey.
+    std::unordered_map<int, std::int64_t> lastTaskNodes_;
+    // One set of move lists per worker, allocated at the first iteration and reused by the
+    // following ones.
+    std::vector<std::unique_ptr<MovesBuffer>> movesBuffers_;
 };
 
 }  // namespace kestrion

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 
 #include "XBoardTestSupport.h"
 #include "support/TestSupport.h"
@@ -93,6 +95,51 @@ TEST(XBoardProgramTest, EngineMateIsFollowedByTheResult) {
     EXPECT_EQ(kestrion.readLine(), "1-0 {White mates}");
     kestrion.send("quit");
     EXPECT_EQ(kestrion.wait(), 0);
+}
+
+// Whether a line reads "DEPTH SCORE TIME NODES MOVE" with the given depth, score and move
+// (any score or move where none is given), a time of 0 or more and a node count above 0.
+bool isThinkingLine(const std::string& line, const std::string& depth,
+                    const std::optional<std::string>& score,
+                    const std::optional<std::string>& move) {
+    std::istringstream words(line);
+    std::string d, s, m, extra;
+    long long value = 0, time = -1, nodes = 0;
+    if (!(words >> d >> s >> time >> nodes >> m) || (words >> extra)) return false;
+    std::istringstream scoreWords(s);
+    const bool scoreIsNumber = static_cast<bool>(scoreWords >> value) && scoreWords.eof();
+    return d == depth && scoreIsNumber && (!score || s == *score) && time >= 0 && nodes > 0 &&
+           (!move || m == *move);
+}
+
+// With post, the real engine's thinking comes one line per completed iteration before its
+// move, in the form a board program parses: depth, score (a mate as 100000 + moves), time in
+// centiseconds, nodes and the move in SAN. After nopost, only the move comes.
+TEST(XBoardProgramTest, PostShowsEachIterationUntilNopost) {
+    TempDir home;
+    ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+    EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
+    const std::vector<std::string> game = {"sd 3", "force", "e2e4", "g7g5", "d2d4", "f7f6", "go"};
+    kestrion.send("new");
+    kestrion.send("post");
+    for (const std::string& line : game) kestrion.send(line);
+    const std::optional<std::string> first = kestrion.readLine();
+    EXPECT_TRUE(first && isThinkingLine(*first, "1", std::nullopt, std::nullopt))
+        << first.value_or("<none>");
+    const std::optional<std::string> second = kestrion.readLine();
+    EXPECT_TRUE(second && isThinkingLine(*second, "2", "100001", "Qh5#"))
+        << second.value_or("<none>");
+    EXPECT_EQ(kestrion.readLine(), "move d1h5");
+    EXPECT_EQ(kestrion.readLine(), "1-0 {White mates}");
+
+    kestrion.send("new");
+    kestrion.send("nopost");
+    for (const std::string& line : game) kestrion.send(line);
+    EXPECT_EQ(kestrion.readLine(), "move d1h5");
+    EXPECT_EQ(kestrion.readLine(), "1-0 {White mates}");
+    kestrion.send("quit");
+    EXPECT_EQ(kestrion.wait(), 0);
+    EXPECT_EQ(kestrion.readRemainingOutput(), std::vector<std::string>{});
 }
 
 // quit, quit with more words, and the end of the input all end the program at once, even

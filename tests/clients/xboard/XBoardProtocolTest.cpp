@@ -47,12 +47,14 @@ struct EngineScript {
     // Coordinate moves to play first, then the first legal move; "fail" makes that search fail.
     std::deque<std::string> moves;
     bool hold = false;              // search until somebody stops the engine
+    int score = 0;                  // the score of the move played, also in the iteration
     std::vector<Start> starts;
 
     void reset() {
         std::lock_guard<std::mutex> guard(mutex);
         moves.clear();
         hold = false;
+        score = 0;
         starts.clear();
     }
     void setHold(bool value) {
@@ -88,6 +90,7 @@ public:
         for (MoveInput& m : legal) m.setScore(0);
         MoveInput chosen = legal.front();
         bool fail = false;
+        int score = 0;
         {
             std::lock_guard<std::mutex> guard(script().mutex);
             const EngineSettings& s = *getEngineSettings();
@@ -104,10 +107,14 @@ public:
                     if (m.getFrom() + m.getTo() == text) chosen = m;
                 }
             }
+            score = script().score;
         }
         script().changed.notify_all();
         while (isRunning() && holding()) std::this_thread::sleep_for(1ms);
         if (fail) throw EngineException("Scripted failure");
+        chosen.setScore(score);
+        // One iteration's report: 1234 ms, 5678 nodes, depth 3.
+        notifyComputeNextMoveDepthFinished(EngineResult(chosen, legal, 1234, "", 5678, 0, 1, 3));
         return EngineResult(chosen, legal, 1, "", 1, 0, 1, 1);
     }
 };
@@ -384,6 +391,61 @@ TEST_F(XBoardProtocolTest, EngineMovesOnGoAndAfterEachReceivedMove) {
     }
     EXPECT_TRUE(log_->seen("IllegalMoveException: "));
     EXPECT_TRUE(log_->seen("XBoardMoveParsingException: "));
+}
+
+// post turns on one thinking line per iteration before the move, nopost turns it off again;
+// scores are from the engine's side, mates in the protocol's 100000 + moves convention.
+TEST_F(XBoardProtocolTest, PostSendsThinkingLinesUntilNopost) {
+    struct Case {
+        const char* name;
+        int score;
+        std::initializer_list<std::string> engineMoves;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"off at start", 35, {"e7e5"}, {{"new", {}}, {"e2e4", {"move e7e5"}}}},
+        {"post before the move",
+         35,
+         {"e7e5"},
+         {{"new", {}}, {"post", {}}, {"e2e4", {"3 35 123 5678 e5", "move e7e5"}}}},
+        {"negative score from the engine's side",
+         -120,
+         {"e2e4"},
+         {{"new", {}}, {"post", {}}, {"go", {"3 -120 123 5678 e4", "move e2e4"}}}},
+        {"mate found in two moves",
+         99996,
+         {"e7e5"},
+         {{"post", {}}, {"new", {}}, {"e2e4", {"3 100002 123 5678 e5", "move e7e5"}}}},
+        {"mate suffered in one move",
+         -99997,
+         {"e7e5"},
+         {{"new", {}}, {"post", {}}, {"e2e4", {"3 -100001 123 5678 e5", "move e7e5"}}}},
+        {"nopost",
+         35,
+         {"e7e5", "g8f6"},
+         {{"new", {}},
+          {"post", {}},
+          {"e2e4", {"3 35 123 5678 e5", "move e7e5"}},
+          {"nopost", {}},
+          {"g1f3", {"move g8f6"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        script().score = c.score;
+        auto session = startSession();
+        play(*session, c.steps);
+    }
+}
+
+TEST_F(XBoardProtocolTest, ThinkingScoresFollowTheMateConvention) {
+    const std::pair<int, int> cases[] = {{0, 0},           {35, 35},          {-98999, -98999},
+                                         {99998, 100001},  {99996, 100002},   {99000, 100500},
+                                         {-99997, -100001}, {-99995, -100002}, {-99999, -100000}};
+    for (const auto& [score, expected] : cases) {
+        EXPECT_EQ(XBoardInterface::getThinkingScore(score), expected) << score;
+    }
 }
 
 TEST_F(XBoardProtocolTest, GoWhileTheEngineComputesIsIgnored) {

@@ -92,8 +92,8 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"black", nullptr},
     {"force", &XBoardInterface::force},
     {"result", &XBoardInterface::result},
-    {"post", nullptr},
-    {"nopost", nullptr},
+    {"post", &XBoardInterface::post},
+    {"nopost", &XBoardInterface::noPost},
     {"easy", nullptr},
     {"edit", &XBoardInterface::edit},
     {"#", nullptr},
@@ -386,6 +386,39 @@ void XBoardInterface::takeBack(int halfMoves) {
     }
     log().fine("Took back " + std::to_string(taken) + " half-moves");
     currentEngineColor_ = -gameController_->getCurrentColorToMove();
+}
+
+void XBoardInterface::post(const std::string&) { post_ = true; }
+
+void XBoardInterface::noPost(const std::string&) { post_ = false; }
+
+// Only the iterations of a computation whose move will be sent: a computation being dropped
+// has nothing more to say to the board program.
+void XBoardInterface::computeNextMoveDepthFinished(
+    const std::optional<GameControllerResult>& result) {
+    if (!result || !post_.load()) return;
+    std::lock_guard<std::mutex> guard(stateLock_);
+    if (discarding_ || !computing_) return;
+    sendToXBoard(getThinkingLine(*result));
+}
+
+std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {
+    const EngineResult& engine = result.getEngineResult();
+    const long long centiseconds = static_cast<long long>(engine.getTime() / 10.0);
+    return std::to_string(engine.getDepth()) + " " +
+           std::to_string(getThinkingScore(result.getSelectedMove().getScore())) + " " +
+           std::to_string(centiseconds) + " " + std::to_string(engine.getNodes()) + " " +
+           result.getSelectedMove().getSanDescription();
+}
+
+// Search scores count mates in plies from the root: 99999 - n for a mate given on ply n (n
+// odd), -99999 + n for one suffered on ply n (n even).
+int XBoardInterface::getThinkingScore(int score) {
+    constexpr int MATE = 99999;
+    constexpr int MATE_FOUND = 99000;
+    if (score >= MATE_FOUND) return 100000 + (MATE - score + 1) / 2;
+    if (score <= -MATE_FOUND) return -100000 - (MATE + score) / 2;
+    return score;
 }
 
 void XBoardInterface::installPlayers(const EngineSettings& settings) {

@@ -45,7 +45,8 @@ public:
     void run();
 
     void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
-    void computeNextMoveDepthFinished(const std::optional<GameControllerResult>&) override {}
+    // After each completed iteration: the thinking line, while post is on.
+    void computeNextMoveDepthFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
     // The engine gave no move: logged, and the handler waits for the board program again (a
     // go starts a new computation).
@@ -65,6 +66,14 @@ public:
     // Seconds of "M" or "M:S" (5 -> 300, 0:30 -> 30, 2:05 -> 125); an empty part counts 0.
     // Throws std::invalid_argument for anything else, negative numbers included.
     static int getSeconds(const std::string& text);
+
+    // The thinking line of an iteration's result: "DEPTH SCORE TIME NODES PV" with the score
+    // in centipawns from the engine's side, the time in centiseconds and the best root move
+    // in SAN as the principal variation.
+    static std::string getThinkingLine(const GameControllerResult& result);
+    // A search score in the board programs' terms: centipawns as they are, a mate found as
+    // 100000 + the moves to it, a mate suffered as -100000 - the moves to it.
+    static int getThinkingScore(int score);
 
     // Sends the result line of an ended game; does nothing while the game goes on.
     void announceGameEnd(const GameState& state);
@@ -89,6 +98,8 @@ private:
     void go(const std::string& line);
     void force(const std::string& line);
     void result(const std::string& line);
+    void post(const std::string& line);
+    void noPost(const std::string& line);
     void receiveMove(const std::string& line);
     bool requireGame(const std::string& line) const;
     bool isComputing();
@@ -118,6 +129,8 @@ private:
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};
     bool forceMode_ = false;
+    // Thinking output on (post) or off (nopost, and at start); read on the engine's thread.
+    std::atomic<bool> post_{false};
 
     // Present while the board program sets up a position (between edit and "."), with the
     // side to move the edit command was sent for.

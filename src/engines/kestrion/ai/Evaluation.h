@@ -11,8 +11,12 @@ public:
     static constexpr int CASTLING_BONUS = 100;
 
     // Score in centipawns for `colour` (4 White, anything else Black); always the negation
-    // of the other side's score. A pure function of the board array.
+    // of the other side's score. A pure function of the board array: the piece-square sums
+    // come from the board's balance slot, which every move keeps up to date.
     static int evaluatePosition(const KestrionBoardArray& board, int colour);
+    // The same score with the piece-square sums taken square by square from the board, as a
+    // check of the balance slot.
+    static int evaluatePositionByScan(const KestrionBoardArray& board, int colour);
 };
 
 }  // namespace kestrion

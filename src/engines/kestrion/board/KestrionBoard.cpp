@@ -51,6 +51,8 @@ void KestrionBoard::fillBoardArray(const Board& board, KestrionBoardArray& targe
     setKingPositions(target);
     setMaterial(target);
     setZobristKey(target);
+    setPositional(target);
+    setPieceSquares(target);
     target[IDX_WHITE_CASTELING] = 0;
     target[IDX_BLACK_CASTELING] = 0;
 }
@@ -102,6 +104,24 @@ std::int64_t KestrionBoard::computeZobristKey(const KestrionBoardArray& board) {
         key ^= ZOBRIST_FACTORS[(code & OWNER_BLACK) ? 1 : 0][index][n];
     }
     return key;
+}
+
+// The piece-square balance from scratch.
+void KestrionBoard::setPositional(KestrionBoardArray& board) {
+    std::int64_t positional = 0;
+    for (int sq = 21; sq <= 98; ++sq) positional += getPositionalValue(board[sq], sq);
+    board[IDX_POSITIONAL] = positional;
+}
+
+// Both sides' piece squares from scratch.
+void KestrionBoard::setPieceSquares(KestrionBoardArray& board) {
+    board[IDX_WHITE_PIECES] = 0;
+    board[IDX_BLACK_PIECES] = 0;
+    for (int n = 0; n < 64; ++n) {
+        const std::int64_t code = board[BOARD64[n]];
+        if (code & OWNER_WHITE) board[IDX_WHITE_PIECES] |= getSquareBit(BOARD64[n]);
+        if (code & OWNER_BLACK) board[IDX_BLACK_PIECES] |= getSquareBit(BOARD64[n]);
+    }
 }
 
 // Stores the key from scratch in its slot.

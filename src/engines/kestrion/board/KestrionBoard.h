@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engines/kestrion/ai/KestrionAiTools.h"
 #include "engines/kestrion/board/KestrionMove.h"
 #include "engines/kestrion/board/KestrionMoveList.h"
 #include "game/board/Board.h"
@@ -11,9 +12,10 @@
 namespace kestrion {
 
 // The engine's position: the 10 x 12 mailbox of square codes (the model's codes, unchanged)
-// followed by eight bookkeeping slots. A copy is one flat 1 KiB copy, which is what every
-// search task gets.
-using KestrionBoardArray = std::array<std::int64_t, 128>;
+// followed by eight bookkeeping slots and three more that spare the search rescanning the
+// board: the evaluation's piece-square balance and where each side's pieces stand. A copy is
+// one flat copy of about 1 KiB, which is what every search task gets.
+using KestrionBoardArray = std::array<std::int64_t, 131>;
 
 // Class-wide tables and functions over a board array. The engine keeps kings, material and
 // the Zobrist key in the array's last slots and updates them move by move, so neither the
@@ -29,6 +31,13 @@ public:
     static constexpr int IDX_ZOBRIST_KEY = 125;
     static constexpr int IDX_WHITE_CASTELING = 126;  // 1 once White castled on this array
     static constexpr int IDX_BLACK_CASTELING = 127;
+    // White's piece-square sum minus Black's, kept up to date by every move like the material
+    // slots, so that the evaluation at every leaf needs no scan of the board.
+    static constexpr int IDX_POSITIONAL = 128;
+    // The squares of each side's pieces, one bit per square number (a1 = bit 0 ... h8 =
+    // bit 63), so that the generators visit the pieces without scanning the empty squares.
+    static constexpr int IDX_WHITE_PIECES = 129;
+    static constexpr int IDX_BLACK_PIECES = 130;
 
     // Material values; the king counts nothing.
     static constexpr int MATERIAL_PAWN = 100;
@@ -79,12 +88,24 @@ public:
     static void setKingPositions(KestrionBoardArray& board);
     static void setMaterial(KestrionBoardArray& board);
     static void setZobristKey(KestrionBoardArray& board);
+    static void setPositional(KestrionBoardArray& board);
+    static void setPieceSquares(KestrionBoardArray& board);
+    // The bit of a mailbox square in the piece-square slots.
+    static std::int64_t getSquareBit(int square) {
+        return static_cast<std::int64_t>(std::uint64_t{1} << BOARD121[square]);
+    }
     static std::int64_t computeZobristKey(const KestrionBoardArray& board);
 
     // Zobrist piece index of a piece-type bit; anything but K, Q, R, N, B counts as a pawn.
     static int getZobristType(int type);
     // Material value of the piece in a square code (0 for kings, empty and border squares).
     static int getMaterialValue(std::int64_t code);
+    // What the piece of a square code adds to the piece-square balance on `square`: White's
+    // table value for a white piece, minus Black's for a black one, 0 for queens, empty and
+    // border squares.
+    static int getPositionalValue(std::int64_t code, int square) {
+        return POSITIONAL_BY_PIECE[PIECE_OF_CODE[(code >> 2) & 0xFF]][square];
+    }
 
     // Colour of a square code: 4, 8, or 0x400 when it holds no piece.
     static int getPieceColor(std::int64_t code) {
@@ -114,6 +135,29 @@ public:
     static bool isInCheck(const KestrionBoardArray& board, int colour);
     // Whether the side that just moved left its own king attacked.
     static bool isKingSlotAttacked(const KestrionBoardArray& board, int colour);
+    // The legality filter for a generated move of `colour` just made on `board`: whether it
+    // left `colour`'s king attacked, given whether that king was attacked before the move.
+    // The same answer as isKingSlotAttacked after every move, with the attack test only run
+    // where an attack can have appeared (see canExposeKing).
+    static bool leavesKingAttacked(const KestrionBoardArray& board, const KestrionMove& move,
+                                   int colour, bool wasInCheck) {
+        return (wasInCheck || canExposeKing(board, move, colour)) &&
+               isKingSlotAttacked(board, colour);
+    }
+    // Whether a move (made on `board`) can have put the own king, not attacked before it,
+    // under attack: a king move (castling too) or en passant can; any other move only leaves
+    // its square and fills or captures on another, and only a slider's ray through the square
+    // it left can open, so only a move from a square on a rank, file or diagonal of the king.
+    static bool canExposeKing(const KestrionBoardArray& board, const KestrionMove& move,
+                              int colour) {
+        if (move.piece == PIECE_KING || move.enPassant) return true;
+        const auto king =
+            static_cast<int>(board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING]);
+        const int fileDelta = move.from % 10 - king % 10;
+        const int rankDelta = move.from / 10 - king / 10;
+        return fileDelta == 0 || rankDelta == 0 || fileDelta == rankDelta ||
+               fileDelta == -rankDelta;
+    }
 
     // The generator's per-call tables in full (victim value per square of `colour`'s pieces,
     // and the squares that hold nothing or a piece of `colour`).
@@ -142,6 +186,39 @@ private:
         return table;
     }();
 
+    // Colour and piece bits of a square code (shifted down by two) to 1..6 for White's king,
+    // queen, bishop, knight, rook, pawn and 7..12 for Black's; 0 for anything else.
+    static constexpr std::array<std::uint8_t, 256> PIECE_OF_CODE = [] {
+        std::array<std::uint8_t, 256> table{};
+        constexpr int types[] = {PIECE_KING,   PIECE_QUEEN, PIECE_BISHOP,
+                                 PIECE_KNIGHT, PIECE_ROOK,  PIECE_PAWN};
+        for (int t = 0; t < 6; ++t) {
+            table[(OWNER_WHITE | types[t]) >> 2] = static_cast<std::uint8_t>(1 + t);
+            table[(OWNER_BLACK | types[t]) >> 2] = static_cast<std::uint8_t>(7 + t);
+        }
+        return table;
+    }();
+    static constexpr std::array<KestrionPieceSquareTable, 13> POSITIONAL_BY_PIECE = [] {
+        using Ai = KestrionAiTools;
+        const KestrionPieceSquareTable none{};  // queens count their material only
+        const KestrionPieceSquareTable* white[] = {
+            &Ai::KING_WHITE_VALUES,   &none,
+            &Ai::BISHOP_WHITE_VALUES, &Ai::KNIGHT_WHITE_VALUES,
+            &Ai::ROOK_WHITE_VALUES,   &Ai::PAWN_WHITE_VALUES};
+        const KestrionPieceSquareTable* black[] = {
+            &Ai::KING_BLACK_VALUES,   &none,
+            &Ai::BISHOP_BLACK_VALUES, &Ai::KNIGHT_BLACK_VALUES,
+            &Ai::ROOK_BLACK_VALUES,   &Ai::PAWN_BLACK_VALUES};
+        std::array<KestrionPieceSquareTable, 13> tables{};
+        for (int t = 0; t < 6; ++t) {
+            for (int sq = 0; sq < 120; ++sq) {
+                tables[1 + t][sq] = (*white[t])[sq];
+                tables[7 + t][sq] = -(*black[t])[sq];
+            }
+        }
+        return tables;
+    }();
+
     static std::int64_t zobrist(int colourIndex, std::int64_t code, int square) {
         return ZOBRIST_FACTORS[colourIndex][TYPE_INDEX[(code >> 4) & 63]][BOARD121[square]];
     }
@@ -162,6 +239,12 @@ inline void KestrionBoard::makeCastling(KestrionBoardArray& board, KestrionMove&
     const int me = colour == OWNER_BLACK ? 1 : 0;
     move.backupCastelingWhite = board[IDX_WHITE_CASTELING];
     move.backupCastelingBlack = board[IDX_BLACK_CASTELING];
+    const int corner = move.castlingRook;
+    const int rookTo = move.isCastlingShort() ? corner - 2 : corner + 3;
+    std::int64_t positional =
+        board[IDX_POSITIONAL] - getPositionalValue(board[move.from], move.from) -
+        getPositionalValue(board[move.to], move.to) - getPositionalValue(board[corner], corner) -
+        getPositionalValue(board[rookTo], rookTo);
     board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING] = move.to;
     board[colour == OWNER_WHITE ? IDX_WHITE_CASTELING : IDX_BLACK_CASTELING] = 1;
     board[move.to] = 0x812 + colour;
@@ -169,13 +252,16 @@ inline void KestrionBoard::makeCastling(KestrionBoardArray& board, KestrionMove&
     std::int64_t key = board[IDX_ZOBRIST_KEY];
     key ^= ZOBRIST_FACTORS[me][ZOBRIST_KING][BOARD121[move.from]] ^
            ZOBRIST_FACTORS[me][ZOBRIST_KING][BOARD121[move.to]];
-    const int corner = move.castlingRook;
-    const int rookTo = move.isCastlingShort() ? corner - 2 : corner + 3;
     board[rookTo] = board[corner];
     board[corner] = EMPTY_FIELD;
     key ^= ZOBRIST_FACTORS[me][ZOBRIST_ROOK][BOARD121[corner]] ^
            ZOBRIST_FACTORS[me][ZOBRIST_ROOK][BOARD121[rookTo]];
     board[IDX_ZOBRIST_KEY] = key;
+    board[IDX_POSITIONAL] = positional + getPositionalValue(board[move.to], move.to) +
+                            getPositionalValue(board[rookTo], rookTo);
+    board[colour == OWNER_WHITE ? IDX_WHITE_PIECES : IDX_BLACK_PIECES] ^=
+        getSquareBit(move.from) | getSquareBit(move.to) | getSquareBit(corner) |
+        getSquareBit(rookTo);
 }
 
 inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& move, int colour) {
@@ -194,6 +280,9 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
     move.backupWhiteMaterial = board[IDX_WHITE_MATERIAL];
     move.backupBlackMaterial = board[IDX_BLACK_MATERIAL];
     move.backupEpField = board[IDX_ENPASSANT_FIELD];
+    move.backupPositional = board[IDX_POSITIONAL];
+    move.backupWhitePieces = board[IDX_WHITE_PIECES];
+    move.backupBlackPieces = board[IDX_BLACK_PIECES];
     if (move.enPassant) move.backupEpTakenField = board[move.enPassantTakenField];
 
     if (move.castlingType != KestrionMove::CASTLING_NONE) {
@@ -203,9 +292,15 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
         makeCastling(board, move, colour);
     } else {
         std::int64_t key = board[IDX_ZOBRIST_KEY];
+        std::int64_t positional = board[IDX_POSITIONAL] - getPositionalValue(board[from], from) -
+                                  getPositionalValue(board[to], to);
         // 2. A captured piece leaves the material sum and the key (a king takes nothing off).
         const std::int64_t victim = board[to];
+        const int ownPieces = colour == OWNER_WHITE ? IDX_WHITE_PIECES : IDX_BLACK_PIECES;
+        const int opponentPieces = colour == OWNER_WHITE ? IDX_BLACK_PIECES : IDX_WHITE_PIECES;
+        board[ownPieces] ^= getSquareBit(from) | getSquareBit(to);
         if (victim & invertColor(colour)) {
+            board[opponentPieces] &= ~getSquareBit(to);
             board[opponentMaterial] -= getMaterialValue(victim);
             key ^= zobrist(1 - me, victim, to);
             move.capture = true;
@@ -221,14 +316,18 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
         key ^= ZOBRIST_FACTORS[me][getZobristType(move.piece)][BOARD121[from]];
         board[to] = placed + colour + 0x802;
         key ^= ZOBRIST_FACTORS[me][getZobristType(placed)][BOARD121[to]];
+        positional += getPositionalValue(board[to], to);
         if (move.enPassant) {
             const int taken = colour == OWNER_WHITE ? to - 10 : to + 10;
+            positional -= getPositionalValue(board[taken], taken);
+            board[opponentPieces] &= ~getSquareBit(taken);
             board[taken] = EMPTY_FIELD;
             board[opponentMaterial] -= MATERIAL_PAWN;
             key ^= ZOBRIST_FACTORS[1 - me][ZOBRIST_PAWN][BOARD121[taken]];
             move.capture = true;
         }
         board[IDX_ZOBRIST_KEY] = key;
+        board[IDX_POSITIONAL] = positional;
     }
     board[IDX_ENPASSANT_FIELD] = move.leavingEnPassantField > 0 ? move.leavingEnPassantField : -1;
     board[IDX_ZOBRIST_KEY] ^= ZOBRIST_SIDE_TO_MOVE;
@@ -243,6 +342,9 @@ inline void KestrionBoard::unmakeMove(KestrionBoardArray& board, const KestrionM
     board[IDX_WHITE_KING] = move.backupWhiteKing;
     board[IDX_WHITE_MATERIAL] = move.backupWhiteMaterial;
     board[IDX_ENPASSANT_FIELD] = move.backupEpField;
+    board[IDX_POSITIONAL] = move.backupPositional;
+    board[IDX_WHITE_PIECES] = move.backupWhitePieces;
+    board[IDX_BLACK_PIECES] = move.backupBlackPieces;
     if (move.enPassant) board[move.enPassantTakenField] = move.backupEpTakenField;
     if (move.castlingType != KestrionMove::CASTLING_NONE) {
         const int corner = move.castlingRook;

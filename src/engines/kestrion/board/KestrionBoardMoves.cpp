@@ -1,5 +1,7 @@
 // Move generation over the engine board: the common frame around the piece generators, the
 // legal-move filter of the root and the check test.
+#include <bit>
+
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/pieces/KestrionBishop.h"
 #include "engines/kestrion/board/pieces/KestrionKing.h"
@@ -13,7 +15,8 @@ namespace kestrion {
 namespace {
 
 // The frame both lists share: the opponent's victim values and target squares, the own pieces
-// from a1 to h8, one generator per piece; `kCapturesOnly` picks the capture generators.
+// from a1 to h8 (found through the board's piece squares, in the order a scan of the squares
+// finds them), one generator per piece; `kCapturesOnly` picks the capture generators.
 template <bool kCapturesOnly>
 void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int colour) {
     moves.clearValid();
@@ -21,9 +24,12 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
     const KestrionVictimValues victims(board, opponent);
     const KestrionTargetFields targets(board, opponent);
     int count = 0;
-    for (int sq = 21; sq <= 98; ++sq) {
+    auto pieces = static_cast<std::uint64_t>(
+        board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES
+                                    : KestrionBoard::IDX_BLACK_PIECES]);
+    for (; pieces != 0; pieces &= pieces - 1) {
+        const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
         const std::int64_t code = board[sq];
-        if (!(code & colour)) continue;
         if (code & PIECE_PAWN) {
             count = kCapturesOnly
                         ? KestrionPawn::generateHitMoves(sq, count, moves, board, colour, victims)
@@ -75,10 +81,11 @@ std::vector<KestrionMove> KestrionBoard::generateLegalMovesList(KestrionBoardArr
     generatePseudoMoveList(pseudo, board, colour);
     std::vector<KestrionMove> legal;
     legal.reserve(pseudo.size());
+    const bool inCheck = isKingSlotAttacked(board, colour);
     for (int i = 0; i < pseudo.size(); ++i) {
         KestrionMove& move = pseudo[i];
         makeMove(board, move, colour);
-        const bool attacked = isKingSlotAttacked(board, colour);
+        const bool attacked = leavesKingAttacked(board, move, colour, inCheck);
         unmakeMove(board, move);
         if (!attacked) legal.push_back(move);
     }

@@ -33,6 +33,8 @@ public:
         backupWhiteKing = backupBlackKing = backupWhiteMaterial = backupBlackMaterial = -1;
         backupCastlingRook = backupCastlingRookTo = -1;
         backupCastelingWhite = backupCastelingBlack = backupZobrist = -1;
+        backupPositional = 0;
+        backupWhitePieces = backupBlackPieces = 0;
     }
 
     // A fresh move record; the generator adds capture, en-passant, castling and ordering data.
@@ -51,6 +53,29 @@ public:
     }
     void set(int fromSquare, int toSquare, int movingPiece, int promotionPiece) {
         set(fromSquare, toSquare, movingPiece, promotionPiece, -1);
+    }
+
+    // set() for the generators, which write thousands of records per search: the same move
+    // fields, but the undo fields keep whatever they held, since makeMove writes every undo
+    // field that unmakeMove will read before it reads it.
+    void setGenerated(int fromSquare, int toSquare, int movingPiece, int promotionPiece,
+                      int leavingEnPassant) {
+        from = fromSquare;
+        to = toSquare;
+        piece = movingPiece;
+        promotion = promotionPiece;
+        leavingEnPassantField = leavingEnPassant;
+        enPassantTakenField = castlingRook = -1;
+        castlingType = CASTLING_NONE;
+        score = scoreDepth = orderingScore = 0;
+        enPassant = capture = false;
+        valid = true;
+    }
+    void setGenerated(int fromSquare, int toSquare, int movingPiece) {
+        setGenerated(fromSquare, toSquare, movingPiece, movingPiece, -1);
+    }
+    void setGenerated(int fromSquare, int toSquare, int movingPiece, int promotionPiece) {
+        setGenerated(fromSquare, toSquare, movingPiece, promotionPiece, -1);
     }
 
     bool isCastlingShort() const { return castlingType == CASTLING_SHORT; }
@@ -100,6 +125,11 @@ public:
     std::int64_t backupCastelingWhite = -1;
     std::int64_t backupCastelingBlack = -1;
     std::int64_t backupZobrist = -1;
+    // The board's piece-square balance before the move (see KestrionBoard::IDX_POSITIONAL).
+    std::int64_t backupPositional = 0;
+    // The board's piece squares of both sides before the move.
+    std::int64_t backupWhitePieces = 0;
+    std::int64_t backupBlackPieces = 0;
 };
 
 }  // namespace kestrion

@@ -7,6 +7,7 @@ namespace kestrion {
 
 // Kept out of line so that the generators stay small around their one range test.
 void KestrionMoveList::throwFull() {
+    count_ = MOVE_LIST_SIZE;
     throw std::out_of_range("A move list holds at most " + std::to_string(MOVE_LIST_SIZE) +
                             " moves");
 }
@@ -23,6 +24,34 @@ void KestrionMoveList::sortByOrderingScore() {
             --j;
         }
         moves_[j] = moving;
+    }
+}
+
+}  // namespace kestrion
+
+namespace kestrion {
+
+// The insertion sort above on (score, index) pairs kept apart from the records: the same
+// comparisons, so the same stable order, at the cost of moving a few bytes instead of whole
+// records.
+void KestrionMoveList::orderByOrderingScore() {
+    std::array<int, MOVE_LIST_SIZE> scores;
+    for (int i = 0; i < count_; ++i) {
+        scores[i] = moves_[i].orderingScore;
+        order_[i] = static_cast<std::uint8_t>(i);
+    }
+    for (int i = 1; i < count_; ++i) {
+        const int score = scores[i];
+        if (score <= scores[i - 1]) continue;
+        const std::uint8_t index = order_[i];
+        int j = i;
+        while (j > 0 && scores[j - 1] < score) {
+            scores[j] = scores[j - 1];
+            order_[j] = order_[j - 1];
+            --j;
+        }
+        scores[j] = score;
+        order_[j] = index;
     }
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engines/kestrion/board/KestrionMove.h"
 
 namespace kestrion {
 
-// Capacity of one move list. Positions reached in play have far fewer moves; a position with
-// more is refused rather than written past the end of the list.
-constexpr int MOVE_LIST_SIZE = 100;
+// Capacity of one move list: room for every legal position (218 legal moves is the most any
+// known position has) and for the few pseudo-legal moves that leave the own king attacked on
+// top of them. A list that would need more is refused rather than written past its end.
+constexpr int MOVE_LIST_SIZE = 256;
+static_assert(MOVE_LIST_SIZE <= 256, "record indices are kept in bytes");
 
 // One ply's moves: exactly MOVE_LIST_SIZE records, allocated once by their owner and reused.
 // A generator clears `valid` on every record and then fills records 0, 1, 2, ... in generation
@@ -24,9 +27,10 @@ public:
     int size() const { return count_; }
     static constexpr int capacity() { return MOVE_LIST_SIZE; }
 
-    // Start of a generation: no record is valid any more.
+    // Start of a generation: no record is valid any more. Only the records of the last
+    // generation can be valid, so only they are cleared.
     void clearValid() {
-        for (KestrionMove& move : moves_) move.valid = false;
+        for (int i = 0; i < count_; ++i) moves_[i].valid = false;
         count_ = 0;
     }
 
@@ -41,6 +45,11 @@ public:
     // Sorts the generated records by orderingScore, highest first; equal scores keep
     // generation order. Gives the valid moves the same order as a stable sort of all records.
     void sortByOrderingScore();
+    // The same order without moving the records, which are large: afterwards inOrder(0),
+    // inOrder(1), ... inOrder(size() - 1) are the records as sortByOrderingScore() would
+    // leave them. What the search uses at every node.
+    void orderByOrderingScore();
+    KestrionMove& inOrder(int index) { return moves_[order_[index]]; }
 
     auto begin() { return moves_.begin(); }
     auto end() { return moves_.end(); }
@@ -48,9 +57,12 @@ public:
     auto end() const { return moves_.end(); }
 
 private:
-    [[noreturn]] static void throwFull();
+    // Every record is valid then, so the next clearValid() clears all of them.
+    [[noreturn]] void throwFull();
 
     std::array<KestrionMove, MOVE_LIST_SIZE> moves_{};
+    // Record indices in search order, set by orderByOrderingScore().
+    std::array<std::uint8_t, MOVE_LIST_SIZE> order_{};
     int count_ = 0;
 };
 

@@ -16,17 +16,24 @@ std::uint64_t KestrionPerft::perft(KestrionBoardArray& board, int colour, int de
 }
 
 // Every pseudo-legal move is made, kept when the mover's king is safe, and taken back; at the
-// last ply the legal moves are counted without descending further.
+// last ply the legal moves are counted without descending further, and those that cannot
+// leave the king attacked without even being played.
 std::uint64_t KestrionPerft::count(KestrionBoardArray& board, int colour, int depth, int ply) {
     if (depth == 0) return 1;
     KestrionMoveList& moves = lists_[ply];
     KestrionBoard::generatePseudoMoveList(moves, board, colour);
     const int opponent = KestrionBoard::invertColor(colour);
+    const bool inCheck = KestrionBoard::isKingSlotAttacked(board, colour);
     std::uint64_t nodes = 0;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves[i];
+        // A last-ply move that cannot expose the king is legal: counted without playing it.
+        if (depth == 1 && !inCheck && !KestrionBoard::canExposeKing(board, move, colour)) {
+            ++nodes;
+            continue;
+        }
         KestrionBoard::makeMove(board, move, colour);
-        if (!KestrionBoard::isKingSlotAttacked(board, colour)) {
+        if (!KestrionBoard::leavesKingAttacked(board, move, colour, inCheck)) {
             nodes += depth == 1 ? 1 : count(board, opponent, depth - 1, ply + 1);
         }
         KestrionBoard::unmakeMove(board, move);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/ai/Evaluation.h"
 #include "engines/kestrion/ai/KestrionAiTools.h"
+#include "engines/kestrion/board/KestrionPerftPositions.h"
 
 namespace kestrion {
 namespace {
@@ -132,6 +134,43 @@ TEST(Evaluation, BlackTablesMirrorWhiteTables) {
     EXPECT_EQ(T::KNIGHT_WHITE_VALUES[31], -35);
     EXPECT_EQ(T::BISHOP_WHITE_VALUES[21], -20);
     EXPECT_EQ(T::PAWN_WHITE_VALUES[54], 25);  // d4
+}
+
+// Every position of the perft trees, reached by make and left by unmake: the evaluation from
+// the board's piece-square balance equals the one that scans the board, for both colours,
+// and taking the moves back restores the balance with the rest of the board.
+void expectBalanceAlongTree(KestrionBoardArray& board, int colour, int depth,
+                            std::vector<KestrionMoveList>& lists, int& checked) {
+    ASSERT_EQ(Evaluation::evaluatePosition(board, OWNER_WHITE),
+              Evaluation::evaluatePositionByScan(board, OWNER_WHITE));
+    ASSERT_EQ(Evaluation::evaluatePosition(board, OWNER_BLACK),
+              Evaluation::evaluatePositionByScan(board, OWNER_BLACK));
+    ++checked;
+    if (depth == 0) return;
+    KestrionMoveList& moves = lists[static_cast<size_t>(depth)];
+    KB::generatePseudoMoveList(moves, board, colour);
+    for (int i = 0; i < moves.size(); ++i) {
+        KB::makeMove(board, moves[i], colour);
+        if (!KB::isKingSlotAttacked(board, colour)) {
+            expectBalanceAlongTree(board, KB::invertColor(colour), depth - 1, lists, checked);
+        }
+        KB::unmakeMove(board, moves[i]);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(Evaluation, BalanceSlotFollowsEveryMove) {
+    for (const KestrionPerftPosition& perft : KestrionPerftPositions::getAll()) {
+        SCOPED_TRACE(perft.name);
+        EnginePosition position = engineFromFen(perft.fen);
+        const KestrionBoardArray before = position.board;
+        const int depth = perft.getDepthWithin(100000);
+        std::vector<KestrionMoveList> lists(static_cast<size_t>(depth) + 1);
+        int checked = 0;
+        expectBalanceAlongTree(position.board, position.colour, depth, lists, checked);
+        EXPECT_EQ(position.board, before);
+        EXPECT_GT(checked, static_cast<int>(perft.getNodes(depth)));
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "engines/kestrion/board/pieces/KestrionPiece.h"
 
 namespace kestrion {
@@ -255,14 +256,20 @@ TEST(KestrionMoveGeneration, PerCallTables) {
     EXPECT_EQ(std::count(targets.begin(), targets.end(), true), 62);
 }
 
-// More moves than a list holds are refused instead of written past its end.
-TEST(KestrionMoveGeneration, OverfullListIsRefused) {
-    const EnginePosition position =
-        engineFromFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");  // 218 moves
+// The position with the most legal moves known (218) fits a list, at the root and below it;
+// a list refuses only what no position needs.
+TEST(KestrionMoveGeneration, MostMovesPositionFitsTheList) {
+    const EnginePosition position = engineFromFen(KestrionPerftPositions::get("maxmoves").fen);
     KestrionMoveList moves;
-    EXPECT_THROW(KB::generatePseudoMoveList(moves, position.board, OWNER_WHITE), std::out_of_range);
+    KB::generatePseudoMoveList(moves, position.board, OWNER_WHITE);
+    EXPECT_GE(moves.size(), 218);
     KestrionBoardArray board = position.board;
-    EXPECT_THROW(KB::generateLegalMovesList(board, OWNER_WHITE), std::out_of_range);
+    EXPECT_EQ(KB::generateLegalMovesList(board, OWNER_WHITE).size(), 218u);
+    EXPECT_EQ(board, position.board);
+    // A list reused after a fuller one holds exactly the new moves.
+    const EnginePosition start = engineFromFen(KestrionPerftPositions::get("start").fen);
+    KB::generatePseudoMoveList(moves, start.board, OWNER_WHITE);
+    EXPECT_EQ(std::count_if(moves.begin(), moves.end(), [](auto& m) { return m.valid; }), 20);
 }
 
 TEST(KestrionMoveGeneration, SortByOrderingScoreIsStableAndDescending) {

@@ -57,7 +57,7 @@ private:
             isSafe(board, home, colour) && isSafe(board, home - 1, colour) &&
             isSafe(board, home - 2, colour)) {
             KestrionMove& move = moves.slot(count++);
-            move.set(home, home - 2, PIECE_KING);
+            move.setGenerated(home, home - 2, PIECE_KING);
             move.castlingType = KestrionMove::CASTLING_LONG;
             move.castlingRook = longCorner;
         }
@@ -66,7 +66,7 @@ private:
             (board[home + 2] & FIELD_EMPTY) && isSafe(board, home, colour) &&
             isSafe(board, home + 1, colour) && isSafe(board, home + 2, colour)) {
             KestrionMove& move = moves.slot(count++);
-            move.set(home, home + 2, PIECE_KING);
+            move.setGenerated(home, home + 2, PIECE_KING);
             move.castlingType = KestrionMove::CASTLING_SHORT;
             move.castlingRook = shortCorner;
         }

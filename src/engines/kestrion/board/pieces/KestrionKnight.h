@@ -22,7 +22,7 @@ public:
                 KestrionPiece::addCapture(moves, count++, square, to, PIECE_KNIGHT,
                                           victim - ATTACKER_VALUE);
             } else {
-                moves.slot(count++).set(square, to, PIECE_KNIGHT);
+                moves.slot(count++).setGenerated(square, to, PIECE_KNIGHT);
             }
         }
         return count;

@@ -20,15 +20,15 @@ public:
         if (board[t1] & FIELD_EMPTY) {
             if (isPromotionRank(t1)) {
                 for (int promotion : PROMOTIONS) {
-                    moves.slot(count++).set(square, t1, PIECE_PAWN, promotion);
+                    moves.slot(count++).setGenerated(square, t1, PIECE_PAWN, promotion);
                 }
             } else {
-                moves.slot(count++).set(square, t1, PIECE_PAWN);
+                moves.slot(count++).setGenerated(square, t1, PIECE_PAWN);
             }
             // The moved bit, not the rank, tells whether the pawn may still double-step.
             const int t2 = square + 20 * p;
             if (!(board[square] & FIELD_MOVED) && (board[t2] & FIELD_EMPTY)) {
-                moves.slot(count++).set(square, t2, PIECE_PAWN, PIECE_PAWN, t1);
+                moves.slot(count++).setGenerated(square, t2, PIECE_PAWN, PIECE_PAWN, t1);
             }
         }
         return generateHitMoves(square, count, moves, board, colour, victims);
@@ -44,7 +44,7 @@ public:
                 if (isPromotionRank(t)) {
                     for (int promotion : PROMOTIONS) {
                         KestrionMove& move = moves.slot(count++);
-                        move.set(square, t, PIECE_PAWN, promotion);
+                        move.setGenerated(square, t, PIECE_PAWN, promotion);
                         move.capture = true;
                         move.orderingScore = victim - ATTACKER_VALUE;
                     }
@@ -55,7 +55,7 @@ public:
             }
             if (board[KestrionBoard::IDX_ENPASSANT_FIELD] == t) {
                 KestrionMove& move = moves.slot(count++);
-                move.set(square, t, PIECE_PAWN);
+                move.setGenerated(square, t, PIECE_PAWN);
                 move.enPassant = true;
                 move.enPassantTakenField = t - 10 * p;
                 move.capture = true;

@@ -85,7 +85,7 @@ public:
     static void addCapture(KestrionMoveList& moves, int count, int from, int to, int piece,
                            int orderingScore) {
         KestrionMove& move = moves.slot(count);
-        move.set(from, to, piece);
+        move.setGenerated(from, to, piece);
         move.capture = true;
         move.orderingScore = orderingScore;
     }

@@ -21,7 +21,7 @@ public:
                                               victim - attackerValue);
                     break;
                 }
-                moves.slot(count++).set(square, to, piece);
+                moves.slot(count++).setGenerated(square, to, piece);
             }
         }
         return count;
