@@ -315,10 +315,11 @@ TEST(XBoardProgramTest, OnlyTheWordXboardSelectsTheEngineMode) {
             EXPECT_EQ(status, 0);
             EXPECT_EQ(out, std::vector<std::string>{FEATURE_LINE});
         } else {
-            // No desktop front end in this build: one line says so.
+            // The desktop, which cannot open its window without a display: one line says so.
             EXPECT_NE(status, 0);
             EXPECT_EQ(out, std::vector<std::string>{});
-            EXPECT_EQ(errors.size(), 1u);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("kestrion xboard"), std::string::npos) << errors[0];
             EXPECT_FALSE(std::filesystem::exists(userDir(home)));
         }
     }

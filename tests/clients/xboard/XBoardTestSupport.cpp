@@ -72,7 +72,13 @@ ChildProcess::ChildProcess(const std::string& executable, const std::vector<std:
     // The environment is built before fork: the child of a threaded test may only exec.
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::string_view(*e).starts_with("HOME=")) continue;
+        const std::string_view entry(*e);
+        // Without a display, a start in desktop mode ends at once with its message instead
+        // of opening a window that nobody closes.
+        if (entry.starts_with("HOME=") || entry.starts_with("DISPLAY=") ||
+            entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=")) {
+            continue;
+        }
         environment.emplace_back(*e);
     }
     environment.push_back("HOME=" + home);

@@ -24,7 +24,7 @@ private:
 };
 
 // A built program (below the build directory) started with pipes on standard input, output
-// and error, and with HOME set to a directory of the test's choosing.
+// and error, with HOME set to a directory of the test's choosing and no display.
 class ChildProcess {
 public:
     ChildProcess(const std::string& executable, const std::vector<std::string>& args,

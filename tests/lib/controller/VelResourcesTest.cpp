@@ -85,6 +85,7 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"EngineSettings.FixedTimePerGame", "Fixed time per x moves"},
         {"EngineSettings.Sec", "Sec."},
         {"EngineSettings.Moves", "Moves"},
+        {"EngineSettings.NumberMissing", "Please enter a number in every field."},
         {"Engine.Title", "Engine"},
         {"Engine.MoveNow", "Move now!"},
         {"About.Title", "About"},
