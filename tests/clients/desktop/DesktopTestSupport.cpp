@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <fstream>
 
@@ -89,6 +90,11 @@ std::string DesktopFixture::chooseFileFor(const std::string& menuKey,
         [file](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             dialog->selectFile(QString::fromStdString(file.string()));
+            // selectFile leaves the name field empty while the dialog's model is still reading
+            // the directory; the full path typed into the field is what a user would do.
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                name->setText(QString::fromStdString(file.string()));
+            }
             static_cast<QDialog*>(dialog)->accept();
         },
         [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; });
