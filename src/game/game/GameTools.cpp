@@ -143,4 +143,28 @@ int invertColor(int color) {
     throw GameException("Unknown play color");
 }
 
+std::optional<GameEnding> getGameEnding(const GameState& state) {
+    struct Ending {
+        bool (GameState::*test)() const;
+        GameEnding ending;
+    };
+    static constexpr Ending ENDINGS[] = {
+        {&GameState::whiteMates, {"Game finished. White mates!", "1-0 {White mates}"}},
+        {&GameState::blackMates, {"Game finished. Black mates!", "0-1 {Black mates}"}},
+        {&GameState::remisByMaterial,
+         {"Game finished. Remis by material!", "1/2-1/2 {Draw by material}"}},
+        {&GameState::remisByFifty,
+         {"Game finished. Remis by 50 moves rule!", "1/2-1/2 {Draw by repetition 50}"}},
+        {&GameState::remisByThree,
+         {"Game finished. Remis by 3 times board repetition!",
+          "1/2-1/2 {Draw by position repetition 3}"}},
+        {&GameState::remisByStaleMate,
+         {"Game finished. Remis by stale mate!", "1/2-1/2 {Draw by Stale Mate}"}},
+    };
+    for (const Ending& ending : ENDINGS) {
+        if ((state.*ending.test)()) return ending.ending;
+    }
+    return std::nullopt;
+}
+
 }  // namespace kestrion::GameTools

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -29,6 +30,14 @@ bool isThreeRemis(const std::vector<Board>& boards);
 
 // Neither side can ever mate: bare kings, a single minor piece, or bishops all on one colour.
 bool isMaterialRemis(const Board& board);
+
+// How a finished game ended, as the front ends announce it: the text they log and the result
+// text with its reason ("1-0 {White mates}"). Empty while the game goes on.
+struct GameEnding {
+    const char* logText;
+    const char* resultText;
+};
+std::optional<GameEnding> getGameEnding(const GameState& state);
 
 bool isInCheck(const Board& board, int color);
 bool isMate(const Board& board, int color);

@@ -13,6 +13,7 @@
 #include "clients/desktop/gui/Desktop.h"
 #include "engines/BuiltInEngines.h"
 #include "engines/kestrion/OpeningBook.h"
+#include "game/game/GameTools.h"
 #include "game/pgn/PGN.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/FileTools.h"
@@ -384,30 +385,10 @@ void DesktopController::handleComputeNextMoveFinished(
 }
 
 void DesktopController::announceGameEnd(const GameState& state) {
-    struct Ending {
-        bool (GameState::*test)() const;
-        const char* logText;
-        const char* text;
-    };
-    static constexpr Ending ENDINGS[] = {
-        {&GameState::whiteMates, "Game finished. White mates!", "1-0 {White mates}"},
-        {&GameState::blackMates, "Game finished. Black mates!", "0-1 {Black mates}"},
-        {&GameState::remisByMaterial, "Game finished. Remis by material!",
-         "1/2-1/2 {Draw by material}"},
-        {&GameState::remisByFifty, "Game finished. Remis by 50 moves rule!",
-         "1/2-1/2 {Draw by repetition 50}"},
-        {&GameState::remisByThree, "Game finished. Remis by 3 times board repetition!",
-         "1/2-1/2 {Draw by position repetition 3}"},
-        {&GameState::remisByStaleMate, "Game finished. Remis by stale mate!",
-         "1/2-1/2 {Draw by Stale Mate}"},
-    };
-    for (const Ending& ending : ENDINGS) {
-        if ((state.*ending.test)()) {
-            log().info(ending.logText);
-            if (desktop_) desktop_->announceGameEnd(ending.text);
-            return;
-        }
-    }
+    const std::optional<GameTools::GameEnding> ending = GameTools::getGameEnding(state);
+    if (!ending) return;
+    log().info(ending->logText);
+    if (desktop_) desktop_->announceGameEnd(ending->resultText);
 }
 
 void DesktopController::handleUncaughtError(std::exception_ptr error) {

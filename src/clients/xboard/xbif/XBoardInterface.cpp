@@ -15,6 +15,7 @@
 #include "game/GameControllerException.h"
 #include "game/board/Board.h"
 #include "game/game/GameException.h"
+#include "game/game/GameTools.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/TextTools.h"
 #include "lib/logging/Logger.h"
@@ -534,30 +535,10 @@ void XBoardInterface::setTime(const std::string& line) {
 }
 
 void XBoardInterface::announceGameEnd(const GameState& state) {
-    struct Ending {
-        bool (GameState::*test)() const;
-        const char* logText;
-        const char* line;
-    };
-    static constexpr Ending ENDINGS[] = {
-        {&GameState::whiteMates, "Game finished. White mates!", "1-0 {White mates}"},
-        {&GameState::blackMates, "Game finished. Black mates!", "0-1 {Black mates}"},
-        {&GameState::remisByMaterial, "Game finished. Remis by material!",
-         "1/2-1/2 {Draw by material}"},
-        {&GameState::remisByFifty, "Game finished. Remis by 50 moves rule!",
-         "1/2-1/2 {Draw by repetition 50}"},
-        {&GameState::remisByThree, "Game finished. Remis by 3 times board repetition!",
-         "1/2-1/2 {Draw by position repetition 3}"},
-        {&GameState::remisByStaleMate, "Game finished. Remis by stale mate!",
-         "1/2-1/2 {Draw by Stale Mate}"},
-    };
-    for (const Ending& ending : ENDINGS) {
-        if ((state.*ending.test)()) {
-            log().info(ending.logText);
-            sendToXBoard(ending.line);
-            return;
-        }
-    }
+    const std::optional<GameTools::GameEnding> ending = GameTools::getGameEnding(state);
+    if (!ending) return;
+    log().info(ending->logText);
+    sendToXBoard(ending->resultText);
 }
 
 void XBoardInterface::sendToXBoard(const std::string& text) {
