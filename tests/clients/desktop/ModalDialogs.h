@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -15,37 +14,25 @@ namespace kestrion::test {
 
 // Answers a modal dialog that the code under test is about to open (and wait for): every
 // few milliseconds a timer looks at QApplication::activeModalWidget(); the first visible one
-// that `accept` (if given) takes is handed to `answer`, which must close it. A dialog that is
-// still open on the next look is answered again: a file dialog may refuse its first accept
-// while it is still reading the directory. The timer gives up after `timeoutMs`, closing
-// whatever modal widget is open so a test fails instead of hanging.
+// that `accept` (if given) takes is handed to `answer`, which must close it. The timer gives
+// up after `timeoutMs`, closing whatever modal widget is open so a test fails instead of
+// hanging.
 inline void answerNextModal(std::function<void(QWidget*)> answer,
                             std::function<bool(QWidget*)> accept = {}, int timeoutMs = 20000) {
     auto* timer = new QTimer(qApp);
     auto* clock = new QElapsedTimer;
-    auto* answered = new QPointer<QWidget>;
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget* modal = QApplication::activeModalWidget();
-        const bool visible = modal != nullptr && modal->isVisible();
-        const bool again = !answered->isNull() && modal == answered->data() && visible;
-        const bool found = again || (answered->isNull() && visible && (!accept || accept(modal)));
-        const bool done = !answered->isNull() && !again;
-        if (!done && !found && clock->elapsed() < timeoutMs) return;
-        if (found && clock->elapsed() < timeoutMs) {
-            *answered = modal;
-            answer(modal);
-            return;
-        }
-        const bool neverFound = answered->isNull();
+        const bool found = modal != nullptr && modal->isVisible() && (!accept || accept(modal));
+        if (!found && clock->elapsed() < timeoutMs) return;
         timer->stop();
         timer->deleteLater();
         delete clock;
-        delete answered;
-        if (done) return;
-        if (modal != nullptr) {
-            ADD_FAILURE() << (neverFound ? "the expected dialog did not appear"
-                                         : "the dialog did not close when answered");
+        if (found) {
+            answer(modal);
+        } else if (modal != nullptr) {
+            ADD_FAILURE() << "the expected dialog did not appear";
             modal->close();
         } else {
             ADD_FAILURE() << "no dialog appeared";
