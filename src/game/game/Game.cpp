@@ -1,6 +1,7 @@
 #include "game/game/Game.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "game/chess/Chess.h"
@@ -32,10 +33,17 @@ void logInitialBoard(const Board& board) {
     if (detailed()) log().fine("Initial chessboard:" + ChessTools::dumpBoard(board));
 }
 
+// Counters beyond this leave no room for turning moves into plies and playing on; no game
+// comes near it.
+constexpr int MAX_FEN_COUNTER = std::numeric_limits<int>::max() / 4;
+
 int readFenNumber(const std::string& text, const std::string& what) {
     int value = -1;
     if (!TextTools::parseInt(text, value) || value < 0) {
         throw GameException("FEN " + what + " is not a number: \"" + text + "\"");
+    }
+    if (value > MAX_FEN_COUNTER) {
+        throw GameException("FEN " + what + " is too large: \"" + text + "\"");
     }
     return value;
 }

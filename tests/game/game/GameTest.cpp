@@ -129,9 +129,11 @@ TEST(GameTest, FenRefusals) {
 
 // A FEN read from a PGN tag or typed into a dialog is refused with the game's own error,
 // whatever field is malformed.
-TEST(GameTest, MalformedEnPassantFieldIsTheGamesError) {
+TEST(GameTest, MalformedEnPassantFieldOrCounterIsTheGamesError) {
     for (const char* fen :
-         {"4k3/8/8/3Pp3/8/8/8/4K3 w - 0 0 1", "4k3/8/8/3Pp3/8/8/8/4K3 w - e 0 1"}) {
+         {"4k3/8/8/3Pp3/8/8/8/4K3 w - 0 0 1", "4k3/8/8/3Pp3/8/8/8/4K3 w - e 0 1",
+          // Move counters whose plies would overflow.
+          "4k3/8/8/8/8/8/8/4K3 w - - 0 1444444244", "4k3/8/8/8/8/8/8/4K3 b - - 2147483647 1"}) {
         SCOPED_TRACE(fen);
         EXPECT_THROW(Game{std::string(fen)}, GameException);
     }
