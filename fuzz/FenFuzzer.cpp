@@ -77,32 +77,19 @@ void checkSanOfEveryMove(const Game& game) {
     }
 }
 
-std::string modelPerft(const dev::Position& position) {
+// The leaf counts of both generators at depth 2, as the developer client prints them.
+std::string perftText(void (*perft)(const dev::Position&, int, std::ostream&),
+                      const dev::Position& position) {
     std::ostringstream out;
-    dev::modelPerft(position, 2, out);
-    return out.str();
-}
-
-std::optional<std::string> enginePerft(const dev::Position& position) {
-    std::ostringstream out;
-    try {
-        dev::enginePerft(position, 2, out);
-    } catch (const std::out_of_range& error) {
-        // Known fault, mended elsewhere: the engine's move lists are too short for positions
-        // with more than 100 pseudo-legal moves. Skipped until they are sized for every
-        // position; then this never happens.
-        if (std::string(error.what()).starts_with("A move list holds at most")) return {};
-        throw;
-    }
+    perft(position, 2, out);
     return out.str();
 }
 
 void checkPerft(const Game& game) {
     const dev::Position position{game.getCurrentBoard(), game.getCurrentColorToMove()};
-    const std::optional<std::string> engine = enginePerft(position);
-    if (!engine) return;
-    const std::string model = modelPerft(position);
-    FUZZ_CHECK(*engine == model, game.getFEN() + "\nmodel " + model + "engine " + *engine);
+    const std::string engine = perftText(dev::enginePerft, position);
+    const std::string model = perftText(dev::modelPerft, position);
+    FUZZ_CHECK(engine == model, game.getFEN() + "\nmodel " + model + "engine " + engine);
 }
 
 }  // namespace
