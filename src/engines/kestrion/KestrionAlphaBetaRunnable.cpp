@@ -73,10 +73,12 @@ KestrionMoveList& KestrionAlphaBetaRunnable::currentMoves() {
     return (*movesBuffer_)[movesBufferDepth_];
 }
 
-bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour, bool inCheck) {
+bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour,
+                                              KestrionLegalityFilter& filter) {
     if (!move.valid) return false;
+    const bool needsTest = filter.mayExposeKing(board_, move);
     KestrionBoard::makeMove(board_, move, colour);
-    if (!KestrionBoard::leavesKingAttacked(board_, move, colour, inCheck)) return true;
+    if (!filter.leavesKingAttacked(board_, needsTest)) return true;
     KestrionBoard::unmakeMove(board_, move);
     return false;
 }
@@ -128,12 +130,12 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     const int alphaAtEntry = alpha;
     const int mateScore = (iterationDepth_ - depth) - VALUE_MATE;
     const int opponent = KestrionBoard::invertColor(colour);
-    const bool inCheck = KestrionBoard::isKingSlotAttacked(board_, colour);
+    KestrionLegalityFilter filter(colour, KestrionBoard::isKingSlotAttacked(board_, colour));
     int best = mateScore;
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.inOrder(i);
-        if (!makeLegalMove(move, colour, inCheck)) continue;
+        if (!makeLegalMove(move, colour, filter)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;
         ++movesBufferDepth_;
@@ -149,7 +151,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     }
     if (!anyLegal) {
         ++positionsEvaluated_;
-        return inCheck ? mateScore : 0;
+        return filter.isInCheck() ? mateScore : 0;
     }
     if (!table.isFull()) table.storeEntry(key, best, depth, boundOf(best, alphaAtEntry, beta));
     return best;
@@ -170,10 +172,11 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     bubbleSortMoves(moves);
     const int opponent = KestrionBoard::invertColor(colour);
     // Tested once for the node rather than after every capture; not at all without captures.
-    const bool inCheck = moves.size() > 0 && KestrionBoard::isKingSlotAttacked(board_, colour);
+    KestrionLegalityFilter filter(
+        colour, moves.size() > 0 && KestrionBoard::isKingSlotAttacked(board_, colour));
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.inOrder(i);
-        if (!makeLegalMove(move, colour, inCheck)) continue;
+        if (!makeLegalMove(move, colour, filter)) continue;
         ++movesBufferDepth_;
         const int score = -quiescentSearch(-beta, -alpha, opponent);
         --movesBufferDepth_;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/kestrion/board/KestrionLegalityFilter.h"
 #include "engines/kestrion/board/KestrionMove.h"
 #include "engines/kestrion/board/KestrionMoveList.h"
 
@@ -46,8 +47,8 @@ public:
 private:
     KestrionMoveList& currentMoves();
     // Plays a generated move; false, with the move taken back, when it is no move at all or
-    // leaves the mover's own king attacked. `inCheck`: whether that king is attacked now.
-    bool makeLegalMove(KestrionMove& move, int colour, bool inCheck);
+    // leaves the mover's own king attacked, as the node's filter finds.
+    bool makeLegalMove(KestrionMove& move, int colour, KestrionLegalityFilter& filter);
 
     KestrionEngine& engine_;
     KestrionMove& rootMove_;

@@ -135,17 +135,12 @@ public:
     static bool isInCheck(const KestrionBoardArray& board, int colour);
     // Whether the side that just moved left its own king attacked.
     static bool isKingSlotAttacked(const KestrionBoardArray& board, int colour);
-    // The legality filter for a generated move of `colour` just made on `board`: whether it
-    // left `colour`'s king attacked, given whether that king was attacked before the move.
-    // The same answer as isKingSlotAttacked after every move, with the attack test only run
-    // where an attack can have appeared (see canExposeKing).
-    static bool leavesKingAttacked(const KestrionBoardArray& board, const KestrionMove& move,
-                                   int colour, bool wasInCheck) {
-        return (wasInCheck || canExposeKing(board, move, colour)) &&
-               isKingSlotAttacked(board, colour);
-    }
-    // Whether a move (made on `board`) can have put the own king, not attacked before it,
-    // under attack: a king move (castling too) or en passant can; any other move only leaves
+    // The pieces of `colour` pinned to its king: each stands alone between the king and an
+    // enemy slider that moves along their line. As square bits (see getSquareBit); none
+    // when the king slot holds no square of the board.
+    static std::uint64_t getPinnedPieces(const KestrionBoardArray& board, int colour);
+    // Whether a move (on `board`, made or not) can have put the own king, not attacked before
+    // it, under attack: a king move (castling too) or en passant can; any other move only leaves
     // its square and fills or captures on another, and only a slider's ray through the square
     // it left can open, so only a move from a square on a rank, file or diagonal of the king.
     static bool canExposeKing(const KestrionBoardArray& board, const KestrionMove& move,

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/kestrion/board/KestrionLegalityFilter.h"
 #include "engines/kestrion/board/pieces/KestrionBishop.h"
 #include "engines/kestrion/board/pieces/KestrionKing.h"
 #include "engines/kestrion/board/pieces/KestrionKnight.h"
@@ -81,11 +82,12 @@ std::vector<KestrionMove> KestrionBoard::generateLegalMovesList(KestrionBoardArr
     generatePseudoMoveList(pseudo, board, colour);
     std::vector<KestrionMove> legal;
     legal.reserve(pseudo.size());
-    const bool inCheck = isKingSlotAttacked(board, colour);
+    KestrionLegalityFilter filter(colour, isKingSlotAttacked(board, colour));
     for (int i = 0; i < pseudo.size(); ++i) {
         KestrionMove& move = pseudo[i];
+        const bool needsTest = filter.mayExposeKing(board, move);
         makeMove(board, move, colour);
-        const bool attacked = leavesKingAttacked(board, move, colour, inCheck);
+        const bool attacked = filter.leavesKingAttacked(board, needsTest);
         unmakeMove(board, move);
         if (!attacked) legal.push_back(move);
     }
@@ -101,6 +103,25 @@ bool KestrionBoard::isInCheck(const KestrionBoardArray& board, int colour) {
 bool KestrionBoard::isKingSlotAttacked(const KestrionBoardArray& board, int colour) {
     const std::int64_t king = board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING];
     return KestrionPiece::isKingAttacked(board, static_cast<int>(king), colour);
+}
+
+std::uint64_t KestrionBoard::getPinnedPieces(const KestrionBoardArray& board, int colour) {
+    const auto king =
+        static_cast<int>(board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING]);
+    if (king < 21 || king > 98 || !KestrionPiece::BOARD_LEGAL[king]) return 0;
+    const std::int64_t* cells = board.data();
+    const std::int64_t opponent = invertColor(colour);
+    const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
+    const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
+    using P = KestrionPiece;
+    return P::pinnedOnRay<11>(cells, king, colour, opponent, diagonal) |
+           P::pinnedOnRay<-11>(cells, king, colour, opponent, diagonal) |
+           P::pinnedOnRay<9>(cells, king, colour, opponent, diagonal) |
+           P::pinnedOnRay<-9>(cells, king, colour, opponent, diagonal) |
+           P::pinnedOnRay<1>(cells, king, colour, opponent, straight) |
+           P::pinnedOnRay<-1>(cells, king, colour, opponent, straight) |
+           P::pinnedOnRay<10>(cells, king, colour, opponent, straight) |
+           P::pinnedOnRay<-10>(cells, king, colour, opponent, straight);
 }
 
 std::array<int, 120> KestrionBoard::getEnemyPiecesValues(const KestrionBoardArray& board,

@@ -1,5 +1,7 @@
 #include "engines/kestrion/board/KestrionPerft.h"
 
+#include "engines/kestrion/board/KestrionLegalityFilter.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -23,17 +25,18 @@ std::uint64_t KestrionPerft::count(KestrionBoardArray& board, int colour, int de
     KestrionMoveList& moves = lists_[ply];
     KestrionBoard::generatePseudoMoveList(moves, board, colour);
     const int opponent = KestrionBoard::invertColor(colour);
-    const bool inCheck = KestrionBoard::isKingSlotAttacked(board, colour);
+    KestrionLegalityFilter filter(colour, KestrionBoard::isKingSlotAttacked(board, colour));
     std::uint64_t nodes = 0;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves[i];
+        const bool needsTest = filter.mayExposeKing(board, move);
         // A last-ply move that cannot expose the king is legal: counted without playing it.
-        if (depth == 1 && !inCheck && !KestrionBoard::canExposeKing(board, move, colour)) {
+        if (depth == 1 && !needsTest) {
             ++nodes;
             continue;
         }
         KestrionBoard::makeMove(board, move, colour);
-        if (!KestrionBoard::leavesKingAttacked(board, move, colour, inCheck)) {
+        if (!filter.leavesKingAttacked(board, needsTest)) {
             nodes += depth == 1 ? 1 : count(board, opponent, depth - 1, ply + 1);
         }
         KestrionBoard::unmakeMove(board, move);

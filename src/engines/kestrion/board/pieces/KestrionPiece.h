@@ -81,6 +81,21 @@ public:
         return (*t & opponent) && (*t & sliders & ~opponent);
     }
 
+    // The own piece that alone blocks the ray from `king` in direction D, as its square bit,
+    // when behind it the ray ends on an enemy slider of `sliders`; else 0.
+    template <int D>
+    static std::uint64_t pinnedOnRay(const std::int64_t* board, int king, std::int64_t own,
+                                     std::int64_t opponent, std::int64_t sliders) {
+        int t = king + D;
+        while (board[t] & FIELD_EMPTY) t += D;
+        if (!(board[t] & own)) return 0;
+        const int pinned = t;
+        t += D;
+        while (board[t] & FIELD_EMPTY) t += D;
+        if (!((board[t] & opponent) && (board[t] & sliders & ~opponent))) return 0;
+        return static_cast<std::uint64_t>(KestrionBoard::getSquareBit(pinned));
+    }
+
     // Records generated move number `count` as a capture with the given ordering score.
     static void addCapture(KestrionMoveList& moves, int count, int from, int to, int piece,
                            int orderingScore) {
