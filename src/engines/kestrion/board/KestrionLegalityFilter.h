@@ -26,6 +26,9 @@ public:
     // after it is made. The pinned pieces are looked for once, on the first move from a square
     // on one of the king's lines, since most nodes of a search cut off before that.
     bool mayExposeKing(const KestrionBoardArray& board, const KestrionMove& move) {
+        // The generator only castles when the king's square, the square it crosses and the
+        // square it lands on are all safe, and the rook's move opens no line to the king.
+        if (move.castlingType != KestrionMove::CASTLING_NONE) return false;
         if (inCheck_ || move.piece == PIECE_KING || move.enPassant) return true;
         if (!KestrionBoard::canExposeKing(board, move, colour_)) return false;
         if (!pinsKnown_) {

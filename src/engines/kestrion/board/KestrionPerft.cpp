@@ -1,6 +1,7 @@
 #include "engines/kestrion/board/KestrionPerft.h"
 
 #include "engines/kestrion/board/KestrionLegalityFilter.h"
+#include "engines/kestrion/board/pieces/KestrionPiece.h"
 
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,13 @@ std::uint64_t KestrionPerft::count(KestrionBoardArray& board, int colour, int de
         KestrionMove& move = moves[i];
         const bool needsTest = filter.mayExposeKing(board, move);
         // A last-ply move that cannot expose the king is legal: counted without playing it.
+        // So is a last-ply king step to a square that is safe once the king has left its own.
         if (depth == 1 && !needsTest) {
             ++nodes;
+            continue;
+        }
+        if (depth == 1 && move.piece == PIECE_KING) {
+            nodes += isSafeKingStep(board, move, colour) ? 1 : 0;
             continue;
         }
         KestrionBoard::makeMove(board, move, colour);
@@ -42,6 +48,17 @@ std::uint64_t KestrionPerft::count(KestrionBoardArray& board, int colour, int de
         KestrionBoard::unmakeMove(board, move);
     }
     return nodes;
+}
+
+// The king is lifted off its square for the test, so that it does not shield the squares
+// behind it from a slider that attacks along its line.
+bool KestrionPerft::isSafeKingStep(KestrionBoardArray& board, const KestrionMove& move,
+                                   int colour) {
+    const std::int64_t king = board[move.from];
+    board[move.from] = EMPTY_FIELD;
+    const bool attacked = KestrionPiece::isKingAttacked(board, move.to, colour);
+    board[move.from] = king;
+    return !attacked;
 }
 
 std::vector<std::pair<KestrionMove, std::uint64_t>> KestrionPerft::divide(KestrionBoardArray& board,

@@ -28,6 +28,9 @@ public:
 
 private:
     std::uint64_t count(KestrionBoardArray& board, int colour, int depth, int ply);
+    // Whether a generated king step (no castling) of `colour` leaves the king unattacked,
+    // found without playing it.
+    static bool isSafeKingStep(KestrionBoardArray& board, const KestrionMove& move, int colour);
 
     std::unique_ptr<KestrionMoveList[]> lists_;
 };
