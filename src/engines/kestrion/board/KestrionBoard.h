@@ -139,21 +139,6 @@ public:
     // enemy slider that moves along their line. As square bits (see getSquareBit); none
     // when the king slot holds no square of the board.
     static std::uint64_t getPinnedPieces(const KestrionBoardArray& board, int colour);
-    // Whether a move (on `board`, made or not) can have put the own king, not attacked before
-    // it, under attack: a king move (castling too) or en passant can; any other move only leaves
-    // its square and fills or captures on another, and only a slider's ray through the square
-    // it left can open, so only a move from a square on a rank, file or diagonal of the king.
-    static bool canExposeKing(const KestrionBoardArray& board, const KestrionMove& move,
-                              int colour) {
-        if (move.piece == PIECE_KING || move.enPassant) return true;
-        const auto king =
-            static_cast<int>(board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING]);
-        const int fileDelta = move.from % 10 - king % 10;
-        const int rankDelta = move.from / 10 - king / 10;
-        return fileDelta == 0 || rankDelta == 0 || fileDelta == rankDelta ||
-               fileDelta == -rankDelta;
-    }
-
     // The generator's per-call tables in full (victim value per square of `colour`'s pieces,
     // and the squares that hold nothing or a piece of `colour`).
     static std::array<int, 120> getEnemyPiecesValues(const KestrionBoardArray& board, int colour);

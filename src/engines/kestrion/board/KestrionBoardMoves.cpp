@@ -82,7 +82,7 @@ std::vector<KestrionMove> KestrionBoard::generateLegalMovesList(KestrionBoardArr
     generatePseudoMoveList(pseudo, board, colour);
     std::vector<KestrionMove> legal;
     legal.reserve(pseudo.size());
-    KestrionLegalityFilter filter(colour, isKingSlotAttacked(board, colour));
+    KestrionLegalityFilter filter(board, colour, isKingSlotAttacked(board, colour));
     for (int i = 0; i < pseudo.size(); ++i) {
         KestrionMove& move = pseudo[i];
         const bool needsTest = filter.mayExposeKing(board, move);

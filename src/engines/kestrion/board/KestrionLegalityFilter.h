@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engines/kestrion/board/KestrionBoard.h"
@@ -18,7 +19,11 @@ class KestrionLegalityFilter {
 public:
     // For `colour` to move on `board`, before any of the node's moves is made; `inCheck` is
     // whether its king is attacked there.
-    KestrionLegalityFilter(int colour, bool inCheck) : colour_(colour), inCheck_(inCheck) {}
+    KestrionLegalityFilter(const KestrionBoardArray& board, int colour, bool inCheck)
+        : colour_(colour),
+          inCheck_(inCheck),
+          kingLines_(KING_LINES[board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_KING
+                                                             : KestrionBoard::IDX_BLACK_KING]]) {}
 
     bool isInCheck() const { return inCheck_; }
 
@@ -30,12 +35,13 @@ public:
         // square it lands on are all safe, and the rook's move opens no line to the king.
         if (move.castlingType != KestrionMove::CASTLING_NONE) return false;
         if (inCheck_ || move.piece == PIECE_KING || move.enPassant) return true;
-        if (!KestrionBoard::canExposeKing(board, move, colour_)) return false;
+        const auto from = static_cast<std::uint64_t>(KestrionBoard::getSquareBit(move.from));
+        if (!(kingLines_ & from)) return false;
         if (!pinsKnown_) {
             pinned_ = KestrionBoard::getPinnedPieces(board, colour_);
             pinsKnown_ = true;
         }
-        return (pinned_ & static_cast<std::uint64_t>(KestrionBoard::getSquareBit(move.from))) != 0;
+        return (pinned_ & from) != 0;
     }
 
     // Whether `move`, made on `board` after mayExposeKing gave `needsTest` for it, left the
@@ -45,8 +51,26 @@ public:
     }
 
 private:
+    // The squares on a rank, file or diagonal through a square (the square itself not), by
+    // mailbox square; none for the squares off the board, among them a missing king's slot.
+    static constexpr std::array<std::uint64_t, 121> KING_LINES = [] {
+        std::array<std::uint64_t, 121> table{};
+        for (int king = 0; king < 64; ++king) {
+            for (int other = 0; other < 64; ++other) {
+                const int files = other % 8 - king % 8;
+                const int ranks = other / 8 - king / 8;
+                if (other != king && (files == 0 || ranks == 0 || files == ranks ||
+                                      files == -ranks)) {
+                    table[KestrionBoard::BOARD64[king]] |= std::uint64_t{1} << other;
+                }
+            }
+        }
+        return table;
+    }();
+
     int colour_;
     bool inCheck_;
+    std::uint64_t kingLines_;
     bool pinsKnown_ = false;
     std::uint64_t pinned_ = 0;
 };

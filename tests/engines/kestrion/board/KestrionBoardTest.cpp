@@ -6,6 +6,8 @@
 
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/kestrion/board/KestrionLegalityFilter.h"
+#include "engines/kestrion/board/KestrionPerftPositions.h"
 
 namespace kestrion {
 namespace {
@@ -281,6 +283,75 @@ TEST(KestrionBoardTools, ColoursAndPieceTypes) {
     for (int n = 0; n < 64; ++n) EXPECT_EQ(KB::BOARD121[KB::BOARD64[n]], n);
     EXPECT_EQ(KB::BOARD64[0], 21);
     EXPECT_EQ(KB::BOARD64[63], 98);
+}
+
+}  // namespace
+}  // namespace kestrion
+
+namespace kestrion {
+namespace {
+
+// Walks the legal-move tree, checking at every node and for every generated move that the
+// legality filter only skips the attack test where the move really leaves the king safe.
+int checkFilterBelow(KestrionBoardArray& board, int colour, int depth,
+                     std::vector<KestrionMoveList>& lists) {
+    KestrionMoveList& moves = lists[depth];
+    KB::generatePseudoMoveList(moves, board, colour);
+    KestrionLegalityFilter filter(board, colour, KB::isKingSlotAttacked(board, colour));
+    int skipped = 0;
+    for (int i = 0; i < moves.size(); ++i) {
+        KestrionMove& move = moves[i];
+        const bool needsTest = filter.mayExposeKing(board, move);
+        KB::makeMove(board, move, colour);
+        const bool attacked = KB::isKingSlotAttacked(board, colour);
+        if (!needsTest) {
+            ++skipped;
+            EXPECT_FALSE(attacked) << move.getCoordinateText() << " skipped but illegal";
+        }
+        EXPECT_EQ(filter.leavesKingAttacked(board, needsTest), attacked)
+            << move.getCoordinateText();
+        if (!attacked && depth > 0) {
+            skipped += checkFilterBelow(board, KB::invertColor(colour), depth - 1, lists);
+        }
+        KB::unmakeMove(board, move);
+    }
+    return skipped;
+}
+
+TEST(KestrionLegalityFilter, AgreesWithTheAttackTestAtEveryNode) {
+    std::vector<KestrionMoveList> lists(3);
+    for (const KestrionPerftPosition& row : KestrionPerftPositions::getAll()) {
+        SCOPED_TRACE(row.name);
+        EnginePosition position = engineFromFen(row.fen);
+        EXPECT_GT(checkFilterBelow(position.board, position.colour, 2, lists), 0);
+    }
+}
+
+// Pinned pieces and only those: along files, ranks and diagonals, not behind a second piece
+// or an enemy piece, not by a slider that cannot move along the line.
+TEST(KestrionLegalityFilter, FindsExactlyThePinnedPieces) {
+    const struct {
+        const char* fen;
+        std::vector<const char*> pinned;
+    } cases[] = {
+        {"4r3/8/8/8/4N3/8/8/4K3 w - - 0 1", {"e4"}},
+        {"4r3/8/8/4P3/4N3/8/8/4K3 w - - 0 1", {}},
+        {"4b3/8/8/8/4N3/8/8/4K3 w - - 0 1", {}},
+        {"7q/8/8/8/3B4/8/8/K2N3r w - - 0 1", {"d4", "d1"}},
+        {"k7/8/8/8/q1P1K3/8/8/8 w - - 0 1", {"c4"}},
+        {"k7/8/8/8/q2pPK2/8/8/8 w - - 0 1", {}},
+        {"8/8/8/1b6/8/3P4/4K3/8 w - - 0 1", {"d3"}},
+        {"8/8/8/8/8/8/8/R6q w - - 0 1", {}},  // no king: nothing to pin to
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const EnginePosition position = engineFromFen(c.fen);
+        std::uint64_t expected = 0;
+        for (const char* square : c.pinned) {
+            expected |= KB::getSquareBit(21 + (square[1] - '1') * 10 + (square[0] - 'a'));
+        }
+        EXPECT_EQ(KB::getPinnedPieces(position.board, OWNER_WHITE), expected);
+    }
 }
 
 }  // namespace
