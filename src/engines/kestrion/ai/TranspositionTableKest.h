@@ -6,17 +6,24 @@
 #include <optional>
 #include <vector>
 
+#include "lib/SpinLock.h"
+
 namespace kestrion {
 
 // The search's memory of positions it has scored: an append-only store of HASH_SIZE entries
 // keyed by the absolute value of the board's Zobrist key. Every store takes the next free
 // slot (the newest store for a key wins, older slots stay used but unreachable) until the
 // table is full; then stores are dropped until the next clear. No replacement, no aging.
+// Since an older slot of a key can never be read again, only the newest entry of each key is
+// kept, in the key's bucket itself; the slots are counted.
 //
 // One lock guards the whole table, so both search threads may probe and store at once; once
-// the table is full it no longer changes, and probes read it without the lock. All
-// memory is allocated by the constructor: the key index is an open-addressing map with room
-// for every slot, so neither probing nor storing ever allocates.
+// the table is full it no longer changes, and probes read it without the lock. Both threads
+// take the lock at nearly every node, so the time it is held is kept short: a spin lock
+// instead of a sleeping one, the key's bucket found by its hash and fetched into the cache
+// before the lock is taken, and one bucket holding key and entry together. All memory is
+// allocated by the constructor: the key index is an open-addressing map with room for every
+// slot, so neither probing nor storing ever allocates.
 class TranspositionTableKest {
 public:
     static constexpr int HASH_SIZE = 100000;
@@ -66,21 +73,28 @@ private:
     // 2^18 buckets: more than twice HASH_SIZE, so linear probing stays short.
     static constexpr int INDEX_BITS = 18;
     static constexpr std::uint32_t INDEX_SIZE = 1u << INDEX_BITS;
-    static constexpr int NO_SLOT = -1;
 
+    // A key and its newest entry: 16 bytes, four to a cache line.
     struct Bucket {
         std::uint64_t key = 0;
-        int slot = NO_SLOT;
+        std::int32_t value = 0;
+        std::int16_t depth = 0;
+        std::int8_t flag = VALUE_EXACT;
+        bool used = false;
     };
 
-    std::uint32_t findBucket(std::uint64_t key) const;
-    std::optional<Entry> lookup(std::uint64_t tableKey) const;
+    // The bucket where the walk for `key` starts; computed, and its line fetched, before the
+    // lock is taken.
+    std::uint32_t startBucket(std::uint64_t key) const;
+    std::uint32_t findBucket(std::uint64_t key, std::uint32_t index) const;
+    std::optional<Entry> lookup(std::uint64_t tableKey, std::uint32_t start) const;
 
-    mutable std::mutex mutex_;
+    // The lock and the full flag each on a cache line of their own: every probe reads the
+    // flag, and each taking of the lock would otherwise take the line away from the readers.
+    alignas(64) mutable SpinLock mutex_;
     std::vector<Bucket> keyIndex_;
-    std::vector<Entry> entries_;
     int entryCount_ = 0;
-    std::atomic<bool> full_{false};
+    alignas(64) std::atomic<bool> full_{false};
 };
 
 }  // namespace kestrion
