@@ -122,5 +122,32 @@ TEST(TranspositionTable, TwoThreadsShareOneTable) {
     EXPECT_EQ(table.getEntryCount(), 0);
 }
 
+// Both threads store and probe the same few keys: whatever a probe finds must be one whole
+// entry as some thread stored it, never the value of one store with the depth or bound of
+// another.
+TEST(TranspositionTable, EntriesOfOneKeyAreNeverTorn) {
+    TT table;
+    constexpr int kStores = 20000;
+    const auto worker = [&table](int offset, bool* ok) {
+        for (int i = 0; i < kStores; ++i) {
+            const int value = offset + i;
+            table.storeEntry(i % 64, value, value % 11, value % 3);
+            const auto entry = table.findEntry((i + 32) % 64);
+            if (entry && (entry->depth != entry->value % 11 || entry->flag != entry->value % 3)) {
+                *ok = false;
+            }
+        }
+    };
+    bool firstOk = true;
+    bool secondOk = true;
+    std::thread first(worker, 0, &firstOk);
+    std::thread second(worker, 1'000'000, &secondOk);
+    first.join();
+    second.join();
+    EXPECT_TRUE(firstOk);
+    EXPECT_TRUE(secondOk);
+    EXPECT_EQ(table.getEntryCount(), 2 * kStores);
+}
+
 }  // namespace
 }  // namespace kestrion
