@@ -8,6 +8,7 @@
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
 #include "engines/kestrion/KestrionAlphaBetaRunnable.h"
+#include "engines/kestrion/MovesBufferPool.h"
 #include "engines/kestrion/OpeningBook.h"
 #include "engines/kestrion/ai/TranspositionTableKest.h"
 #include "engines/kestrion/board/KestrionMoveTools.h"
@@ -61,6 +62,12 @@ std::atomic<bool> KestrionEngine::abortAllowed_{false};
 std::atomic<int> KestrionEngine::workerCount_{2};
 
 KestrionEngine::KestrionEngine() = default;
+
+KestrionEngine::~KestrionEngine() {
+    for (std::unique_ptr<MovesBuffer>& buffer : movesBuffers_) {
+        MovesBufferPool::release(std::move(buffer));
+    }
+}
 
 void KestrionEngine::setWorkerCountForBenchmark(int workers) {
     workerCount_.store(std::max(1, workers));
@@ -116,7 +123,7 @@ void KestrionEngine::runIteration(int depth) {
     const int workerCount = workerCount_.load();
     const std::vector<size_t> order = getTaskOrder(tasks, workerCount);
     while (movesBuffers_.size() < static_cast<size_t>(workerCount)) {
-        movesBuffers_.push_back(std::make_unique<MovesBuffer>());
+        movesBuffers_.push_back(MovesBufferPool::acquire());
     }
     // The pool of this iteration: the workers take the tasks in the order above.
     std::atomic<size_t> next{0};

@@ -32,6 +32,8 @@ public:
     static constexpr int MATE_FOUND = 99000;
 
     KestrionEngine();
+    // Gives the workers' move lists back to the process-wide pool.
+    ~KestrionEngine() override;
 
     std::string getEngineName() const override { return ENGINE_NAME; }
     EngineResult computeNextMove(const Board& board, int colorToMove,
@@ -79,8 +81,8 @@ private:
     std::optional<OpeningBook*> openingBook_;
     // Nodes of each root move's task in the last iteration, by getRootMoveKey.
     std::unordered_map<int, std::int64_t> lastTaskNodes_;
-    // One set of move lists per worker, allocated at the first iteration and reused by the
-    // following ones.
+    // One set of move lists per worker, borrowed from the process-wide pool at the first
+    // iteration and reused by the following ones.
     std::vector<std::unique_ptr<MovesBuffer>> movesBuffers_;
 };
 
