@@ -17,10 +17,10 @@ public:
                                              count, moves, targets, victims);
     }
     static int generateHitMoves(int square, int count, KestrionMoveList& moves,
-                                const KestrionTargetFields& targets,
-                                const KestrionVictimValues& victims) {
+                                const KestrionVictimValues& victims, std::uint64_t occupied,
+                                std::uint64_t enemies) {
         return KestrionSlider::generateHitMoves(DIRECTIONS, PIECE_BISHOP, ATTACKER_VALUE, square,
-                                                count, moves, targets, victims);
+                                                count, moves, victims, occupied, enemies);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,6 +60,48 @@ public:
         for (int sq = 21; sq <= 98; ++sq) table[sq] = sq % 10 != 0 && sq % 10 != 9;
         return table;
     }();
+
+    // The squares (as square bits, see KestrionBoard::getSquareBit) a slider on a square would
+    // cross on an empty board, by square number and direction (see getRayIndex), up to the
+    // edge of the board. Every positive mailbox step leads to higher square numbers, so the
+    // first piece on a ray is its lowest set bit for a positive step and its highest set bit
+    // for a negative one.
+    static constexpr int getRayIndex(int step) {
+        switch (step) {
+            case 1: return 0;
+            case -1: return 1;
+            case 10: return 2;
+            case -10: return 3;
+            case 9: return 4;
+            case -9: return 5;
+            case 11: return 6;
+            default: return 7;  // -11
+        }
+    }
+    static constexpr std::array<std::array<std::uint64_t, 8>, 64> RAYS = [] {
+        std::array<std::array<std::uint64_t, 8>, 64> table{};
+        constexpr int steps[8] = {1, -1, 10, -10, 9, -9, 11, -11};  // in getRayIndex order
+        for (int n = 0; n < 64; ++n) {
+            for (int i = 0; i < 8; ++i) {
+                const int step = steps[i];
+                std::uint64_t ray = 0;
+                for (int sq = 21 + (n / 8) * 10 + n % 8 + step;
+                     sq > 20 && sq < 99 && sq % 10 != 0 && sq % 10 != 9; sq += step) {
+                    ray |= std::uint64_t{1} << ((sq / 10 - 2) * 8 + sq % 10 - 1);
+                }
+                table[n][i] = ray;
+            }
+        }
+        return table;
+    }();
+    // The first piece a slider on square number `from` meets in direction `step`, as a square
+    // number, when that piece is in `enemies`; -1 when the ray ends at an own piece or the edge.
+    static int firstEnemyOnRay(int from, int step, std::uint64_t occupied, std::uint64_t enemies) {
+        const std::uint64_t blockers = RAYS[from][getRayIndex(step)] & occupied;
+        if (!(blockers & enemies)) return -1;
+        const int first = step > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        return ((enemies >> first) & 1) ? first : -1;
+    }
 
     // The table is a compile-time constant, so there is nothing left to fill; kept so that
     // engine start-up reads as it always did, and safe to call while searches run.

@@ -27,19 +27,21 @@ public:
         return count;
     }
 
+    // Captures only: per direction the first piece on the ray, found from the board's piece
+    // squares (`occupied`: both sides, `enemies`: the side to be captured) without walking the
+    // empty squares before it.
     template <int N>
     static int generateHitMoves(const int (&directions)[N], int piece, int attackerValue,
                                 int square, int count, KestrionMoveList& moves,
-                                const KestrionTargetFields& targets,
-                                const KestrionVictimValues& victims) {
+                                const KestrionVictimValues& victims, std::uint64_t occupied,
+                                std::uint64_t enemies) {
+        const int from = KestrionBoard::BOARD121[square];
         for (int d : directions) {
-            int to = square + d;
-            while (targets[to] && victims[to] == 0) to += d;
-            const int victim = targets[to] ? victims[to] : 0;
-            if (victim != 0) {
-                KestrionPiece::addCapture(moves, count++, square, to, piece,
-                                          victim - attackerValue);
-            }
+            const int first = KestrionPiece::firstEnemyOnRay(from, d, occupied, enemies);
+            if (first < 0) continue;
+            const int to = KestrionBoard::BOARD64[first];
+            KestrionPiece::addCapture(moves, count++, square, to, piece,
+                                      victims[to] - attackerValue);
         }
         return count;
     }
