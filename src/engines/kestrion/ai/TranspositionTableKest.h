@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -17,13 +16,13 @@ namespace kestrion {
 // Since an older slot of a key can never be read again, only the newest entry of each key is
 // kept, in the key's bucket itself; the slots are counted.
 //
-// One lock guards the whole table, so both search threads may probe and store at once; once
-// the table is full it no longer changes, and probes read it without the lock. Both threads
-// take the lock at nearly every node, so the time it is held is kept short: a spin lock
-// instead of a sleeping one, the key's bucket found by its hash and fetched into the cache
-// before the lock is taken, and one bucket holding key and entry together. All memory is
-// allocated by the constructor: the key index is an open-addressing map with room for every
-// slot, so neither probing nor storing ever allocates.
+// Both search threads probe and store at once, at nearly every node. One lock orders the
+// stores (and the clear). Probes take no lock: a bucket's key is written once, before its
+// entry, and the entry (value, depth, bound) is one atomic word, so a probe always reads one
+// whole entry as one store wrote it, also while the other thread stores. The lock is a spin
+// lock, held for one bucket whose cache line is fetched before the lock is taken. All memory
+// is allocated by the constructor: the key index is an open-addressing map with room for
+// every slot, so neither probing nor storing ever allocates.
 class TranspositionTableKest {
 public:
     static constexpr int HASH_SIZE = 100000;
@@ -46,7 +45,8 @@ public:
     // The process-wide table that the engine's searches share.
     static TranspositionTableKest& getInstance();
 
-    // Empties the table; the search driver calls it before every search.
+    // Empties the table; the search driver calls it before every search, while no search
+    // task runs.
     void clear();
 
     // Stores (value, depth, flag) for `key` in the next free slot, or sets the full flag
@@ -74,23 +74,24 @@ private:
     static constexpr int INDEX_BITS = 18;
     static constexpr std::uint32_t INDEX_SIZE = 1u << INDEX_BITS;
 
-    // A key and its newest entry: 16 bytes, four to a cache line.
+    // A key and its newest entry: 16 bytes, four to a cache line. `entry` is 0 while the
+    // bucket is free; see packEntry.
     struct Bucket {
-        std::uint64_t key = 0;
-        std::int32_t value = 0;
-        std::int16_t depth = 0;
-        std::int8_t flag = VALUE_EXACT;
-        bool used = false;
+        std::atomic<std::uint64_t> key{0};
+        std::atomic<std::uint64_t> entry{0};
     };
+
+    // An entry as one word: value in the low 32 bits, then depth (16 bits), bound code
+    // (8 bits) and a used mark, so that no entry packs to 0.
+    static std::uint64_t packEntry(int value, int depth, int flag);
+    static Entry unpackEntry(std::uint64_t word);
 
     // The bucket where the walk for `key` starts; computed, and its line fetched, before the
     // lock is taken.
     std::uint32_t startBucket(std::uint64_t key) const;
-    std::uint32_t findBucket(std::uint64_t key, std::uint32_t index) const;
-    std::optional<Entry> lookup(std::uint64_t tableKey, std::uint32_t start) const;
 
-    // The lock and the full flag each on a cache line of their own: every probe reads the
-    // flag, and each taking of the lock would otherwise take the line away from the readers.
+    // Orders stores and clears; on a cache line of its own, like the full flag, which every
+    // store reads.
     alignas(64) mutable SpinLock mutex_;
     std::vector<Bucket> keyIndex_;
     int entryCount_ = 0;
