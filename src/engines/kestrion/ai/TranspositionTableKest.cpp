@@ -1,12 +1,15 @@
 #include "engines/kestrion/ai/TranspositionTableKest.h"
 
-#include <mutex>
+#include <algorithm>
 
 namespace kestrion {
 
 namespace {
 
 constexpr std::uint64_t USED_MARK = std::uint64_t{1} << 56;
+// A bucket taken for a new key whose key and entry are being written.
+// No entry has its bit 57 set.
+constexpr std::uint64_t CLAIMED = std::uint64_t{1} << 57;
 
 }  // namespace
 
@@ -20,12 +23,11 @@ TranspositionTableKest& TranspositionTableKest::getInstance() {
 
 // Forgets every key; the slots are simply reused from the first one.
 void TranspositionTableKest::clear() {
-    std::lock_guard<SpinLock> lock(mutex_);
     for (Bucket& bucket : keyIndex_) {
         bucket.key.store(0, std::memory_order_relaxed);
         bucket.entry.store(0, std::memory_order_relaxed);
     }
-    entryCount_ = 0;
+    entryCount_.store(0, std::memory_order_relaxed);
     full_.store(false, std::memory_order_release);
 }
 
@@ -49,32 +51,42 @@ std::uint32_t TranspositionTableKest::startBucket(std::uint64_t key) const {
     return index;
 }
 
-// Always a new slot, also for a key already present: the newest store wins. A new key's
-// bucket gets its key before its entry, so that a probe that sees the entry sees the key.
+// Always a new slot, also for a key already present: the newest store wins. Slots are
+// counted atomically, so exactly HASH_SIZE stores succeed however the threads interleave. A
+// new key claims its free bucket by exchanging the empty entry for CLAIMED, then writes its
+// key and at last its entry; a store that finds a bucket claimed waits the few instructions
+// until it is filled, since the key it will hold may be its own.
 void TranspositionTableKest::storeEntry(std::int64_t key, int value, int depth, int flag) {
+    if (full_.load(std::memory_order_acquire)) return;
     const std::uint64_t tableKey = getTableKey(key);
     std::uint32_t index = startBucket(tableKey);
-    std::lock_guard<SpinLock> lock(mutex_);
-    if (full_.load(std::memory_order_relaxed)) return;
-    if (entryCount_ >= HASH_SIZE) {
+    if (entryCount_.fetch_add(1, std::memory_order_relaxed) >= HASH_SIZE) {
         full_.store(true, std::memory_order_release);
         return;
     }
+    const std::uint64_t packed = packEntry(value, depth, flag);
     // Buckets are never freed between clears and the index never holds more than HASH_SIZE
     // keys, so a free bucket always ends the walk.
-    while (keyIndex_[index].entry.load(std::memory_order_relaxed) != 0 &&
-           keyIndex_[index].key.load(std::memory_order_relaxed) != tableKey) {
-        index = (index + 1) & (INDEX_SIZE - 1);
+    for (;; index = (index + 1) & (INDEX_SIZE - 1)) {
+        Bucket& bucket = keyIndex_[index];
+        std::uint64_t entry = bucket.entry.load(std::memory_order_acquire);
+        if (entry == 0 && bucket.entry.compare_exchange_strong(entry, CLAIMED,
+                                                               std::memory_order_acquire)) {
+            bucket.key.store(tableKey, std::memory_order_relaxed);
+            bucket.entry.store(packed, std::memory_order_release);
+            return;
+        }
+        while (entry == CLAIMED) entry = bucket.entry.load(std::memory_order_acquire);
+        if (bucket.key.load(std::memory_order_relaxed) == tableKey) {
+            bucket.entry.store(packed, std::memory_order_release);
+            return;
+        }
     }
-    Bucket& bucket = keyIndex_[index];
-    bucket.key.store(tableKey, std::memory_order_relaxed);
-    bucket.entry.store(packEntry(value, depth, flag), std::memory_order_release);
-    ++entryCount_;
 }
 
-// The walk of storeEntry without the lock: a free bucket ends it (the key was not stored
-// when the probe passed there), a used bucket's key never changes, and its entry is read in
-// one atomic load.
+// The walk of storeEntry: a free bucket ends it (the key was not stored when the probe passed
+// there), a claimed one is passed (it is being filled with a key new to the table), a used
+// bucket's key never changes, and its entry is read in one atomic load.
 std::optional<TranspositionTableKest::Entry> TranspositionTableKest::findEntry(
     std::int64_t key) const {
     const std::uint64_t tableKey = getTableKey(key);
@@ -82,14 +94,15 @@ std::optional<TranspositionTableKest::Entry> TranspositionTableKest::findEntry(
         const Bucket& bucket = keyIndex_[index];
         const std::uint64_t entry = bucket.entry.load(std::memory_order_acquire);
         if (entry == 0) return std::nullopt;
+        if (entry == CLAIMED) continue;
         if (bucket.key.load(std::memory_order_relaxed) == tableKey) return unpackEntry(entry);
     }
 }
 
 // Slots used since the last clear (for tests and statistics).
+// Stores refused by a full table are counted too, so the count is capped at the capacity.
 int TranspositionTableKest::getEntryCount() const {
-    std::lock_guard<SpinLock> lock(mutex_);
-    return entryCount_;
+    return std::min(entryCount_.load(std::memory_order_relaxed), HASH_SIZE);
 }
 
 }  // namespace kestrion

@@ -5,8 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "lib/SpinLock.h"
-
 namespace kestrion {
 
 // The search's memory of positions it has scored: an append-only store of HASH_SIZE entries
@@ -16,13 +14,13 @@ namespace kestrion {
 // Since an older slot of a key can never be read again, only the newest entry of each key is
 // kept, in the key's bucket itself; the slots are counted.
 //
-// Both search threads probe and store at once, at nearly every node. One lock orders the
-// stores (and the clear). Probes take no lock: a bucket's key is written once, before its
-// entry, and the entry (value, depth, bound) is one atomic word, so a probe always reads one
-// whole entry as one store wrote it, also while the other thread stores. The lock is a spin
-// lock, held for one bucket whose cache line is fetched before the lock is taken. All memory
-// is allocated by the constructor: the key index is an open-addressing map with room for
-// every slot, so neither probing nor storing ever allocates.
+// Both search threads probe and store at once, at nearly every node, so the table takes no
+// lock: every operation is still one indivisible step as seen by the other thread. A bucket
+// is claimed by one atomic exchange, its key is written once, before its entry, and the entry
+// (value, depth, bound) is one atomic word, so a probe always reads one whole entry as one
+// store wrote it. All memory is allocated by the constructor: the key index is an
+// open-addressing map with room for every slot, so neither probing nor storing ever
+// allocates.
 class TranspositionTableKest {
 public:
     static constexpr int HASH_SIZE = 100000;
@@ -46,7 +44,7 @@ public:
     static TranspositionTableKest& getInstance();
 
     // Empties the table; the search driver calls it before every search, while no search
-    // task runs.
+    // task runs (a clear is not indivisible).
     void clear();
 
     // Stores (value, depth, flag) for `key` in the next free slot, or sets the full flag
@@ -82,19 +80,17 @@ private:
     };
 
     // An entry as one word: value in the low 32 bits, then depth (16 bits), bound code
-    // (8 bits) and a used mark, so that no entry packs to 0.
+    // (8 bits) and a used mark, so that no entry packs to 0 (a free bucket) nor to the mark
+    // of a claimed one.
     static std::uint64_t packEntry(int value, int depth, int flag);
     static Entry unpackEntry(std::uint64_t word);
 
-    // The bucket where the walk for `key` starts; computed, and its line fetched, before the
-    // lock is taken.
+    // The bucket where the walk for `key` starts, its line already being fetched.
     std::uint32_t startBucket(std::uint64_t key) const;
 
-    // Orders stores and clears; on a cache line of its own, like the full flag, which every
-    // store reads.
-    alignas(64) mutable SpinLock mutex_;
     std::vector<Bucket> keyIndex_;
-    int entryCount_ = 0;
+    // Each on a cache line of its own: every store counts, and every store reads the flag.
+    alignas(64) std::atomic<int> entryCount_{0};
     alignas(64) std::atomic<bool> full_{false};
 };
 
