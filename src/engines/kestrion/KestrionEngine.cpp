@@ -122,17 +122,32 @@ void KestrionEngine::runIteration(int depth) {
 
     const int workerCount = workerCount_.load();
     const std::vector<size_t> order = getTaskOrder(tasks, workerCount);
-    while (movesBuffers_.size() < static_cast<size_t>(workerCount)) {
-        movesBuffers_.push_back(MovesBufferPool::acquire());
-    }
-    // The pool of this iteration: the workers take the tasks in the order above.
+    if (movesBuffers_.size() < static_cast<size_t>(workerCount)) movesBuffers_.resize(workerCount);
+    // The pool of this iteration: the workers take the tasks in the order above. Each worker
+    // fetches its own move lists, so that new ones are made (and their pages touched) by
+    // both workers at once.
+    // A worker that gets no lists (out of memory) leaves the tasks to the other one; with
+    // none at all the error reaches the caller as before.
     std::atomic<size_t> next{0};
-    auto work = [&tasks, &order, &next](MovesBuffer* buffer) {
-        for (size_t i = next++; i < order.size(); i = next++) tasks[order[i]]->run(*buffer);
+    std::vector<std::exception_ptr> failures(workerCount);
+    auto work = [&tasks, &order, &next](std::unique_ptr<MovesBuffer>* buffer,
+                                        std::exception_ptr* failure) {
+        try {
+            if (!*buffer) *buffer = MovesBufferPool::acquire();
+        } catch (...) {
+            *failure = std::current_exception();
+            return;
+        }
+        for (size_t i = next++; i < order.size(); i = next++) tasks[order[i]]->run(**buffer);
     };
     std::vector<std::thread> workers;
-    for (int w = 0; w < workerCount; ++w) workers.emplace_back(work, movesBuffers_[w].get());
+    for (int w = 0; w < workerCount; ++w) {
+        workers.emplace_back(work, &movesBuffers_[w], &failures[w]);
+    }
     for (std::thread& worker : workers) worker.join();
+    if (std::all_of(failures.begin(), failures.end(), [](auto& f) { return f != nullptr; })) {
+        std::rethrow_exception(failures.front());
+    }
 
     for (const std::unique_ptr<KestrionAlphaBetaRunnable>& task : tasks) {
         lastTaskNodes_[getRootMoveKey(task->getRootMove())] = task->getNodes();
