@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two search workers against one: the nodes per second of `kestrion-dev bench` with two
 # workers divided by those with one, at each depth given (default 5 and 6). The two benches
-# run alternately RUNS times (default 3) and the best run of each counts, so that a moment of
+# run alternately RUNS times (default 5) and the best run of each counts, so that a moment of
 # other load on the machine does not decide the ratio.
 #
 #   bench/workers_ratio.sh [path/to/kestrion-dev] [DEPTH ...]
@@ -11,7 +11,7 @@ DEV=${1:-build/release/kestrion-dev}
 shift || true
 DEPTHS=("$@")
 [ ${#DEPTHS[@]} -gt 0 ] || DEPTHS=(5 6)
-RUNS=${RUNS:-3}
+RUNS=${RUNS:-5}
 
 # The nodes per second of the bench's "total" line.
 total_nps() { "$DEV" bench --depth "$1" --workers "$2" | awk '$1 == "total" { print $5 }'; }
