@@ -74,10 +74,12 @@ KestrionMoveList& KestrionAlphaBetaRunnable::currentMoves() {
 }
 
 bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour,
-                                              KestrionLegalityFilter& filter) {
+                                              KestrionLegalityFilter& filter, bool probesNext) {
     if (!move.valid) return false;
     const bool needsTest = filter.mayExposeKing(board_, move);
     KestrionBoard::makeMove(board_, move, colour);
+    // The next node probes the table first thing: its bucket is fetched meanwhile.
+    if (probesNext) Table::getInstance().prefetch(board_[KestrionBoard::IDX_ZOBRIST_KEY]);
     if (!filter.leavesKingAttacked(board_, needsTest)) return true;
     KestrionBoard::unmakeMove(board_, move);
     return false;
@@ -135,7 +137,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.inOrder(i);
-        if (!makeLegalMove(move, colour, filter)) continue;
+        if (!makeLegalMove(move, colour, filter, true)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;
         ++movesBufferDepth_;
@@ -176,7 +178,7 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
         board_, colour, moves.size() > 0 && KestrionBoard::isKingSlotAttacked(board_, colour));
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.inOrder(i);
-        if (!makeLegalMove(move, colour, filter)) continue;
+        if (!makeLegalMove(move, colour, filter, false)) continue;
         ++movesBufferDepth_;
         const int score = -quiescentSearch(-beta, -alpha, opponent);
         --movesBufferDepth_;

@@ -47,8 +47,10 @@ public:
 private:
     KestrionMoveList& currentMoves();
     // Plays a generated move; false, with the move taken back, when it is no move at all or
-    // leaves the mover's own king attacked, as the node's filter finds.
-    bool makeLegalMove(KestrionMove& move, int colour, KestrionLegalityFilter& filter);
+    // leaves the mover's own king attacked, as the node's filter finds. `probesNext`: whether
+    // the node after the move starts with a table probe.
+    bool makeLegalMove(KestrionMove& move, int colour, KestrionLegalityFilter& filter,
+                       bool probesNext);
 
     KestrionEngine& engine_;
     KestrionMove& rootMove_;

@@ -54,6 +54,10 @@ public:
     // The newest entry stored for `key` since the last clear, if any.
     std::optional<Entry> findEntry(std::int64_t key) const;
 
+    // Starts fetching the bucket of `key` into the cache, for a probe soon after; no effect on
+    // what the table holds.
+    void prefetch(std::int64_t key) const { startBucket(getTableKey(key)); }
+
     // Whether a store found no free slot since the last clear.
     bool isFull() const { return full_.load(std::memory_order_acquire); }
 
