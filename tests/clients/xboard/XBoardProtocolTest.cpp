@@ -220,6 +220,38 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// One line sent and the lines it must bring back before the next line is sent.
+struct Step {
+    std::string line;
+    std::vector<std::string> replies;
+};
+
+// Sends the steps one by one, as a board program waits for each engine move, and expects
+// nothing more once the input ends.
+void play(Session& session, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        session.send(step.line);
+        for (const std::string& reply : step.replies) {
+            EXPECT_EQ(session.readLine(), reply) << "after " << step.line;
+        }
+    }
+    EXPECT_EQ(session.finish(), std::vector<std::string>{});
+}
+
+void scriptMoves(const std::vector<std::string>& moves) {
+    std::lock_guard<std::mutex> guard(script().mutex);
+    script().moves.assign(moves.begin(), moves.end());
+}
+
+// A session played from its start: the moves the scripted engine gives, the steps, and the
+// start of the FEN of the position the session must end in.
+struct SessionCase {
+    const char* name;
+    std::vector<std::string> engineMoves;
+    std::vector<Step> steps;
+    const char* fen;
+};
+
 class XBoardProtocolTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -260,6 +292,18 @@ protected:
         return starts.empty() ? EngineScript::Start{} : starts.front();
     }
 
+    // Plays each case in a session of its own and checks the position it ends in.
+    void playCases(const std::vector<SessionCase>& cases) {
+        for (const SessionCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            script().reset();
+            scriptMoves(c.engineMoves);
+            auto session = startSession();
+            play(*session, c.steps);
+            EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+        }
+    }
+
     std::shared_ptr<CapturingLogHandler> log_;
 };
 
@@ -275,37 +319,8 @@ TEST_F(XBoardProtocolTest, FeatureLineComesFirstAndPlainCommandsStaySilent) {
     EXPECT_TRUE(log_->seen("<==== From XBoard: quit now"));
 }
 
-// One line sent and the lines it must bring back before the next line is sent.
-struct Step {
-    std::string line;
-    std::vector<std::string> replies;
-};
-
-// Sends the steps one by one, as a board program waits for each engine move, and expects
-// nothing more once the input ends.
-void play(Session& session, const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-        session.send(step.line);
-        for (const std::string& reply : step.replies) {
-            EXPECT_EQ(session.readLine(), reply) << "after " << step.line;
-        }
-    }
-    EXPECT_EQ(session.finish(), std::vector<std::string>{});
-}
-
-void scriptMoves(std::initializer_list<std::string> moves) {
-    std::lock_guard<std::mutex> guard(script().mutex);
-    script().moves.assign(moves.begin(), moves.end());
-}
-
 TEST_F(XBoardProtocolTest, EngineMovesOnGoAndAfterEachReceivedMove) {
-    struct Case {
-        const char* name;
-        std::initializer_list<std::string> engineMoves;
-        std::vector<Step> steps;
-        const char* fen;  // the start of the final position's FEN
-    };
-    const Case cases[] = {
+    const std::vector<SessionCase> cases = {
         {"go after new plays white",
          {"e2e4"},
          {{"new", {}}, {"go", {"move e2e4"}}},
@@ -381,14 +396,7 @@ TEST_F(XBoardProtocolTest, EngineMovesOnGoAndAfterEachReceivedMove) {
           {"e2e4", {"move e7e5"}}},
          "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        script().reset();
-        scriptMoves(c.engineMoves);
-        auto session = startSession();
-        play(*session, c.steps);
-        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
-    }
+    playCases(cases);
     EXPECT_TRUE(log_->seen("IllegalMoveException: "));
     EXPECT_TRUE(log_->seen("XBoardMoveParsingException: "));
 }
@@ -524,18 +532,12 @@ TEST_F(XBoardProtocolTest, FailedSearchIsLoggedAndTheNextGoAsksAgain) {
 // A position set up square by square is the one the engine plays from; the side to move is
 // the one edit was sent for, and kings and rooks on their start squares may castle.
 TEST_F(XBoardProtocolTest, EditModeSetsUpThePositionTheEngineMovesIn) {
-    struct Case {
-        const char* name;
-        std::initializer_list<std::string> engineMoves;
-        std::vector<Step> steps;
-        const char* fen;  // the start of the final position's FEN
-    };
     const std::vector<std::string> whiteToCastle = {"edit", "#", "Ke1", "Ra1", "Rh1", "Pe4", "Pb8",
                                                     "Zz9",  "c", "Ke8", "Pd5", "Nc6", "xc6", "."};
     std::vector<Step> whiteSteps = {{"new", {}}, {"force", {}}};
     for (const std::string& line : whiteToCastle) whiteSteps.push_back({line, {}});
     whiteSteps.push_back({"go", {"move O-O"}});
-    const Case cases[] = {
+    const std::vector<SessionCase> cases = {
         {"white to move castles short", {"e1g1"}, whiteSteps, "4k3/8/8/3p4/4P3/8/8/R4RK1 b - -"},
         {"black to move (edit after a move) castles long",
          {"e8c8"},
@@ -569,27 +571,14 @@ TEST_F(XBoardProtocolTest, EditModeSetsUpThePositionTheEngineMovesIn) {
          {{"new", {}}, {"edit", {}}, {"#", {}}, {"Ke1", {}}, {".", {}}, {"e2e4", {"move e7e5"}}},
          "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        script().reset();
-        scriptMoves(c.engineMoves);
-        auto session = startSession();
-        play(*session, c.steps);
-        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
-    }
+    playCases(cases);
     EXPECT_TRUE(log_->seen("Position set up in edit mode refused"));
 }
 
 // undo takes back one half-move, remove two (the board program's move and the engine's
 // reply); a computation still running is stopped first and its move dropped.
 TEST_F(XBoardProtocolTest, UndoAndRemoveTakeMovesBack) {
-    struct TakeBack {
-        const char* name;
-        std::initializer_list<std::string> engineMoves;
-        std::vector<Step> steps;
-        const char* fen;
-    };
-    const TakeBack cases[] = {
+    const std::vector<SessionCase> cases = {
         {"undo in force mode",
          {},
          {{"new", {}},
@@ -609,14 +598,7 @@ TEST_F(XBoardProtocolTest, UndoAndRemoveTakeMovesBack) {
          {{"new", {}}, {"undo", {}}, {"remove", {}}},
          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
     };
-    for (const TakeBack& c : cases) {
-        SCOPED_TRACE(c.name);
-        script().reset();
-        scriptMoves(c.engineMoves);
-        auto session = startSession();
-        play(*session, c.steps);
-        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
-    }
+    playCases(cases);
 
     // While the engine computes its reply to e2e4: the reply is dropped and e2e4 taken back.
     script().reset();
