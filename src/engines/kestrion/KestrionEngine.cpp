@@ -125,9 +125,8 @@ void KestrionEngine::runIteration(int depth) {
     if (movesBuffers_.size() < static_cast<size_t>(workerCount)) movesBuffers_.resize(workerCount);
     // The pool of this iteration: the workers take the tasks in the order above. Each worker
     // fetches its own move lists, so that new ones are made (and their pages touched) by
-    // both workers at once.
-    // A worker that gets no lists (out of memory) leaves the tasks to the other one; with
-    // none at all the error reaches the caller as before.
+    // both workers at once. A worker that gets no lists (out of memory) leaves the tasks to
+    // the other one; with none at all the error reaches the caller.
     std::atomic<size_t> next{0};
     std::vector<std::exception_ptr> failures(workerCount);
     auto work = [&tasks, &order, &next](std::unique_ptr<MovesBuffer>* buffer,

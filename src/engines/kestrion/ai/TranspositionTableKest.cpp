@@ -7,8 +7,8 @@ namespace kestrion {
 namespace {
 
 constexpr std::uint64_t USED_MARK = std::uint64_t{1} << 56;
-// A bucket taken for a new key whose key and entry are being written.
-// No entry has its bit 57 set.
+// A bucket taken for a new key whose key and entry are being written; no packed entry has
+// its bit 57 set.
 constexpr std::uint64_t CLAIMED = std::uint64_t{1} << 57;
 
 }  // namespace
@@ -99,8 +99,8 @@ std::optional<TranspositionTableKest::Entry> TranspositionTableKest::findEntry(
     }
 }
 
-// Slots used since the last clear (for tests and statistics).
-// Stores refused by a full table are counted too, so the count is capped at the capacity.
+// Slots used since the last clear (for tests and statistics). Stores refused by a full table
+// are counted too, so the count is capped at the capacity.
 int TranspositionTableKest::getEntryCount() const {
     return std::min(entryCount_.load(std::memory_order_relaxed), HASH_SIZE);
 }
