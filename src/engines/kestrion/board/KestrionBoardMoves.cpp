@@ -115,7 +115,7 @@ bool KestrionBoard::isKingSlotAttacked(const KestrionBoardArray& board, int colo
 std::uint64_t KestrionBoard::getPinnedPieces(const KestrionBoardArray& board, int colour) {
     const auto king =
         static_cast<int>(board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING]);
-    if (king < 21 || king > 98 || !KestrionPiece::BOARD_LEGAL[king]) return 0;
+    if (!KestrionPiece::isPlayingSquare(king)) return 0;
     const std::int64_t* cells = board.data();
     const std::int64_t opponent = invertColor(colour);
     const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;

@@ -61,6 +61,11 @@ public:
         return table;
     }();
 
+    // Whether any number, such as a king slot that holds no square, is one of the 64.
+    static bool isPlayingSquare(std::int64_t square) {
+        return static_cast<std::uint64_t>(square) < BOARD_LEGAL.size() && BOARD_LEGAL[square];
+    }
+
     // The squares (as square bits, see KestrionBoard::getSquareBit) a slider on a square would
     // cross on an empty board, by square number and direction (see getRayIndex), up to the
     // edge of the board. Every positive mailbox step leads to higher square numbers, so the
@@ -85,9 +90,9 @@ public:
             for (int i = 0; i < 8; ++i) {
                 const int step = steps[i];
                 std::uint64_t ray = 0;
-                for (int sq = 21 + (n / 8) * 10 + n % 8 + step;
-                     sq > 20 && sq < 99 && sq % 10 != 0 && sq % 10 != 9; sq += step) {
-                    ray |= std::uint64_t{1} << ((sq / 10 - 2) * 8 + sq % 10 - 1);
+                // One step past the edge lands on the border, still inside the mailbox.
+                for (int sq = KestrionBoard::BOARD64[n] + step; BOARD_LEGAL[sq]; sq += step) {
+                    ray |= std::uint64_t{1} << KestrionBoard::BOARD121[sq];
                 }
                 table[n][i] = ray;
             }
@@ -150,7 +155,7 @@ public:
 };
 
 inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int square, int colour) {
-    if (static_cast<unsigned>(square) >= BOARD_LEGAL.size() || !BOARD_LEGAL[square]) return false;
+    if (!isPlayingSquare(square)) return false;
     const std::int64_t opponent = KestrionBoard::invertColor(colour);
     // Pointer steps with wide offsets: the ray walks are the hottest loop of the engine.
     const std::int64_t* at = board.data() + square;
