@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "game/GameController.h"
+#include "game/GameControllerResult.h"
+
+namespace kestrion {
+
+// What a front end hears of a session's computations. Every call comes on the engine's
+// thread while the session's lock is held: an implementation copies what it needs, writes
+// or posts it, and returns; it must not call back into the session.
+class GameSessionListener {
+public:
+    virtual ~GameSessionListener() = default;
+    // The engine's move has been entered into the game; the game belongs to the front end
+    // again. `computation` is the number startComputation returned.
+    virtual void engineMoveEntered(const GameControllerResult& result, long computation) = 0;
+    // One more completed iteration of a computation that is still wanted.
+    virtual void engineIterationFinished(const GameControllerResult& /*result*/,
+                                         long /*computation*/) {}
+    // The computation ended without a move (the engine failed, or its answer could not be
+    // played); the game is as it was before the computation and belongs to the front end.
+    virtual void engineFailed(const std::string& message, long computation) = 0;
+};
+
+// Whose turn, and is the engine computing: the one place where a front end starts, stops and
+// discards an engine computation, takes moves back and replaces the game. The window, the
+// XBoard and the UCI front ends all drive their games through a session.
+//
+// Threads. One front-end thread (the window thread, a protocol loop) calls every operation.
+// While a computation runs, the engine's thread owns the live game: it enters its move into
+// it. The front-end thread then reads only what the session copied before the start
+// (getPGN), and does not change the game. The game is the front end's again
+// - once the listener has been told of the move or the failure (the engine's thread has
+//   written its last to the game before that call), or
+// - once stopComputation, takeBack or replaceGame has returned: they wait for the engine's
+//   thread, and a move it entered after all is taken back, so a dropped answer never stays
+//   in the game.
+// Answers of a computation that was stopped never reach the listener. Notifications the front
+// end posted to another thread may still arrive after a stop: isCurrent tells them apart.
+class GameSession : private GameControllerListener {
+public:
+    explicit GameSession(GameSessionListener& listener);
+    // Stops a running computation and drops its answer.
+    ~GameSession() override;
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Makes `controller` the current game. A computation on the previous game is stopped and
+    // its answer dropped first; the previous game is destroyed.
+    void replaceGame(std::unique_ptr<GameController> controller);
+    bool hasGame() const { return controller_ != nullptr; }
+    // The current game (there must be one). Not to be changed while a computation runs.
+    GameController& getGameController() { return *controller_; }
+    const GameController& getGameController() const { return *controller_; }
+
+    // Starts the engine of the side to move on its own thread and returns the computation's
+    // number. Throws GameControllerException when there is nothing to compute (the game has
+    // ended, the side to move is human, its engine cannot be created); nothing runs then.
+    long startComputation();
+    bool isComputing() const;
+    // The colour the running computation plays; no value while none runs.
+    std::optional<int> getComputingColor() const;
+    // Whether `computation` is still the latest thing that happened to the game: no stop,
+    // take-back, new game or new computation since it started.
+    bool isCurrent(long computation) const;
+    // Asks the running computation to play its best move now (it still arrives as usual).
+    void moveNow();
+    // Stops a running computation, waits for its thread and drops its answer: a move it had
+    // entered is taken back. True when a computation was running.
+    bool stopComputation();
+    // Stops a running computation (see above), then takes back up to `halfMoves` moves of the
+    // game. Returns the number taken back.
+    int takeBack(int halfMoves);
+    // The game as PGN text: the live game when idle, the game as it was at the start of the
+    // running computation otherwise.
+    std::string getPGN() const;
+
+private:
+    void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
+    void computeNextMoveDepthFinished(const std::optional<GameControllerResult>& result) override;
+    void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
+    void computeNextMoveFailed(const std::string& message) override;
+
+    GameSessionListener& listener_;
+    std::unique_ptr<GameController> controller_;
+
+    // Guards everything below; never held while waiting for the engine's thread.
+    mutable std::mutex lock_;
+    bool computing_ = false;
+    // Set while stopComputation waits: the engine's answer is then dropped.
+    bool discarding_ = false;
+    bool discardedMoveEntered_ = false;
+    int computingColor_ = 0;
+    long computation_ = 0;
+    std::string pgnAtStart_;
+};
+
+}  // namespace kestrion
