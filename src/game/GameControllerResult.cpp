@@ -1,11 +1,15 @@
 #include "game/GameControllerResult.h"
 
+#include <cmath>
+
 #include "lib/TextTools.h"
 
 namespace kestrion {
 
+// The engine measures whole milliseconds; a fraction of one would only show up as the noise
+// of a binary double (0.013722716999999999 instead of 0.014).
 std::string GameControllerResult::formatSeconds(double milliseconds) {
-    return TextTools::formatDouble(milliseconds / 1000);
+    return TextTools::formatDouble(static_cast<double>(std::llround(milliseconds)) / 1000);
 }
 
 long long GameControllerResult::getPositionsPerSecond() const {

@@ -229,7 +229,7 @@ protected:
     void SetUp() override {
         DesktopSession::SetUp();
         if (HasFatalFailure()) return;
-        controller().setGameController(std::make_unique<GameController>(
+        controller().getGame()->replaceGame(std::make_unique<GameController>(
             std::make_unique<PlayerHuman>("Ann"), std::make_unique<PlayerHuman>("Bob"),
             "4k3/P7/8/8/8/8/7p/4K3 w - - 0 1"));
     }

@@ -49,7 +49,7 @@ TEST_F(DesktopFlowTest, DesktopHumanMoveIsAnsweredByTheEngine) {
 
     clickMove("e2", "e4");
     ASSERT_TRUE(waitForEngine());
-    GameController& game = *controller().getGameController();
+    GameController& game = *controller().getGame()->getGameController();
     ASSERT_EQ(game.getGame().getHistoryMoves().size(), 2u);
     const Move& answer = game.getLastMove();
     EXPECT_EQ(board().getFromSquare(), answer.getFrom());
@@ -77,11 +77,11 @@ TEST_F(DesktopFlowTest, DesktopMoveNowEndsTheSearchAndClicksWaitForIt) {
     writeDesktopSettings(false, true);
     writeEngineSettings(30);
     startDesktop();
-    controller().setGameController(std::make_unique<GameController>(
+    controller().getGame()->replaceGame(std::make_unique<GameController>(
         controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
     clickMove("b1", "c3");
-    ASSERT_TRUE(controller().isEngineComputing());
+    ASSERT_TRUE(controller().getGame()->isEngineComputing());
     EXPECT_FALSE(board().isInputEnabled());
     VelButton* moveNow = desktop().getCurrentEngineFrame()->getMoveNowButton();
     EXPECT_TRUE(moveNow->isEnabled());
@@ -93,7 +93,7 @@ TEST_F(DesktopFlowTest, DesktopMoveNowEndsTheSearchAndClicksWaitForIt) {
 
     QTest::mouseClick(moveNow, Qt::LeftButton);
     ASSERT_TRUE(waitForEngine(30000));
-    EXPECT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 2u);
+    EXPECT_EQ(controller().getGame()->getGameController()->getGame().getHistoryMoves().size(), 2u);
     EXPECT_TRUE(board().isInputEnabled());
     EXPECT_FALSE(moveNow->isEnabled());
 }
@@ -112,13 +112,13 @@ TEST_F(DesktopFlowTest, DesktopEngineFailureGivesTheBoardBack) {
     writeDesktopSettings(false, true);
     writeEngineSettings(2);
     startDesktop();
-    controller().setGameController(std::make_unique<GameController>(
+    controller().getGame()->replaceGame(std::make_unique<GameController>(
         controller().createPlayerHuman(),
         std::make_unique<PlayerEngine>([] { return std::make_shared<FailingEngine>(); },
                                        EngineSettings())));
     clickMove("e2", "e4");
     ASSERT_TRUE(waitForEngine());
-    EXPECT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 1u);
+    EXPECT_EQ(controller().getGame()->getGameController()->getGame().getHistoryMoves().size(), 1u);
     EXPECT_TRUE(board().isInputEnabled());
     EXPECT_FALSE(desktop().getCurrentEngineFrame()->getMoveNowButton()->isEnabled());
 }
@@ -130,14 +130,14 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
     writeEngineSettings(30);
     startDesktop();
     const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
-    controller().setGameController(std::make_unique<GameController>(
+    controller().getGame()->replaceGame(std::make_unique<GameController>(
         controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), fen));
     clickMove("b1", "c3");
-    ASSERT_TRUE(controller().isEngineComputing());
+    ASSERT_TRUE(controller().getGame()->isEngineComputing());
     QTest::qWait(200);
     triggerMenuItem("Menu.Game.TakeBack");
-    EXPECT_FALSE(controller().isEngineComputing());
-    GameController& game = *controller().getGameController();
+    EXPECT_FALSE(controller().getGame()->isEngineComputing());
+    GameController& game = *controller().getGame()->getGameController();
     EXPECT_EQ(game.getGame().getHistoryMoves().size(), 0u);
     EXPECT_EQ(game.getFEN(), fen);
     EXPECT_TRUE(board().isInputEnabled());
@@ -149,11 +149,11 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
 
     // A plain take-back of the last move when no engine runs.
     writeEngineSettings(1);
-    controller().setGameController(std::make_unique<GameController>(
+    controller().getGame()->replaceGame(std::make_unique<GameController>(
         controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), fen));
     clickMove("d2", "d3");
     ASSERT_TRUE(waitForEngine());
-    GameController& second = *controller().getGameController();
+    GameController& second = *controller().getGame()->getGameController();
     ASSERT_EQ(second.getGame().getHistoryMoves().size(), 2u);
     triggerMenuItem("Menu.Game.TakeBack");
     EXPECT_EQ(second.getGame().getHistoryMoves().size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(DesktopFlowTest, DesktopSavedGameLoadsBack) {
     startDesktop();
     clickMove("e2", "e4");
     ASSERT_TRUE(waitForEngine());
-    const std::string pgn = controller().getGameController()->getPGN();
+    const std::string pgn = controller().getGame()->getGameController()->getPGN();
     TempDir dir;
     const std::filesystem::path file = dir.path() / "game.pgn";
     EXPECT_EQ(chooseFileFor("Menu.File.SaveGame", file, true), "Game saved.");
@@ -176,13 +176,13 @@ TEST_F(DesktopFlowTest, DesktopSavedGameLoadsBack) {
 
     triggerMenuItem("Menu.Game.TakeBack");
     triggerMenuItem("Menu.Game.TakeBack");
-    ASSERT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 0u);
+    ASSERT_EQ(controller().getGame()->getGameController()->getGame().getHistoryMoves().size(), 0u);
     chooseFileFor("Menu.File.LoadGame", file, false);
-    GameController& loaded = *controller().getGameController();
+    GameController& loaded = *controller().getGame()->getGameController();
     EXPECT_EQ(loaded.getGame().getHistoryMoves().size(), 2u);
     EXPECT_EQ(loaded.getPGN().substr(loaded.getPGN().find("1.")), pgn.substr(pgn.find("1.")));
     EXPECT_TRUE(board().isInputEnabled());
-    EXPECT_FALSE(controller().isEngineComputing());
+    EXPECT_FALSE(controller().getGame()->isEngineComputing());
     EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
     EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), loaded.getPGN());
 }
@@ -196,16 +196,16 @@ TEST_F(DesktopFlowTest, DesktopLoadWhileTheEngineThinksStopsItFirst) {
     TempDir dir;
     const std::filesystem::path file = dir.path() / "short.pgn";
     std::ofstream(file, std::ios::binary) << "[White \"A\"]\n[Black \"B\"]\n\n1.d4 d5 2.c4 *\n";
-    controller().setGameController(std::make_unique<GameController>(
+    controller().getGame()->replaceGame(std::make_unique<GameController>(
         controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
     clickMove("b1", "c3");
-    ASSERT_TRUE(controller().isEngineComputing());
+    ASSERT_TRUE(controller().getGame()->isEngineComputing());
     QTest::qWait(200);
     chooseFileFor("Menu.File.LoadGame", file, false);
-    EXPECT_FALSE(controller().isEngineComputing());
+    EXPECT_FALSE(controller().getGame()->isEngineComputing());
     QTest::qWait(300);
-    GameController& loaded = *controller().getGameController();
+    GameController& loaded = *controller().getGame()->getGameController();
     EXPECT_EQ(loaded.getGame().getHistoryMoves().size(), 3u);
     EXPECT_TRUE(board().isInputEnabled());
     EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), loaded.getPGN());
@@ -221,7 +221,7 @@ TEST_F(DesktopFlowTest, DesktopFailedSaveReportsAndKeepsTheTarget) {
     const std::filesystem::path target = dir.path() / "taken.pgn";
     std::filesystem::create_directory(target);
     std::ofstream(target / "keep.txt") << "keep";
-    const std::string message = answerMessageOf([&] { controller().saveGame(target); });
+    const std::string message = answerMessageOf([&] { controller().getGame()->saveGame(target); });
     EXPECT_TRUE(message.starts_with("Save failed!")) << message;
     EXPECT_EQ(readText(target / "keep.txt"), "keep");
     const std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(dir.path()),
@@ -237,7 +237,7 @@ TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
     startDesktop();
     clickMove("e2", "e4");
     ASSERT_TRUE(waitForEngine());
-    GameController* before = controller().getGameController();
+    GameController* before = controller().getGame()->getGameController();
     const std::string pgn = before->getPGN();
     struct Case {
         const char* name;
@@ -255,8 +255,8 @@ TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path file = dir.path() / (std::string(c.name) + ".pgn");
         if (c.content != nullptr) std::ofstream(file, std::ios::binary) << c.content;
-        EXPECT_EQ(answerMessageOf([&] { controller().loadGame(file); }), "Load failed!");
-        EXPECT_EQ(controller().getGameController(), before);
+        EXPECT_EQ(answerMessageOf([&] { controller().getGame()->loadGame(file); }), "Load failed!");
+        EXPECT_EQ(controller().getGame()->getGameController(), before);
         EXPECT_EQ(before->getPGN(), pgn);
         EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), pgn);
     }
@@ -276,9 +276,9 @@ TEST_F(DesktopFlowTest, DesktopEngineAgainstEnginePlaysToTheEnd) {
         [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; }, 240000);
     startDesktop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.empty(); }, 240000));
-    GameController& game = *controller().getGameController();
+    GameController& game = *controller().getGame()->getGameController();
     EXPECT_FALSE(game.getCurrentGameState().gameOpen());
-    EXPECT_FALSE(controller().isEngineComputing());
+    EXPECT_FALSE(controller().getGame()->isEngineComputing());
     EXPECT_TRUE(announced.starts_with("1-0") || announced.starts_with("0-1") ||
                 announced.starts_with("1/2-1/2"))
         << announced;

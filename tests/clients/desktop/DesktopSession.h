@@ -45,7 +45,7 @@ protected:
     void TearDown() override { controller().dispose(); }
 
     static DesktopController& controller() { return DesktopController::getInstance(); }
-    GameController& game() { return *controller().getGameController(); }
+    GameController& game() { return *controller().getGame()->getGameController(); }
     BoardPanel& board() { return desktop->getCurrentBoardFrame()->getBoardPanel(); }
 
     // A press and release in the middle of the named square of the main window's board.
@@ -60,7 +60,7 @@ protected:
 
     // Waits until no engine computes any more and its answer has reached the window.
     bool waitForEngine(int timeoutMs = 60000) {
-        return QTest::qWaitFor([] { return !controller().isEngineComputing(); }, timeoutMs);
+        return QTest::qWaitFor([] { return !controller().getGame()->isEngineComputing(); }, timeoutMs);
     }
 
     // The menu item with that (translated) text.

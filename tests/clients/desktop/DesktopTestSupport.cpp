@@ -68,7 +68,7 @@ void DesktopFixture::triggerMenuItem(const std::string& key) {
 }
 
 bool DesktopFixture::waitForEngine(int timeoutMs) {
-    return QTest::qWaitFor([this] { return !controller().isEngineComputing(); }, timeoutMs);
+    return QTest::qWaitFor([this] { return !controller().getGame()->isEngineComputing(); }, timeoutMs);
 }
 
 std::string DesktopFixture::answerMessageOf(const std::function<void()>& action) {

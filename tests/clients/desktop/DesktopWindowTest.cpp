@@ -90,7 +90,7 @@ TEST_F(DesktopWindowTest, DesktopInternalWindowsStandAtTheirPlaces) {
     EXPECT_EQ(desktop().getCurrentHistoryFrame()->geometry(), QRect(20, 420, 600, 250));
 
     // A new game shows the windows anew: still three of them.
-    controller().setGameController(controller().generateDefaultGameController());
+    controller().getGame()->replaceGame(controller().generateDefaultGameController());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(desktop().getDesktopPane()->subWindowList().size(), 3);
 }
@@ -151,7 +151,7 @@ TEST_F(DesktopWindowTest, DesktopErrorInAnEventHandlerIsShownAndSurvived) {
     // Still playing.
     clickMove("e2", "e4");
     EXPECT_TRUE(waitForEngine());
-    EXPECT_EQ(controller().getGameController()->getGame().getHistoryMoves().size(), 2u);
+    EXPECT_EQ(controller().getGame()->getGameController()->getGame().getHistoryMoves().size(), 2u);
 }
 
 // A missing or malformed settings file is replaced by the defaults, as the XBoard front end

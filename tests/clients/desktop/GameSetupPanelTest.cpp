@@ -146,7 +146,7 @@ TEST_F(GameSetupPanelTest, CancelLeavesTheRunningGameUntouched) {
     clickSquare("e4");
     ASSERT_TRUE(waitForEngine());
     const GameController* running = &game();
-    const std::string pgn = controller().getPGN();
+    const std::string pgn = controller().getGame()->getPGN();
     const QString title = desktop->getCurrentBoardFrame()->windowTitle();
 
     for (const QString& item : {QString("New Game"), QString("Settings")}) {
@@ -167,11 +167,11 @@ TEST_F(GameSetupPanelTest, CancelLeavesTheRunningGameUntouched) {
             click(panel, "cancelButton");
         });
         EXPECT_EQ(&game(), running);
-        EXPECT_EQ(controller().getPGN(), pgn);
+        EXPECT_EQ(controller().getGame()->getPGN(), pgn);
         EXPECT_FALSE(isEngine(game().getPlayerWhite()));
         EXPECT_TRUE(isEngine(game().getPlayerBlack()));
         EXPECT_EQ(desktop->getCurrentBoardFrame()->windowTitle(), title);
-        EXPECT_FALSE(controller().isEngineComputing());
+        EXPECT_FALSE(controller().getGame()->isEngineComputing());
         EXPECT_TRUE(board().isInputEnabled());
     }
 }
@@ -179,7 +179,7 @@ TEST_F(GameSetupPanelTest, CancelLeavesTheRunningGameUntouched) {
 // Game / Settings, the engine's settings dialog: fixed depth 3 saved and the game continued
 // makes the engine's next move a depth-3 search.
 TEST_F(GameSetupPanelTest, EngineSettingsSavedInTheSetupDialogRuleTheNextEngineMove) {
-    controller().setGameController(
+    controller().getGame()->replaceGame(
         std::make_unique<GameController>(controller().createPlayerHuman(),
                                          controller().getDefaultPlayerEngine(), PAWN_ENDING_WHITE));
     withSetupDialog("Settings", [](GameSetupPanel* panel) {
@@ -207,7 +207,7 @@ TEST_F(GameSetupPanelTest, EngineSettingsSavedInTheSetupDialogRuleTheNextEngineM
 // Cancel in the engine's settings dialog leaves the engine as it was: the next move is
 // still searched to the depth of the settings file.
 TEST_F(GameSetupPanelTest, EngineSettingsCancelledChangeNothing) {
-    controller().setGameController(
+    controller().getGame()->replaceGame(
         std::make_unique<GameController>(controller().createPlayerHuman(),
                                          controller().getDefaultPlayerEngine(), PAWN_ENDING_WHITE));
     withSetupDialog("Settings", [](GameSetupPanel* panel) {

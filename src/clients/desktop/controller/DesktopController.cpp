@@ -13,10 +13,8 @@
 #include "clients/desktop/gui/Desktop.h"
 #include "engines/BuiltInEngines.h"
 #include "engines/kestrion/OpeningBook.h"
-#include "game/game/GameTools.h"
-#include "game/pgn/PGN.h"
 #include "game/player/PlayerEngine.h"
-#include "lib/FileTools.h"
+#include "lib/KestrionException.h"
 #include "lib/controller/VelSettingsException.h"
 #include "lib/logging/Logger.h"
 
@@ -74,6 +72,30 @@ std::shared_ptr<DesktopSettings> DesktopController::loadSettings() const {
     }
 }
 
+namespace {
+
+// The error and every cause behind it, so that "IOException" also says which file and why.
+std::string describeWithCauses(std::exception_ptr error) {
+    std::string text;
+    while (error) {
+        std::exception_ptr cause;
+        try {
+            std::rethrow_exception(error);
+        } catch (const KestrionException& e) {
+            text += (text.empty() ? "" : ": ") + std::string(e.what());
+            cause = e.getCause();
+        } catch (const std::exception& e) {
+            text += (text.empty() ? "" : ": ") + std::string(e.what());
+        } catch (...) {
+            text += (text.empty() ? "" : ": ") + std::string("unknown error");
+        }
+        error = cause;
+    }
+    return text;
+}
+
+}  // namespace
+
 bool DesktopController::start(const std::vector<std::string>& /*args*/) {
     try {
         desktopSettings_ = loadSettings();
@@ -92,10 +114,15 @@ bool DesktopController::start(const std::vector<std::string>& /*args*/) {
         desktop_->show();
         translateComponents(*desktop_);
 
-        setGameController(generateDefaultGameController());
+        game_ = std::make_unique<DesktopGame>(*desktop_, *dispatcher_,
+                                              [this] { return getDefaultPlayerEngine(); });
+        desktop_->setGame(game_.get());
+        ensureOpeningBook();
+        game_->replaceGame(generateDefaultGameController());
         return true;
-    } catch (const std::exception& e) {
-        std::cerr << "Kestrion desktop start-up failed: " << e.what() << std::endl;
+    } catch (const std::exception&) {
+        std::cerr << "Kestrion desktop start-up failed: "
+                  << describeWithCauses(std::current_exception()) << std::endl;
         log().log(LogLevel::SEVERE, "Unexpected Exception, program halted !",
                   std::current_exception());
         dispose();
@@ -105,11 +132,8 @@ bool DesktopController::start(const std::vector<std::string>& /*args*/) {
 }
 
 void DesktopController::dispose() {
-    stopEngine();
-    if (gameController_) {
-        gameController_->removeGameControllerListener(this);
-        gameController_.reset();
-    }
+    if (desktop_) desktop_->setGame(nullptr);
+    game_.reset();
     if (desktop_) {
         Desktop* desktop = desktop_;
         desktop_ = nullptr;
@@ -139,9 +163,15 @@ std::unique_ptr<Player> DesktopController::getDefaultBlackPlayer() {
 }
 
 std::unique_ptr<PlayerEngine> DesktopController::getDefaultPlayerEngine() {
-    return PlayerTools::createPlayerEngine(
-        desktopSettings_->getString(DesktopSettings::DEFAULT_ENGINE_NAME),
-        getDefaultEngineSettings());
+    std::string name = desktopSettings_->getString(DesktopSettings::DEFAULT_ENGINE_NAME);
+    if (!PlayerTools::findEngineClass(name)) {
+        const std::string fallback =
+            DesktopSettings().getString(DesktopSettings::DEFAULT_ENGINE_NAME);
+        log().warning("Unknown engine " + name + " in " + getSettingsFile().string() +
+                      ", playing with " + fallback);
+        name = fallback;
+    }
+    return PlayerTools::createPlayerEngine(name, getDefaultEngineSettings());
 }
 
 std::unique_ptr<PlayerHuman> DesktopController::createPlayerHuman() {
@@ -159,237 +189,6 @@ std::unique_ptr<GameController> DesktopController::generateDefaultGameController
 // Loads the process-wide opening book now, before the first engine needs it, so that the
 // log shows the book's state at the start of the game.
 void DesktopController::ensureOpeningBook() { OpeningBook::getInstance(); }
-
-void DesktopController::setGameController(std::unique_ptr<GameController> controller) {
-    ensureOpeningBook();
-    stopEngine();
-    if (gameController_) gameController_->removeGameControllerListener(this);
-    gameController_ = std::move(controller);
-    gameController_->addGameControllerListener(this);
-    lastPGN_.clear();
-    if (desktop_) {
-        desktop_->newGameStarted();
-        desktop_->openInterface();
-    }
-    if (isEnginePlayer(gameController_->getCurrentPlayer())) computeNextMove();
-}
-
-bool DesktopController::isEnginePlayer(const Player& player) {
-    return dynamic_cast<const PlayerEngine*>(&player) != nullptr;
-}
-
-std::string DesktopController::getPlayersTitle() {
-    try {
-        return gameController_->getPlayerWhite().getPlayerName() + "   -   " +
-               gameController_->getPlayerBlack().getPlayerName();
-    } catch (const std::exception&) {
-        log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
-        return "";
-    }
-}
-
-void DesktopController::enterMove(const MoveInput& moveInput) {
-    if (computing_ || !gameController_) return;
-    try {
-        gameController_->enterMove(moveInput);
-    } catch (const std::exception& e) {
-        log().fine(std::string("Move rejected: ") + e.what());
-        if (desktop_) desktop_->enteredMoveRejected();
-        return;
-    }
-    const GameState state = gameController_->getCurrentGameState();
-    if (state.gameOpen() && isEnginePlayer(gameController_->getCurrentPlayer())) {
-        desktop_->closeInterface();
-        desktop_->enteredMoveAcceptedEngineTurn();
-        computeNextMove();
-    } else if (state.gameOpen()) {
-        desktop_->enteredMoveAcceptedHumanTurn();
-        desktop_->openInterface();
-    } else {
-        desktop_->enteredMoveAcceptedEngineTurn();
-        desktop_->openInterface();
-        announceGameEnd(state);
-    }
-}
-
-void DesktopController::computeNextMove() {
-    if (desktop_) {
-        desktop_->closeInterface();
-        desktop_->engineIsComputing();
-    }
-    lastPGN_ = gameController_->getPGN();
-    answerEntered_ = false;
-    computing_ = true;
-    try {
-        gameController_->computeNextMove(true);
-    } catch (const std::exception&) {
-        computing_ = false;
-        log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
-        if (desktop_) desktop_->openInterface();
-    }
-}
-
-bool DesktopController::stopEngine() {
-    if (!computing_) return false;
-    gameController_->engineMoveNow();
-    gameController_->waitForEngine();
-    // Only now: the answer of the stopped engine was posted with the old number.
-    ++computeToken_;
-    computing_ = false;
-    return answerEntered_.load();
-}
-
-void DesktopController::engineMoveNow() {
-    if (computing_) gameController_->engineMoveNow();
-}
-
-bool DesktopController::suspendEngine() {
-    if (!computing_) return false;
-    if (stopEngine()) gameController_->takeBackMove();
-    if (desktop_) desktop_->openInterface();
-    return true;
-}
-
-void DesktopController::resumeEngine(const GameController* suspended) {
-    if (computing_ || gameController_.get() != suspended || !gameController_) return;
-    if (gameController_->getCurrentGameState().gameOpen() &&
-        isEnginePlayer(gameController_->getCurrentPlayer())) {
-        computeNextMove();
-    }
-}
-
-void DesktopController::takeMoveBack() {
-    if (computing_) {
-        // The engine's interrupted answer goes, and with it the move it answered (when there
-        // is one: an engine opening the game answered nothing).
-        suspendEngine();
-        if (!gameController_->getGame().getHistoryMoves().empty()) gameController_->takeBackMove();
-    } else {
-        gameController_->takeBackMove();
-    }
-    if (desktop_) {
-        desktop_->moveTakenBack();
-        desktop_->openInterface();
-    }
-}
-
-std::string DesktopController::getPGN() {
-    // While the engine computes the live game is its to change: the text of the position
-    // it started from is shown instead.
-    if (computing_ || !gameController_) return lastPGN_;
-    try {
-        lastPGN_ = gameController_->getPGN();
-    } catch (const std::exception&) {
-        log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
-        return "";
-    }
-    return lastPGN_;
-}
-
-// The text goes to a file beside the target that is then renamed over it, so a failed save
-// never destroys the file that was there.
-void DesktopController::saveGame(const std::filesystem::path& file) {
-    std::string pgn = getPGN();
-    try {
-        FileTools::replaceFile(file, pgn);
-    } catch (const std::exception& e) {
-        log().log(LogLevel::SEVERE, "Save failed!", std::current_exception());
-        if (desktop_) desktop_->showMessage(std::string("Save failed!\n") + e.what());
-        return;
-    }
-    if (desktop_) desktop_->showMessage("Game saved.");
-}
-
-void DesktopController::loadGame(const std::filesystem::path& file) {
-    std::unique_ptr<GameController> loaded;
-    try {
-        loaded = PGN::importFirstPGN(file);
-    } catch (const std::exception&) {
-        // A missing file, a file without a game or a first game that cannot be played: the
-        // running game stays as it is.
-        log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
-        if (desktop_) desktop_->showMessage("Load failed!");
-        return;
-    }
-    stopEngine();
-    gameController_->removeGameControllerListener(this);
-    gameController_ = std::move(loaded);
-    gameController_->addGameControllerListener(this);
-    if (desktop_) {
-        desktop_->gameLoaded();
-        desktop_->openInterface();
-    }
-}
-
-bool DesktopController::isPromotionMove(const MoveInput& moveInput) {
-    if (computing_ || !gameController_) return false;
-    try {
-        return gameController_->isPromotionMove(moveInput);
-    } catch (const std::exception&) {
-        log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
-        return false;
-    }
-}
-
-void DesktopController::computeNextMoveFinished(const std::optional<GameControllerResult>& result) {
-    if (result) answerEntered_ = true;
-    const int token = computeToken_.load();
-    dispatcher_->post([this, result, token] { handleComputeNextMoveFinished(result, token); });
-}
-
-void DesktopController::computeNextMoveDepthFinished(
-    const std::optional<GameControllerResult>& result) {
-    if (!result) return;
-    const int token = computeToken_.load();
-    dispatcher_->post([this, result, token] {
-        if (token == computeToken_.load() && computing_ && desktop_) {
-            desktop_->notifyComputeNextMoveDepthFinished(*result);
-        }
-    });
-}
-
-void DesktopController::computeNextLegalMovesFinished(
-    const std::optional<GameControllerResult>& result) {
-    computeNextMoveDepthFinished(result);
-}
-
-void DesktopController::computeNextMoveFailed(const std::string& message) {
-    const int token = computeToken_.load();
-    dispatcher_->post([this, message, token] {
-        if (token != computeToken_.load() || !computing_ || !gameController_) return;
-        gameController_->waitForEngine();
-        computing_ = false;
-        log().severe("The engine gave no move: " + message);
-        if (desktop_) desktop_->openInterface();
-    });
-}
-
-void DesktopController::handleComputeNextMoveFinished(
-    const std::optional<GameControllerResult>& result, int token) {
-    if (token != computeToken_.load() || !computing_ || !gameController_) return;
-    gameController_->waitForEngine();
-    computing_ = false;
-    if (!result) {
-        log().severe("Unexpected error");
-        if (desktop_) desktop_->openInterface();
-        return;
-    }
-    if (desktop_) desktop_->notifyComputeNextMoveFinished(*result);
-    const GameState state = gameController_->getCurrentGameState();
-    if (state.gameOpen() && isEnginePlayer(gameController_->getCurrentPlayer())) {
-        computeNextMove();
-    } else {
-        if (desktop_) desktop_->openInterface();
-        if (!state.gameOpen()) announceGameEnd(state);
-    }
-}
-
-void DesktopController::announceGameEnd(const GameState& state) {
-    const std::optional<GameTools::GameEnding> ending = GameTools::getGameEnding(state);
-    if (!ending) return;
-    log().info(ending->logText);
-    if (desktop_) desktop_->announceGameEnd(ending->resultText);
-}
 
 void DesktopController::handleUncaughtError(std::exception_ptr error) {
     log().log(LogLevel::SEVERE, "Uncaught Exception catched!", error);

@@ -13,6 +13,8 @@ DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.
                     "tarnwell.kestrion.engines.kestrion.KestrionEngine", "Default engine name"),
         Field::text(std::string(DEFAULT_ENGINE_SETTINGS), "engine-settings-0.5.xml",
                     "Engine Settings File"),
+        Field::boolean(std::string(FLIP_BOARD_FOR_BLACK), true,
+                       "Turn the board when a human plays Black against an engine."),
     });
 }
 

@@ -1,23 +1,32 @@
 #include "clients/desktop/gui/Desktop.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "clients/desktop/controller/DesktopController.h"
+#include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/gui/about/AboutPanel.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "clients/desktop/controller/DesktopSettings.h"
+#include "game/board/BoardTools.h"
+#include "game/chess/Chess.h"
 #include "game/move/MoveInput.h"
+#include "game/player/PlayerEngine.h"
 #include "lib/logging/Logger.h"
 #include "lib/widgets/VelMenu.h"
 #include "lib/widgets/VelMenuBar.h"
@@ -35,14 +44,22 @@ const Logger& log() {
 
 constexpr const char* PGN_FILTER = "PGN - Portable Game Notation (*.pgn)";
 
+bool isEngine(const Player& player) { return dynamic_cast<const PlayerEngine*>(&player) != nullptr; }
+
 }  // namespace
 
 Desktop::Desktop(DesktopController& controller, QWidget* parent)
     : VelMainWindow("Kestrion", "ApplicationTitle", parent),
       controller_(controller),
       desktopPane_(new QMdiArea) {
+    // A window made smaller than its inner windows scrolls instead of cutting them off.
+    desktopPane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    desktopPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(desktopPane_);
     buildMenus();
+    statusLabel_ = new QLabel;
+    statusLabel_->setObjectName("statusText");
+    statusBar()->addWidget(statusLabel_, 1);
     resize(WIDTH, HEIGHT);
 }
 
@@ -58,16 +75,32 @@ void Desktop::buildMenus() {
         bool separatorBefore;
     };
     auto* file = new VelMenu("File", "Menu.File", menuBar_);
+    auto* edit = new VelMenu("Edit", "Menu.Edit", menuBar_);
     auto* game = new VelMenu("Game", "Menu.Game", menuBar_);
+    auto* window = new VelMenu("Window", "Menu.Window", menuBar_);
     auto* help = new VelMenu("Help", "Menu.Help", menuBar_);
     const Item items[] = {
         {file, "New Game", "Menu.File.NewGame", "Ctrl+N", &Desktop::newGameInvoked, false},
         {file, "Load Game", "Menu.File.LoadGame", "Ctrl+O", &Desktop::loadGameInvoked, true},
         {file, "Save Game", "Menu.File.SaveGame", "Ctrl+S", &Desktop::saveGameInvoked, false},
         {file, "Quit", "Menu.File.Quit", "Ctrl+Q", &Desktop::closeDesktop, true},
+        {edit, "Copy game (PGN)", "Menu.Edit.CopyGame", "Ctrl+C", &Desktop::copyGameInvoked,
+         false},
+        {edit, "Copy position (FEN)", "Menu.Edit.CopyPosition", "Ctrl+Shift+C",
+         &Desktop::copyPositionInvoked, false},
+        {edit, "Paste game or position", "Menu.Edit.Paste", "Ctrl+V", &Desktop::pasteInvoked,
+         false},
         {game, "Settings", "Menu.Game.Settings", nullptr, &Desktop::gameSettingsInvoked, false},
         {game, "Take move back", "Menu.Game.TakeBack", "Ctrl+Z", &Desktop::takeMoveBackInvoked,
          true},
+        {game, "Make next move", "Menu.Game.TakeOver", "Ctrl+M", &Desktop::makeNextMoveInvoked,
+         false},
+        {game, "Flip board", "Menu.Game.FlipBoard", "Ctrl+F", &Desktop::flipBoardInvoked, true},
+        {game, "Back one move", "Menu.Game.Back", "Left", &Desktop::stepBack, true},
+        {game, "Forward one move", "Menu.Game.Forward", "Right", &Desktop::stepForward, false},
+        {window, "Board", "Menu.Window.Board", nullptr, &Desktop::reopenBoardFrame, false},
+        {window, "Engine", "Menu.Window.Engine", nullptr, &Desktop::reopenEngineFrame, false},
+        {window, "History", "Menu.Window.History", nullptr, &Desktop::reopenHistoryFrame, false},
         {help, "About", "Menu.Help.About", "F1", &Desktop::aboutInvoked, false},
     };
     for (const Item& item : items) {
@@ -77,45 +110,81 @@ void Desktop::buildMenus() {
         action->setObjectName(item.key);
         connect(action, &QAction::triggered, this, item.action);
         item.menu->addAction(action);
+        if (item.action == &Desktop::flipBoardInvoked) flipAction_ = action;
     }
-    for (VelMenu* menu : {file, game, help}) menuBar_->addMenu(menu);
+    flipAction_->setCheckable(true);
+    // Home and End: the first and the current position.
+    auto* first = new VelMenuItem("To the first position", "Menu.Game.First", game);
+    first->setObjectName("Menu.Game.First");
+    first->setShortcut(QKeySequence(Qt::Key_Home));
+    connect(first, &QAction::triggered, this, [this] { showPly(0); });
+    game->addAction(first);
+    auto* last = new VelMenuItem("To the current position", "Menu.Game.Last", game);
+    last->setObjectName("Menu.Game.Last");
+    last->setShortcut(QKeySequence(Qt::Key_End));
+    connect(last, &QAction::triggered, this, [this] { showPly(std::nullopt); });
+    game->addAction(last);
+    for (VelMenu* menu : {file, edit, game, window, help}) menuBar_->addMenu(menu);
+}
+
+std::string Desktop::translate(const std::string& key) const {
+    return controller_.getTranslation(key);
+}
+
+GameController* Desktop::liveGame() const {
+    return game_ != nullptr ? game_->getGameController() : nullptr;
 }
 
 void Desktop::newGameInvoked() {
     log().fine("newGameInvoked()");
     GameSetupPanel* panel = nullptr;
     std::string title;
+    std::unique_ptr<GameController> started;
     try {
         std::unique_ptr<GameController> controller = controller_.generateDefaultGameController();
-        panel = new GameSetupPanel(*controller, true);
+        panel = new GameSetupPanel(*controller, true, controller_);
         title = controller_.getTranslation("Setup.Title.NewGame");
     } catch (const std::exception&) {
         delete panel;
         log().log(LogLevel::SEVERE, "newGameInvoked() failed.", std::current_exception());
         return;
     }
+    panel->setStartAction([&started](std::unique_ptr<GameController> game) {
+        started = std::move(game);
+    });
     showPanelAsDialog(panel, title);
+    if (started && game_ != nullptr) game_->replaceGame(std::move(started));
 }
 
 void Desktop::gameSettingsInvoked() {
     log().fine("gameSettingsInvoked()");
-    GameController* current = controller_.getGameController();
+    GameController* current = liveGame();
     if (current == nullptr) return;
     // The dialog copies the live game, which only a resting engine leaves alone; an engine
     // that was thinking starts again when the dialog leaves this game running.
-    const bool resume = controller_.suspendEngine();
+    const bool resume = game_->suspendEngine();
     GameSetupPanel* panel = nullptr;
     std::string title;
+    std::unique_ptr<GameController> started;
     try {
-        panel = new GameSetupPanel(*current, false);
+        panel = new GameSetupPanel(*current, false, controller_);
         title = controller_.getTranslation("Setup.Title.SetupGame");
     } catch (const std::exception&) {
         delete panel;
         panel = nullptr;
         log().log(LogLevel::SEVERE, "gameSettingsInvoked() failed.", std::current_exception());
     }
-    if (panel != nullptr) showPanelAsDialog(panel, title);
-    if (resume) controller_.resumeEngine(current);
+    if (panel != nullptr) {
+        panel->setStartAction([&started](std::unique_ptr<GameController> game) {
+            started = std::move(game);
+        });
+        showPanelAsDialog(panel, title);
+    }
+    if (started) {
+        game_->replaceGame(std::move(started));
+    } else if (resume) {
+        game_->resumeEngine(current);
+    }
 }
 
 // The file dialogs are made as objects (not the static helpers) so that a test, or a
@@ -128,7 +197,9 @@ void Desktop::loadGameInvoked() {
     dialog.setNameFilter(PGN_FILTER);
     dialog.setDirectory(QDir::currentPath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    controller_.loadGame(std::filesystem::path(dialog.selectedFiles().first().toStdString()));
+    if (game_ != nullptr) {
+        game_->loadGame(std::filesystem::path(dialog.selectedFiles().first().toStdString()));
+    }
 }
 
 void Desktop::saveGameInvoked() {
@@ -141,16 +212,36 @@ void Desktop::saveGameInvoked() {
     const QString start = QDir::separator() + QString("pgn");
     if (QDir(start).exists()) dialog.setDirectory(start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    controller_.saveGame(std::filesystem::path(dialog.selectedFiles().first().toStdString()));
+    if (game_ != nullptr) {
+        game_->saveGame(std::filesystem::path(dialog.selectedFiles().first().toStdString()));
+    }
 }
 
 void Desktop::takeMoveBackInvoked() {
     log().fine("takeMoveBackInvoked()");
+    if (game_ == nullptr) return;
     try {
-        controller_.takeMoveBack();
+        game_->takeMoveBack();
     } catch (const std::exception&) {
         log().log(LogLevel::SEVERE, "takeMoveBackInvoked() failed.", std::current_exception());
     }
+}
+
+void Desktop::makeNextMoveInvoked() {
+    log().fine("makeNextMoveInvoked()");
+    if (game_ == nullptr) return;
+    showPly(std::nullopt);
+    game_->makeNextMove();
+}
+
+void Desktop::flipBoardInvoked() {
+    flipped_ = !flipped_;
+    applyFlip();
+}
+
+void Desktop::applyFlip() {
+    if (flipAction_ != nullptr) flipAction_->setChecked(flipped_);
+    if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().setFlipped(flipped_);
 }
 
 void Desktop::aboutInvoked() {
@@ -168,6 +259,24 @@ void Desktop::aboutInvoked() {
     showPanelAsDialog(panel, title);
 }
 
+void Desktop::copyGameInvoked() {
+    if (game_ == nullptr) return;
+    QApplication::clipboard()->setText(QString::fromStdString(game_->getPGN()));
+}
+
+void Desktop::copyPositionInvoked() {
+    GameController* game = liveGame();
+    if (game == nullptr) return;
+    const std::string fen =
+        game_->isEngineComputing() ? fenAtComputation_ : game->getFEN();
+    QApplication::clipboard()->setText(QString::fromStdString(fen));
+}
+
+void Desktop::pasteInvoked() {
+    if (game_ == nullptr) return;
+    game_->startFromText(QApplication::clipboard()->text().toStdString());
+}
+
 void Desktop::closeDesktop() {
     log().fine("closeDesktop()");
     if (closing_) return;
@@ -180,15 +289,22 @@ void Desktop::closeEvent(QCloseEvent* event) {
     closeDesktop();
 }
 
-void Desktop::enterMove(const MoveInput& moveInput) { controller_.enterMove(moveInput); }
+void Desktop::enterMove(const MoveInput& moveInput) {
+    if (shownPly_) {
+        // Moves are made at the current position only: the click brings the game back.
+        showPly(std::nullopt);
+        return;
+    }
+    if (game_ != nullptr) game_->enterMove(moveInput);
+}
 
 bool Desktop::isPromotionMove(const MoveInput& moveInput) {
-    return controller_.isPromotionMove(moveInput);
+    return game_ != nullptr && !shownPly_ && game_->isPromotionMove(moveInput);
 }
 
 void Desktop::moveNowInvoked() {
     log().fine("moveNowInvoked()");
-    controller_.engineMoveNow();
+    if (game_ != nullptr) game_->moveNow();
 }
 
 void Desktop::showPanelAsDialog(QWidget* panel, const std::string& title) {
@@ -212,6 +328,12 @@ void Desktop::showMessage(const std::string& text) {
     box.exec();
 }
 
+void Desktop::showWarning(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
 void Desktop::addInternalFrame(QMdiSubWindow* frame, int x, int y) {
     desktopPane_->addSubWindow(frame);
     frame->move(x, y);
@@ -226,12 +348,14 @@ void Desktop::showBoardFrame() {
     const QSize decorations = frame->size() - frame->widget()->size();
     frame->resize(frame->widget()->sizeHint() + decorations);
     currentBoardFrame_ = frame;
+    applyFlip();
 }
 
 void Desktop::showEngineFrame() {
     if (currentEngineFrame_) currentEngineFrame_->close();
     auto* frame = new EngineFrame;
     controller_.translateComponents(*frame);
+    frame->setThinkingHeader(translate("Engine.ThinkingHeader"));
     connect(frame, &EngineFrame::moveNowInvoked, this, &Desktop::moveNowInvoked);
     addInternalFrame(frame, 410, 20);
     currentEngineFrame_ = frame;
@@ -240,22 +364,160 @@ void Desktop::showEngineFrame() {
 void Desktop::showHistoryFrame() {
     if (currentHistoryFrame_) currentHistoryFrame_->close();
     auto* frame = new HistoryFrame;
+    connect(frame, &HistoryFrame::plyClicked, this, [this](int ply) { showPly(ply); });
     addInternalFrame(frame, 20, 420);
     currentHistoryFrame_ = frame;
 }
 
+// The Window menu: a window the user closed comes back with what it showed; an open one
+// comes to the front.
+void Desktop::reopenBoardFrame() {
+    if (currentBoardFrame_) {
+        desktopPane_->setActiveSubWindow(currentBoardFrame_);
+        return;
+    }
+    showBoardFrame();
+    refreshBoard();
+    if (interfaceOpen_) openInterface();
+}
+
+void Desktop::reopenEngineFrame() {
+    if (currentEngineFrame_) {
+        desktopPane_->setActiveSubWindow(currentEngineFrame_);
+        return;
+    }
+    showEngineFrame();
+    currentEngineFrame_->setMoveNowEnabled(game_ != nullptr && game_->isEngineComputing());
+}
+
+void Desktop::reopenHistoryFrame() {
+    if (currentHistoryFrame_) {
+        desktopPane_->setActiveSubWindow(currentHistoryFrame_);
+        return;
+    }
+    showHistoryFrame();
+    updateHistory();
+}
+
 void Desktop::showCurrentPosition() {
-    GameController* game = controller_.getGameController();
-    if (currentBoardFrame_ && game != nullptr) {
-        currentBoardFrame_->getBoardPanel().setBoard(game->getCurrentBoard());
+    shownPly_.reset();
+    refreshBoard();
+}
+
+void Desktop::showPly(std::optional<int> ply) {
+    GameController* game = liveGame();
+    if (game == nullptr || (game_->isEngineComputing() && ply)) return;
+    const int last = static_cast<int>(game->getGame().getHistoryBoards().size()) - 1;
+    if (ply && *ply >= last) ply.reset();
+    if (ply && *ply < 0) ply = 0;
+    if (ply == shownPly_) return;
+    shownPly_ = ply;
+    refreshBoard();
+    if (currentBoardFrame_ && !shownPly_ && game->getGame().getHistoryMoves().size() > 0) {
+        showLastMove();
     }
 }
 
+void Desktop::stepBack() {
+    GameController* game = liveGame();
+    if (game == nullptr) return;
+    const int last = static_cast<int>(game->getGame().getHistoryBoards().size()) - 1;
+    showPly(std::max(0, shownPly_.value_or(last) - 1));
+}
+
+void Desktop::stepForward() {
+    if (shownPly_) showPly(*shownPly_ + 1);
+}
+
+// The board shows the position chosen (the current one unless an earlier one is shown),
+// with the king in check and, at the current position with input open, the legal moves.
+void Desktop::refreshBoard() {
+    GameController* game = liveGame();
+    if (!currentBoardFrame_ || game == nullptr) return;
+    BoardPanel& panel = currentBoardFrame_->getBoardPanel();
+    const Game& record = game->getGame();
+    const int ply = shownPly_.value_or(static_cast<int>(record.getHistoryBoards().size()) - 1);
+    const Board& board = record.getHistoryBoards()[ply];
+    const int color = ply % 2 == 0 ? record.getInitialColorToMove() : -record.getInitialColorToMove();
+    if (shownPly_) panel.clearSelection();
+    panel.setBoard(board);
+    std::optional<std::string> checked;
+    try {
+        if (Chess::isInCheck(board, color)) {
+            checked = BoardTools::getFieldName(board.getKingField(getOwnerOfColor(color)));
+        }
+    } catch (const std::exception&) {
+        // A position without a king has none to mark.
+    }
+    panel.setCheckedKingSquare(checked);
+    std::vector<std::pair<std::string, std::string>> legal;
+    if (!shownPly_ && interfaceOpen_ && !game_->isEngineComputing()) {
+        for (const Move& move : game->getCurrentLegalMoves()) legal.emplace_back(move.getFrom(), move.getTo());
+    }
+    panel.setLegalMoves(legal);
+    if (shownPly_) {
+        panel.disableInput();
+    } else if (interfaceOpen_) {
+        panel.enableInput();
+    }
+    updateStatus();
+}
+
+std::string Desktop::getPlayersTitle() {
+    GameController* game = liveGame();
+    if (game == nullptr) return "";
+    try {
+        return game->getPlayerWhite().getPlayerName() + "   -   " +
+               game->getPlayerBlack().getPlayerName();
+    } catch (const std::exception&) {
+        log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
+        return "";
+    }
+}
+
+std::string Desktop::getStatusText() const { return statusLabel_->text().toStdString(); }
+
+void Desktop::setStatusNote(const std::string& note) {
+    statusNote_ = note;
+    updateStatus();
+}
+
+void Desktop::updateStatus() {
+    GameController* game = liveGame();
+    std::string text;
+    if (shownPly_) {
+        text = translate("Status.Viewing");
+    } else if (!statusNote_.empty()) {
+        text = statusNote_;
+    } else if (game != nullptr) {
+        const bool white = game_->isEngineComputing()
+                               ? fenAtComputation_.find(" w ") != std::string::npos
+                               : game->getCurrentColorToMove() == COLOR_WHITE;
+        text = translate(white ? "Status.WhiteToMove" : "Status.BlackToMove");
+        if (game_->isEngineComputing()) {
+            text += " \u2013 " + translate("Status.EngineThinking");
+        } else if (game_->isEngineToMove()) {
+            text += " \u2013 " + translate("Status.EngineToMove");
+        }
+    }
+    statusLabel_->setText(QString::fromStdString(text));
+}
+
 void Desktop::updateHistory() {
-    if (currentHistoryFrame_) currentHistoryFrame_->setHistoryText(controller_.getPGN());
+    if (currentHistoryFrame_ && game_ != nullptr) {
+        currentHistoryFrame_->setHistoryText(game_->getPGN());
+    }
 }
 
 void Desktop::newGameStarted() {
+    statusNote_.clear();
+    shownPly_.reset();
+    GameController* game = liveGame();
+    // A human playing Black against an engine sees the board from Black's side.
+    if (game != nullptr &&
+        controller_.getDesktopSettings()->getBoolean(DesktopSettings::FLIP_BOARD_FOR_BLACK)) {
+        flipped_ = isEngine(game->getPlayerWhite()) && !isEngine(game->getPlayerBlack());
+    }
     showEngineFrame();
     showHistoryFrame();
     updateHistory();
@@ -265,57 +527,76 @@ void Desktop::newGameStarted() {
 
 void Desktop::gameLoaded() {
     updateHistory();
-    if (currentEngineFrame_) currentEngineFrame_->setEngineMessage("Awaiting human move");
+    if (currentEngineFrame_ && !game_->isEngineComputing()) {
+        currentEngineFrame_->setEngineMessage("Awaiting human move");
+    }
     if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().clearSelection();
     showCurrentPosition();
 }
 
 void Desktop::openInterface() {
+    interfaceOpen_ = true;
     if (currentBoardFrame_) {
-        currentBoardFrame_->getBoardPanel().enableInput();
-        currentBoardFrame_->setWindowTitle(QString::fromStdString(controller_.getPlayersTitle()));
+        currentBoardFrame_->setWindowTitle(QString::fromStdString(getPlayersTitle()));
     }
     if (currentEngineFrame_) currentEngineFrame_->setMoveNowEnabled(false);
+    refreshBoard();
 }
 
 void Desktop::closeInterface() {
-    if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().disableInput();
+    interfaceOpen_ = false;
+    if (currentBoardFrame_) {
+        currentBoardFrame_->getBoardPanel().disableInput();
+        currentBoardFrame_->getBoardPanel().setLegalMoves({});
+    }
     if (currentEngineFrame_) currentEngineFrame_->setMoveNowEnabled(true);
 }
 
 void Desktop::engineIsComputing() {
+    // Read now, while the game is still the window's: the engine owns it from its start.
+    if (GameController* game = liveGame()) fenAtComputation_ = game->getFEN();
+    statusNote_.clear();
+    showCurrentPosition();
     if (currentEngineFrame_) {
         currentEngineFrame_->setEngineMessage("Thinking ....");
+        currentEngineFrame_->clearThinking();
         currentEngineFrame_->setMoveNowEnabled(true);
     }
 }
 
 // The squares of the move just entered stay marked on the new position.
 void Desktop::showLastMove() {
-    GameController* game = controller_.getGameController();
-    if (!currentBoardFrame_ || game == nullptr) return;
+    GameController* game = liveGame();
+    if (!currentBoardFrame_ || game == nullptr || game->getGame().getHistoryMoves().empty()) return;
     const Move& last = game->getLastMove();
     currentBoardFrame_->getBoardPanel().showPlayedMove(MoveInput(last.getFrom(), last.getTo()),
                                                        game->getCurrentBoard());
 }
 
 void Desktop::enteredMoveAcceptedHumanTurn() {
+    statusNote_.clear();
     showLastMove();
     updateHistory();
     if (currentEngineFrame_) currentEngineFrame_->setEngineMessage("Awaiting human move ...");
+    refreshBoard();
 }
 
 void Desktop::enteredMoveAcceptedEngineTurn() {
+    statusNote_.clear();
     showLastMove();
     updateHistory();
+    refreshBoard();
 }
 
-void Desktop::enteredMoveRejected() {
+void Desktop::enteredMoveRejected(const MoveInput& moveInput) {
     if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().clearSelection();
+    setStatusNote(translate("Status.IllegalMove") + ": " + moveInput.getFrom() + "\u2013" +
+                  moveInput.getTo());
 }
 
 void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) {
-    GameController* game = controller_.getGameController();
+    shownPly_.reset();
+    GameController* game = liveGame();
     if (currentBoardFrame_ && game != nullptr) {
         const Move& move = result.getSelectedMove();
         currentBoardFrame_->getBoardPanel().showPlayedMove(MoveInput(move.getFrom(), move.getTo()),
@@ -323,13 +604,24 @@ void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) 
     }
     if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result);
     updateHistory();
+    refreshBoard();
 }
 
 void Desktop::notifyComputeNextMoveDepthFinished(const GameControllerResult& result) {
-    if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result);
+    if (!currentEngineFrame_) return;
+    currentEngineFrame_->setEngineStats(result);
+    currentEngineFrame_->addThinkingLine(
+        EngineFrame::getThinkingLine(result, fenAtComputation_.find(" w ") != std::string::npos));
+}
+
+void Desktop::engineFailed(const std::string& reason) {
+    const std::string text = translate("Status.EngineFailed") + ": " + reason;
+    if (currentEngineFrame_) currentEngineFrame_->setEngineMessage(text);
+    setStatusNote(text);
 }
 
 void Desktop::moveTakenBack() {
+    statusNote_.clear();
     updateHistory();
     if (currentEngineFrame_) currentEngineFrame_->setEngineMessage("Awaiting human move");
     if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().clearSelection();
@@ -338,6 +630,8 @@ void Desktop::moveTakenBack() {
 
 void Desktop::announceGameEnd(const std::string& text) {
     updateHistory();
+    if (currentEngineFrame_) currentEngineFrame_->setMoveNowEnabled(false);
+    setStatusNote(text);
     showMessage(text);
 }
 

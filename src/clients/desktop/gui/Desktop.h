@@ -10,19 +10,28 @@
 #include "game/GameControllerResult.h"
 #include "lib/widgets/VelMainWindow.h"
 
+class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 
 namespace kestrion {
 
 class DesktopController;
+class DesktopGame;
+class GameController;
 class MoveInput;
 class VelMenuBar;
 
 // The main window: an 800 x 800 window whose desktop area holds the board, the engine and the
-// history windows, with the File, Game and Help menus. The desktop controller changes what
-// the user sees only through the notifications below; they run on the window thread (the
-// controller hands engine results over to it).
+// history windows, with the File, Edit, Game, Window and Help menus and a status bar that says
+// whose move it is. The game (DesktopGame) changes what the user sees only through the
+// notifications below; they run on the window thread.
+//
+// Besides playing, the window can show earlier positions of the game (Left, Right, Home,
+// End, or a click on a move in the history) without changing the game: moves are entered only
+// at the current position, and a click on the board while an earlier one is shown returns to
+// it.
 class Desktop : public VelMainWindow {
 public:
     static constexpr int WIDTH = 800;
@@ -30,18 +39,32 @@ public:
 
     explicit Desktop(DesktopController& controller, QWidget* parent = nullptr);
 
+    // The game whose actions the menus and the board reach; null while there is none.
+    void setGame(DesktopGame* game) { game_ = game; }
+
     // User actions.
     void newGameInvoked();
     void gameSettingsInvoked();
     void loadGameInvoked();
     void saveGameInvoked();
     void takeMoveBackInvoked();
+    void makeNextMoveInvoked();
+    void flipBoardInvoked();
     void aboutInvoked();
+    void copyGameInvoked();
+    void copyPositionInvoked();
+    void pasteInvoked();
     // The Quit item and the window's close button.
     void closeDesktop();
     void enterMove(const MoveInput& moveInput);
     bool isPromotionMove(const MoveInput& moveInput);
     void moveNowInvoked();
+
+    // Earlier positions: ply 0 is the game's first position; no value is the current one.
+    void showPly(std::optional<int> ply);
+    std::optional<int> getShownPly() const { return shownPly_; }
+    void stepBack();
+    void stepForward();
 
     // Shows the panel in a modal dialog owned by this window, titled `title` and sized to the
     // panel, and returns when the panel closes the dialog. The dialog takes the panel over
@@ -49,8 +72,12 @@ public:
     void showPanelAsDialog(QWidget* panel, const std::string& title);
     // A modal information message over this window.
     void showMessage(const std::string& text);
+    // A modal message with a warning icon, for something that did not work.
+    void showWarning(const std::string& text);
+    // The translation of `key`.
+    std::string translate(const std::string& key) const;
 
-    // Notifications of the desktop controller.
+    // Notifications of the game.
     void newGameStarted();
     void gameLoaded();
     void openInterface();
@@ -58,12 +85,19 @@ public:
     void engineIsComputing();
     void enteredMoveAcceptedHumanTurn();
     void enteredMoveAcceptedEngineTurn();
-    void enteredMoveRejected();
+    void enteredMoveRejected(const MoveInput& moveInput);
     void notifyComputeNextMoveFinished(const GameControllerResult& result);
     void notifyComputeNextMoveDepthFinished(const GameControllerResult& result);
+    // The engine gave no move, or none could be started: says why.
+    void engineFailed(const std::string& reason);
     void moveTakenBack();
     void announceGameEnd(const std::string& text);
     void updateHistory();
+
+    // The white player's name, "   -   " and the black player's name.
+    std::string getPlayersTitle();
+    std::string getStatusText() const;
+    bool isBoardFlipped() const { return flipped_; }
 
     BoardFrame* getCurrentBoardFrame() const { return currentBoardFrame_; }
     EngineFrame* getCurrentEngineFrame() const { return currentEngineFrame_; }
@@ -79,17 +113,36 @@ private:
     void showBoardFrame();
     void showEngineFrame();
     void showHistoryFrame();
+    void reopenBoardFrame();
+    void reopenEngineFrame();
+    void reopenHistoryFrame();
     void addInternalFrame(QMdiSubWindow* frame, int x, int y);
     void showCurrentPosition();
     void showLastMove();
+    void refreshBoard();
+    void updateStatus();
+    void setStatusNote(const std::string& note);
+    void applyFlip();
+    GameController* liveGame() const;
 
     DesktopController& controller_;
+    DesktopGame* game_ = nullptr;
     QMdiArea* desktopPane_;
     VelMenuBar* menuBar_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QAction* flipAction_ = nullptr;
     QPointer<BoardFrame> currentBoardFrame_;
     QPointer<EngineFrame> currentEngineFrame_;
     QPointer<HistoryFrame> currentHistoryFrame_;
     bool closing_ = false;
+    bool interfaceOpen_ = false;
+    bool flipped_ = false;
+    std::optional<int> shownPly_;
+    // A note that overrides the usual status until the next move (an illegal move, an
+    // engine failure, the end of the game).
+    std::string statusNote_;
+    // The FEN of the position the engine computes on: the live game is the engine's then.
+    std::string fenAtComputation_;
 };
 
 }  // namespace kestrion

@@ -106,19 +106,13 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
 
 XBoardInterface::XBoardInterface() : XBoardInterface(std::cin, std::cout) {}
 
-XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
-    : in_(in), out_(out), currentEngineColor_(COLOR_BLACK) {
+XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out) : in_(in), out_(out) {
     // Output is flushed line by line under its own lock; a read must not flush it from the
     // loop thread behind that lock's back.
     in_.tie(nullptr);
 }
 
-XBoardInterface::~XBoardInterface() {
-    if (gameController_) {
-        stopComputation();
-        gameController_.reset();
-    }
-}
+XBoardInterface::~XBoardInterface() { session_.replaceGame(nullptr); }
 
 void XBoardInterface::setUpPlayers() {
     std::shared_ptr<XBoardSettings> settings = XBoardController::getInstance().getSettings();
@@ -146,7 +140,7 @@ void XBoardInterface::run() {
         }
     }
     if (!quit) log().info("End of input, leaving XBoard mode.");
-    if (gameController_) stopComputation();
+    session_.stopComputation();
 }
 
 void XBoardInterface::handleLine(const std::string& line) {
@@ -169,26 +163,17 @@ void XBoardInterface::handleLine(const std::string& line) {
 }
 
 bool XBoardInterface::requireGame(const std::string& line) const {
-    if (gameController_) return true;
+    if (session_.hasGame()) return true;
     log().info("No game before the first new, ignoring: " + line);
     return false;
 }
 
-bool XBoardInterface::isComputing() {
-    std::lock_guard<std::mutex> guard(stateLock_);
-    return computing_;
-}
-
 void XBoardInterface::newGame(const std::string&) {
     log().info("Creating new game controller.");
-    // A move still being computed belongs to the old game: the board program must never
-    // receive it as a move of the new one.
-    if (gameController_) stopComputation();
-    auto controller = std::make_unique<GameController>(
-        startPlayerWhite_->clone(), startPlayerBlack_->clone(), Board(), COLOR_WHITE);
-    controller->addGameControllerListener(this);
-    gameController_ = std::move(controller);
-    currentEngineColor_ = COLOR_BLACK;
+    // A move still being computed belongs to the old game: the board program never receives
+    // it as a move of the new one.
+    session_.replaceGame(std::make_unique<GameController>(
+        startPlayerWhite_->clone(), startPlayerBlack_->clone(), Board(), COLOR_WHITE));
     movesDone_ = 0;
     forceMode_ = false;
 }
@@ -197,24 +182,26 @@ void XBoardInterface::force(const std::string&) {
     if (!requireGame("force")) return;
     // The board program now feeds moves for both sides (book moves, a set-up game); a reply
     // of ours would be out of turn. A move being computed is dropped as well.
-    stopComputation();
+    session_.stopComputation();
     forceMode_ = true;
 }
 
 void XBoardInterface::result(const std::string&) {
     // The game is over: a move that is still being computed would come after its end.
-    if (gameController_) stopComputation();
+    session_.stopComputation();
 }
 
 void XBoardInterface::go(const std::string& line) {
     log().fine("Go received.");
     if (!requireGame(line)) return;
     forceMode_ = false;
-    if (isComputing() || currentEngineColor_.load() == gameController_->getCurrentColorToMove()) {
+    // The engine plays the side to move from now on, whichever side it played before: a board
+    // program may switch the engine's side mid-game or let it play both.
+    if (session_.isComputing()) {
         log().fine("Go ignored, as allready engine turn");
         return;
     }
-    const GameState state = gameController_->getCurrentGameState();
+    const GameState state = game().getCurrentGameState();
     if (!state.gameOpen()) {
         log().info("Go ignored, the game has ended.");
         return;
@@ -225,20 +212,15 @@ void XBoardInterface::go(const std::string& line) {
 
 void XBoardInterface::receiveMove(const std::string& line) {
     if (!requireGame(line)) return;
-    if (isComputing()) {
+    if (session_.isComputing()) {
         log().info("Move ignored while the engine computes: " + line);
         return;
     }
     log().fine("Move recieved, entering move: " + line);
-    gameController_->enterMove(XBoardMove::xBoard2Kest(line));
-    const int colorToMove = gameController_->getCurrentColorToMove();
-    if (forceMode_) {
-        // No engine move was requested for this position: a later go must start one.
-        currentEngineColor_ = -colorToMove;
-        return;
-    }
-    currentEngineColor_ = colorToMove;
-    const GameState state = gameController_->getCurrentGameState();
+    game().enterMove(XBoardMove::xBoard2Kest(line));
+    // In force mode no engine move is requested for this position: a later go starts one.
+    if (forceMode_) return;
+    const GameState state = game().getCurrentGameState();
     if (state.gameOpen()) {
         log().fine("Compute next move.");
         startComputation();
@@ -247,95 +229,38 @@ void XBoardInterface::receiveMove(const std::string& line) {
     }
 }
 
-void XBoardInterface::startComputation() {
-    {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        computing_ = true;
-        discarding_ = false;
-    }
-    try {
-        gameController_->computeNextMove(true);
-    } catch (...) {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        computing_ = false;
-        throw;
-    }
-}
+void XBoardInterface::startComputation() { session_.startComputation(); }
 
-void XBoardInterface::stopComputation() {
-    {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        if (!computing_) return;
-        discarding_ = true;
-        discardedMoveEntered_ = false;
-    }
-    log().fine("Stopping the engine; its move is dropped.");
-    gameController_->engineMoveNow();
-    gameController_->waitForEngine();
-    bool entered = false;
-    {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        entered = discardedMoveEntered_;
-        computing_ = false;
-        discarding_ = false;
-        discardedMoveEntered_ = false;
-    }
-    // The controller has already played the dropped move into the game; the board program
-    // never saw it.
-    if (entered) gameController_->takeBackMove();
-}
-
-void XBoardInterface::computeNextMoveFinished(const std::optional<GameControllerResult>& result) {
-    std::lock_guard<std::mutex> guard(stateLock_);
-    if (discarding_ || !computing_) {
-        discardedMoveEntered_ = result.has_value();
-        return;
-    }
+// Only the answer of a computation still wanted arrives here; the session drops the others.
+void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long) {
     try {
-        if (!result) {
-            // The controller has logged why the engine's answer could not be played.
-            abandonComputation();
-            return;
-        }
-        log().info(result->getEngineStatsOneLine());
-        const std::string text = XBoardMove::kest2XBoard(result->getSelectedMove());
+        log().info(result.getEngineStatsOneLine());
+        const std::string text = XBoardMove::kest2XBoard(result.getSelectedMove());
         // Read before the move goes out: once the board program has it, its reply may reach
         // the loop thread, which then owns the game again.
-        const GameState state = gameController_->getCurrentGameState();
+        const GameState state = game().getCurrentGameState();
         // Counted before the move goes out, for the same reason: the board program's next
         // time command must see this move among those done.
         const int done = movesDone_.load() + 1;
         movesDone_ = done == movesTotal_.load() ? 0 : done;
-        computing_ = false;
         sendToXBoard("move " + text);
         announceGameEnd(state);
     } catch (const std::exception&) {
-        computing_ = false;
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
     }
 }
 
-void XBoardInterface::computeNextMoveFailed(const std::string& message) {
-    std::lock_guard<std::mutex> guard(stateLock_);
-    // A computation being stopped has nothing to report; stopComputation cleans up.
-    if (discarding_ || !computing_) return;
+// No move comes for the position: a later go may ask again.
+void XBoardInterface::engineFailed(const std::string& message, long) {
     log().severe("The engine gave no move: " + message);
-    abandonComputation();
-}
-
-// Called with stateLock_ held: no move comes for the position, so the handler leaves its
-// computing state and a later go may ask again.
-void XBoardInterface::abandonComputation() {
-    computing_ = false;
-    currentEngineColor_ = -gameController_->getCurrentColorToMove();
 }
 
 void XBoardInterface::edit(const std::string&) {
     // The position being set up replaces the game: a move still being computed is dropped.
-    if (gameController_) stopComputation();
-    editColor_ = gameController_ ? gameController_->getCurrentColorToMove() : COLOR_WHITE;
-    editor_ = std::make_unique<XBoardPositionEditor>(
-        gameController_ ? gameController_->getCurrentBoard() : Board());
+    session_.stopComputation();
+    const bool hasGame = session_.hasGame();
+    editColor_ = hasGame ? game().getCurrentColorToMove() : COLOR_WHITE;
+    editor_ = std::make_unique<XBoardPositionEditor>(hasGame ? game().getCurrentBoard() : Board());
 }
 
 void XBoardInterface::editLine(const std::string& line) {
@@ -355,18 +280,15 @@ void XBoardInterface::finishEdit() {
     if (!requireGame("edit " + fen)) return;
     std::unique_ptr<GameController> controller;
     try {
-        controller =
-            std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
-                                             gameController_->getPlayerBlack().clone(), fen);
+        controller = std::make_unique<GameController>(game().getPlayerWhite().clone(),
+                                                      game().getPlayerBlack().clone(), fen);
     } catch (const std::exception&) {
         log().log(LogLevel::SEVERE, "Position set up in edit mode refused: " + fen,
                   std::current_exception());
         return;
     }
     log().fine("Position set up in edit mode: " + fen);
-    controller->addGameControllerListener(this);
-    gameController_ = std::move(controller);
-    currentEngineColor_ = -gameController_->getCurrentColorToMove();
+    session_.replaceGame(std::move(controller));
 }
 
 void XBoardInterface::undo(const std::string& line) {
@@ -380,13 +302,8 @@ void XBoardInterface::remove(const std::string& line) {
 // The board program takes moves back: a move being computed is dropped first, and no engine
 // move is asked for the position reached (a go or the next move does that).
 void XBoardInterface::takeBack(int halfMoves) {
-    stopComputation();
-    int taken = 0;
-    for (; taken < halfMoves && !gameController_->getGame().getHistoryMoves().empty(); ++taken) {
-        gameController_->takeBackMove();
-    }
+    const int taken = session_.takeBack(halfMoves);
     log().fine("Took back " + std::to_string(taken) + " half-moves");
-    currentEngineColor_ = -gameController_->getCurrentColorToMove();
 }
 
 void XBoardInterface::post(const std::string&) { post_ = true; }
@@ -395,12 +312,8 @@ void XBoardInterface::noPost(const std::string&) { post_ = false; }
 
 // Only the iterations of a computation whose move will be sent: a computation being dropped
 // has nothing more to say to the board program.
-void XBoardInterface::computeNextMoveDepthFinished(
-    const std::optional<GameControllerResult>& result) {
-    if (!result || !post_.load()) return;
-    std::lock_guard<std::mutex> guard(stateLock_);
-    if (discarding_ || !computing_) return;
-    sendToXBoard(getThinkingLine(*result));
+void XBoardInterface::engineIterationFinished(const GameControllerResult& result, long) {
+    if (post_.load()) sendToXBoard(getThinkingLine(result));
 }
 
 std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {
@@ -423,8 +336,8 @@ int XBoardInterface::getThinkingScore(int score) {
 }
 
 void XBoardInterface::installPlayers(const EngineSettings& settings) {
-    gameController_->setPlayerWhite(PlayerTools::createPlayerEngine(engineName_, settings));
-    gameController_->setPlayerBlack(PlayerTools::createPlayerEngine(engineName_, settings));
+    game().setPlayerWhite(PlayerTools::createPlayerEngine(engineName_, settings));
+    game().setPlayerBlack(PlayerTools::createPlayerEngine(engineName_, settings));
 }
 
 int XBoardInterface::getSeconds(const std::string& text) {
@@ -512,7 +425,7 @@ void XBoardInterface::setTime(const std::string& line) {
         return;
     }
     // Both players hold the same time control; the white player's stands for both.
-    const auto* player = dynamic_cast<const PlayerEngine*>(&gameController_->getPlayerWhite());
+    const auto* player = dynamic_cast<const PlayerEngine*>(&game().getPlayerWhite());
     if (player == nullptr) return;
     EngineSettings settings = *player->getEngineSettings();
     if (settings.getGameMode() != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) return;

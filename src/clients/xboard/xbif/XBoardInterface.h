@@ -9,6 +9,7 @@
 
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
+#include "game/GameSession.h"
 #include "game/game/GameState.h"
 
 namespace kestrion {
@@ -24,10 +25,10 @@ class XBoardPositionEditor;
 // Nothing but moves and results is ever written; every report goes to the log.
 //
 // Threads: run() reads on the calling thread; the engine's move arrives on the engine's
-// thread. Output lines are written whole under one lock. The game is touched by one thread
-// at a time: while a computation runs, the loop leaves the game alone (moves are ignored),
-// and stopping a computation waits for the engine's thread.
-class XBoardInterface : public GameControllerListener {
+// thread. Output lines are written whole under one lock. The game session keeps the game to
+// one thread at a time: while a computation runs, the loop leaves the game alone (moves are
+// ignored), and stopping a computation waits for the engine's thread.
+class XBoardInterface : public GameSessionListener {
 public:
     // Moves a sudden-death clock (and a period with no moves left) is spread over: spending
     // a fixed share of what is left can never run the clock out.
@@ -44,13 +45,13 @@ public:
     // A computation still running then is stopped and its move dropped.
     void run();
 
-    void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
+    // The engine's move goes to the board program, with the result when it ends the game.
+    void engineMoveEntered(const GameControllerResult& result, long computation) override;
     // After each completed iteration: the thinking line, while post is on.
-    void computeNextMoveDepthFinished(const std::optional<GameControllerResult>& result) override;
-    void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
+    void engineIterationFinished(const GameControllerResult& result, long computation) override;
     // The engine gave no move: logged, and the handler waits for the board program again (a
     // go starts a new computation).
-    void computeNextMoveFailed(const std::string& message) override;
+    void engineFailed(const std::string& message, long computation) override;
 
     // Time-control commands, each given the whole line. A line that does not read (missing
     // or malformed numbers), or that comes before the first new, is logged and ignored.
@@ -82,7 +83,9 @@ public:
     void sendToXBoard(const std::string& text);
 
     // The current game, absent before the first new. For inspection once run() has returned.
-    const GameController* getGameController() const { return gameController_.get(); }
+    const GameController* getGameController() const {
+        return session_.hasGame() ? &session_.getGameController() : nullptr;
+    }
 
 private:
     using CommandHandler = void (XBoardInterface::*)(const std::string&);
@@ -102,10 +105,8 @@ private:
     void noPost(const std::string& line);
     void receiveMove(const std::string& line);
     bool requireGame(const std::string& line) const;
-    bool isComputing();
     void startComputation();
-    void stopComputation();
-    void abandonComputation();
+    GameController& game() { return session_.getGameController(); }
     // Edit mode and take-backs.
     void edit(const std::string& line);
     void editLine(const std::string& line);
@@ -119,13 +120,6 @@ private:
     std::ostream& out_;
     std::mutex outputLock_;
 
-    // Guards the computation flags; never held while waiting for the engine's thread.
-    std::mutex stateLock_;
-    bool computing_ = false;
-    bool discarding_ = false;
-    bool discardedMoveEntered_ = false;
-
-    std::atomic<int> currentEngineColor_;
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};
     bool forceMode_ = false;
@@ -141,7 +135,7 @@ private:
     std::unique_ptr<PlayerEngine> startPlayerWhite_;
     std::unique_ptr<PlayerEngine> startPlayerBlack_;
     // Declared last, so that it is destroyed (waiting for its engine) before the rest.
-    std::unique_ptr<GameController> gameController_;
+    GameSession session_{*this};
 };
 
 }  // namespace kestrion

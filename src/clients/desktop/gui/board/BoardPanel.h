@@ -62,6 +62,14 @@ public:
     const std::optional<std::string>& getToSquare() const { return toSquare_; }
     const std::optional<Board>& getBoard() const { return board_; }
 
+    // Placeholders until the board view shows them.
+    void setFlipped(bool flipped) { flipped_ = flipped; }
+    bool isFlipped() const { return flipped_; }
+    void setLegalMoves(std::vector<std::pair<std::string, std::string>> moves) {
+        legalMoves_ = std::move(moves);
+    }
+    void setCheckedKingSquare(std::optional<std::string> square) { checked_ = std::move(square); }
+
     QSize sizeHint() const override { return {PREFERRED_SIZE, PREFERRED_SIZE}; }
 
 protected:
@@ -85,6 +93,9 @@ private:
     std::optional<std::string> fromSquare_;
     std::optional<std::string> toSquare_;
     bool inputEnabled_ = false;
+    bool flipped_ = false;
+    std::vector<std::pair<std::string, std::string>> legalMoves_;
+    std::optional<std::string> checked_;
     bool pressedHere_ = false;
     // Piece tiles scaled for the current square size, smoothly, made once per size.
     int scaledForSquareSize_ = 0;

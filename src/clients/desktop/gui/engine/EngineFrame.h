@@ -3,29 +3,42 @@
 #include "game/GameControllerResult.h"
 #include "lib/widgets/VelInternalFrame.h"
 
+class QLabel;
 class QPlainTextEdit;
 
 namespace kestrion {
 
 class VelButton;
 
-// The engine's internal window: a text area with the engine's statistics or a status message,
-// and above it the move-now button, enabled only while the engine computes.
+// The engine's internal window: the move-now button (enabled only while the engine
+// computes), a text area with the engine's statistics or a status message, and below it the
+// engine's thinking: one line per completed iteration of the running computation.
 class EngineFrame : public VelInternalFrame {
     Q_OBJECT
 public:
-    static constexpr int WIDTH = 302;
+    // Wide enough for the longest statistics line at the usual font.
+    static constexpr int WIDTH = 370;
     static constexpr int HEIGHT = 385;
 
     explicit EngineFrame(QWidget* parent = nullptr);
 
     void setEngineMessage(const std::string& text);
-    // The full statistics, then one line per calculated move; a book move shows the book
-    // lines only.
+    // The full statistics, then after one empty line one line per calculated move; a book
+    // move shows the book lines only.
     void setEngineStats(const GameControllerResult& result);
     void setMoveNowEnabled(bool enabled);
 
+    // The thinking lines: a header naming the columns, then one line per iteration.
+    void setThinkingHeader(const std::string& header);
+    void clearThinking();
+    void addThinkingLine(const std::string& line);
+    // An iteration's line: depth, score from White's side in pawns ("+0.35", "#3" for a mate
+    // White gives in three moves, "-#2" for one Black gives), nodes per second in thousands
+    // and the best move in SAN. `whiteToMove` tells from whose side the engine scored.
+    static std::string getThinkingLine(const GameControllerResult& result, bool whiteToMove);
+
     std::string getText() const;
+    std::string getThinkingText() const;
     VelButton* getMoveNowButton() const { return moveNowButton_; }
 
 signals:
@@ -33,6 +46,8 @@ signals:
 
 private:
     QPlainTextEdit* textArea_;
+    QLabel* thinkingHeader_;
+    QPlainTextEdit* thinkingArea_;
     VelButton* moveNowButton_;
 };
 

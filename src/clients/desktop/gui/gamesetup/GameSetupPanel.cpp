@@ -1,5 +1,7 @@
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 
+#include <QMessageBox>
+
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/gui/Desktop.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
@@ -39,8 +41,9 @@ const PlayerEngine* asEngine(const Player& player) {
 
 }  // namespace
 
-GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame, QWidget* parent)
-    : VelPanel(parent), gameController_(controller.clone()) {
+GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame,
+                               DesktopController& desktop, QWidget* parent)
+    : VelPanel(parent), desktop_(desktop), newGame_(newGame), gameController_(controller.clone()) {
     setFixedSize(WIDTH, HEIGHT);
     buildSide(black_, "Player Black", "Setup.PlayerBlack", 18);
     preview_ = new BoardPanel(nullptr, this);
@@ -50,7 +53,7 @@ GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame, Q
     buildSide(white_, "Player White", "Setup.PlayerWhite", 282);
     buildStartRow(newGame);
     refresh();
-    DesktopController::getInstance().translateComponents(*this);
+    desktop_.translateComponents(*this);
 }
 
 GameSetupPanel::~GameSetupPanel() = default;
@@ -136,7 +139,7 @@ void GameSetupPanel::setPlayerOf(const Side& side, std::unique_ptr<Player> playe
 void GameSetupPanel::humanSelected(Side& side) {
     log().fine("humanSelected()");
     try {
-        setPlayerOf(side, DesktopController::getInstance().createPlayerHuman());
+        setPlayerOf(side, desktop_.createPlayerHuman());
     } catch (const VelResourcesException&) {
         logSevere("Resources exception");
     } catch (const PlayerException&) {
@@ -148,7 +151,7 @@ void GameSetupPanel::humanSelected(Side& side) {
 void GameSetupPanel::engineSelected(Side& side) {
     log().fine("engineSelected()");
     try {
-        setPlayerOf(side, DesktopController::getInstance().getDefaultPlayerEngine());
+        setPlayerOf(side, desktop_.getDefaultPlayerEngine());
     } catch (const VelResourcesException&) {
         logSevere("Resources exception");
     } catch (const PlayerException&) {
@@ -170,36 +173,54 @@ void GameSetupPanel::engineSettingsInvoked(Side& side) {
         dialog.setModal(true);
         auto* panel = new EngineSettingsPanel(engine->getEngineSettings(), &dialog);
         dialog.setFixedSize(panel->size());
-        DesktopController::getInstance().translateComponents(dialog);
+        desktop_.translateComponents(dialog);
         dialog.exec();
     } catch (const VelResourcesException&) {
         logSevere("Resources exception");
     }
 }
 
-void GameSetupPanel::fenInvoked() {
-    log().fine("fenInvoked()");
+bool GameSetupPanel::applyFen() {
+    const std::string fen = fenField_->text().trimmed().toStdString();
     try {
         auto fromFen = std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
                                                         gameController_->getPlayerBlack().clone(),
-                                                        fenField_->text().trimmed().toStdString());
+                                                        fen);
         gameController_ = std::move(fromFen);
-    } catch (const KestrionException&) {
+    } catch (const std::exception& e) {
         // The text stays in the field for the user to correct.
         logSevere("GameControler exception");
-        return;
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QString::fromStdString(desktop_.getTranslation("Fen.Refused") + "\n" +
+                                               fen + "\n" + e.what()),
+                        QMessageBox::Ok, this);
+        box.setObjectName("fenRefused");
+        box.exec();
+        return false;
     }
     refresh();
+    return true;
+}
+
+void GameSetupPanel::fenInvoked() {
+    log().fine("fenInvoked()");
+    applyFen();
 }
 
 void GameSetupPanel::startInvoked() {
     log().fine("startInvoked()");
+    // A position typed but not applied is applied now: the game never silently starts from
+    // another position than the one the field shows.
+    if (newGame_ && fenField_->text().trimmed().toStdString() != gameController_->getFEN() &&
+        !applyFen()) {
+        return;
+    }
     for (const Side* side : {&white_, &black_}) {
         if (asEngine(playerOf(*side)) == nullptr) {
             setPlayerOf(*side, std::make_unique<PlayerHuman>(side->name->text().toStdString()));
         }
     }
-    DesktopController::getInstance().setGameController(std::move(gameController_));
+    if (startAction_) startAction_(std::move(gameController_));
     closeEnclosingWindow();
 }
 

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,14 +12,15 @@
 namespace kestrion {
 
 class BoardPanel;
+class DesktopController;
 class GameController;
 class Player;
 
 // Sets up a game: for each side a human or an engine player, the humans' names, each
 // engine's settings, and (for a new game) the starting position as a FEN text, with a
 // preview of the position. It works on a copy of the game controller it was opened on and
-// hands the copy to the desktop controller only when the game is started, so cancelling
-// leaves the running game untouched.
+// hands the copy to its start action only when the game is started, so cancelling leaves the
+// running game untouched. A FEN that is refused is said so, with the reason, in a message.
 class GameSetupPanel : public VelPanel {
 public:
     static constexpr int WIDTH = 588;
@@ -28,8 +30,15 @@ public:
     // replaces the position; opened on the running game it reads "Continue game" and the
     // position cannot be replaced. Throws VelResourcesException when the translations or
     // the piece picture cannot be read.
-    GameSetupPanel(const GameController& controller, bool newGame, QWidget* parent = nullptr);
+    // `desktop` provides the players and the translations.
+    GameSetupPanel(const GameController& controller, bool newGame, DesktopController& desktop,
+                   QWidget* parent = nullptr);
     ~GameSetupPanel() override;
+
+    // Receives the set-up game when the user starts it.
+    void setStartAction(std::function<void(std::unique_ptr<GameController>)> action) {
+        startAction_ = std::move(action);
+    }
 
     // The controller being set up (the copy).
     const GameController& getGameController() const { return *gameController_; }
@@ -56,10 +65,15 @@ private:
     void humanSelected(Side& side);
     void engineSelected(Side& side);
     void engineSettingsInvoked(Side& side);
+    // Applies the FEN field's text; false (with a message saying why) when it is refused.
+    bool applyFen();
     void fenInvoked();
     void startInvoked();
     void cancelInvoked();
 
+    DesktopController& desktop_;
+    std::function<void(std::unique_ptr<GameController>)> startAction_;
+    bool newGame_;
     std::unique_ptr<GameController> gameController_;
     Side black_{false, nullptr, nullptr, nullptr, nullptr, nullptr};
     Side white_{true, nullptr, nullptr, nullptr, nullptr, nullptr};

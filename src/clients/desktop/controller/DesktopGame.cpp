@@ -1,0 +1,331 @@
+#include "clients/desktop/controller/DesktopGame.h"
+
+#include <system_error>
+
+#include "clients/desktop/controller/GuiDispatcher.h"
+#include "clients/desktop/gui/Desktop.h"
+#include "game/game/GameTools.h"
+#include "game/pgn/PGN.h"
+#include "game/player/PlayerEngine.h"
+#include "lib/FileTools.h"
+#include "lib/TextTools.h"
+#include "lib/logging/Logger.h"
+
+namespace kestrion {
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.desktop.controller.DesktopGame");
+    return logger;
+}
+
+bool isEnginePlayer(const Player& player) {
+    return dynamic_cast<const PlayerEngine*>(&player) != nullptr;
+}
+
+// What the system says went wrong, without the names of our own temporary files.
+std::string systemReason(const std::exception& e) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
+        return system->code().message();
+    }
+    return e.what();
+}
+
+}  // namespace
+
+DesktopGame::DesktopGame(Desktop& desktop, GuiDispatcher& dispatcher,
+                         std::function<std::unique_ptr<PlayerEngine>()> defaultEngine)
+    : desktop_(desktop), dispatcher_(dispatcher), defaultEngine_(std::move(defaultEngine)) {}
+
+// The session goes first (stopping its engine); the notifications it posted meanwhile find
+// `alive_` expired and are dropped.
+DesktopGame::~DesktopGame() { session_.replaceGame(nullptr); }
+
+GameController* DesktopGame::getGameController() {
+    return session_.hasGame() ? &session_.getGameController() : nullptr;
+}
+
+const GameController* DesktopGame::getGameController() const {
+    return session_.hasGame() ? &session_.getGameController() : nullptr;
+}
+
+bool DesktopGame::isEngineToMove() const {
+    const GameController* game = getGameController();
+    return game != nullptr && isEnginePlayer(game->getCurrentPlayer());
+}
+
+void DesktopGame::post(std::function<void()> work) {
+    std::weak_ptr<int> alive = alive_;
+    dispatcher_.post([alive, work = std::move(work)] {
+        if (!alive.expired()) work();
+    });
+}
+
+void DesktopGame::replaceGame(std::unique_ptr<GameController> controller) {
+    awaitingAnswer_ = false;
+    lentPlayer_.reset();
+    session_.replaceGame(std::move(controller));
+    desktop_.newGameStarted();
+    continueGame();
+}
+
+void DesktopGame::continueGame() {
+    GameController* game = getGameController();
+    if (game == nullptr) return;
+    if (!game->getCurrentGameState().gameOpen()) {
+        desktop_.openInterface();
+        announceGameEnd();
+    } else if (isEngineToMove()) {
+        computeNextMove();
+    } else {
+        desktop_.openInterface();
+    }
+}
+
+void DesktopGame::computeNextMove() {
+    desktop_.closeInterface();
+    desktop_.engineIsComputing();
+    awaitingAnswer_ = true;
+    try {
+        session_.startComputation();
+    } catch (const std::exception& e) {
+        // No engine runs: the board is handed back with the reason, never left waiting.
+        awaitingAnswer_ = false;
+        log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
+        returnLentSide();
+        desktop_.engineFailed(e.what());
+        desktop_.openInterface();
+    }
+}
+
+void DesktopGame::enterMove(const MoveInput& moveInput) {
+    GameController* game = getGameController();
+    if (awaitingAnswer_ || game == nullptr) return;
+    try {
+        game->enterMove(moveInput);
+    } catch (const std::exception& e) {
+        log().fine(std::string("Move rejected: ") + e.what());
+        desktop_.enteredMoveRejected(moveInput);
+        return;
+    }
+    const GameState state = game->getCurrentGameState();
+    if (state.gameOpen() && isEngineToMove()) {
+        desktop_.enteredMoveAcceptedEngineTurn();
+        computeNextMove();
+    } else if (state.gameOpen()) {
+        desktop_.enteredMoveAcceptedHumanTurn();
+        desktop_.openInterface();
+    } else {
+        desktop_.enteredMoveAcceptedEngineTurn();
+        desktop_.openInterface();
+        announceGameEnd();
+    }
+}
+
+bool DesktopGame::isPromotionMove(const MoveInput& moveInput) {
+    GameController* game = getGameController();
+    if (awaitingAnswer_ || game == nullptr) return false;
+    try {
+        return game->isPromotionMove(moveInput);
+    } catch (const std::exception&) {
+        log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
+        return false;
+    }
+}
+
+void DesktopGame::takeMoveBack() {
+    if (!session_.hasGame()) return;
+    // The engine's interrupted answer goes first, then the move it was answering (when there
+    // is one: an engine opening the game answered nothing).
+    suspendEngine();
+    session_.takeBack(1);
+    desktop_.moveTakenBack();
+    desktop_.openInterface();
+}
+
+void DesktopGame::moveNow() {
+    if (awaitingAnswer_) session_.moveNow();
+}
+
+void DesktopGame::makeNextMove() {
+    GameController* game = getGameController();
+    if (game == nullptr) return;
+    if (awaitingAnswer_) return moveNow();
+    if (!game->getCurrentGameState().gameOpen()) return;
+    if (!isEngineToMove()) {
+        std::unique_ptr<PlayerEngine> engine;
+        try {
+            engine = defaultEngine_();
+        } catch (const std::exception& e) {
+            log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
+            desktop_.engineFailed(e.what());
+            return;
+        }
+        lentColor_ = game->getCurrentColorToMove();
+        lentPlayer_ = game->getCurrentPlayer().clone();
+        if (lentColor_ == COLOR_WHITE) {
+            game->setPlayerWhite(std::move(engine));
+        } else {
+            game->setPlayerBlack(std::move(engine));
+        }
+    }
+    computeNextMove();
+}
+
+void DesktopGame::returnLentSide() {
+    GameController* game = getGameController();
+    if (!lentPlayer_ || game == nullptr) return;
+    if (lentColor_ == COLOR_WHITE) {
+        game->setPlayerWhite(std::move(lentPlayer_));
+    } else {
+        game->setPlayerBlack(std::move(lentPlayer_));
+    }
+    lentPlayer_.reset();
+}
+
+bool DesktopGame::suspendEngine() {
+    if (!awaitingAnswer_) return false;
+    session_.stopComputation();
+    awaitingAnswer_ = false;
+    returnLentSide();
+    desktop_.openInterface();
+    return true;
+}
+
+void DesktopGame::resumeEngine(const GameController* suspended) {
+    GameController* game = getGameController();
+    if (awaitingAnswer_ || game == nullptr || game != suspended) return;
+    if (game->getCurrentGameState().gameOpen() && isEngineToMove()) computeNextMove();
+}
+
+std::string DesktopGame::getPGN() {
+    try {
+        return session_.getPGN();
+    } catch (const std::exception&) {
+        log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
+        return "";
+    }
+}
+
+// The text goes to a file beside the target that is then renamed over it, so a failed save
+// never destroys the file that was there.
+void DesktopGame::saveGame(const std::filesystem::path& file) {
+    const std::string pgn = getPGN();
+    try {
+        FileTools::replaceFile(file, pgn);
+    } catch (const std::exception& e) {
+        log().log(LogLevel::SEVERE, "Save failed!", std::current_exception());
+        desktop_.showWarning("Save failed!\n" + file.string() + ": " + systemReason(e));
+        return;
+    }
+    desktop_.showMessage("Game saved.");
+}
+
+void DesktopGame::loadGame(const std::filesystem::path& file) {
+    std::unique_ptr<GameController> loaded;
+    try {
+        loaded = PGN::importFirstPGN(file);
+    } catch (const std::exception& e) {
+        // A missing file, a file without a game or a first game that cannot be played: the
+        // running game stays as it is.
+        log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
+        desktop_.showWarning("Load failed!\n" + file.string() + ": " + e.what());
+        return;
+    }
+    replaceGame(std::move(loaded));
+    desktop_.gameLoaded();
+}
+
+bool DesktopGame::startFromText(const std::string& text) {
+    const std::string trimmed(TextTools::trim(text));
+    GameController* game = getGameController();
+    if (trimmed.empty() || game == nullptr) {
+        desktop_.showWarning(desktop_.translate("Clipboard.Empty"));
+        return false;
+    }
+    // A FEN is one line of six fields; anything else is read as PGN.
+    if (trimmed.find('\n') == std::string::npos && trimmed.find('[') == std::string::npos &&
+        TextTools::splitWords(trimmed).size() >= 4) {
+        std::unique_ptr<GameController> fromFen;
+        try {
+            fromFen = std::make_unique<GameController>(game->getPlayerWhite().clone(),
+                                                       game->getPlayerBlack().clone(), trimmed);
+        } catch (const std::exception& e) {
+            log().log(LogLevel::INFO, "Pasted FEN refused", std::current_exception());
+            desktop_.showWarning(desktop_.translate("Fen.Refused") + "\n" + trimmed + "\n" +
+                                 e.what());
+            return false;
+        }
+        if (lentPlayer_) returnLentSide();
+        replaceGame(std::move(fromFen));
+        return true;
+    }
+    std::unique_ptr<GameController> fromPgn;
+    try {
+        fromPgn = PGN::importFirstPGN(trimmed);
+    } catch (const std::exception& e) {
+        log().log(LogLevel::INFO, "Pasted PGN refused", std::current_exception());
+        desktop_.showWarning(desktop_.translate("Clipboard.Refused") + "\n" + e.what());
+        return false;
+    }
+    replaceGame(std::move(fromPgn));
+    desktop_.gameLoaded();
+    return true;
+}
+
+void DesktopGame::announceGameEnd() {
+    GameController* game = getGameController();
+    if (game == nullptr) return;
+    const std::optional<GameTools::GameEnding> ending =
+        GameTools::getGameEnding(game->getCurrentGameState());
+    if (!ending) return;
+    log().info(ending->logText);
+    desktop_.announceGameEnd(ending->resultText);
+}
+
+void DesktopGame::engineMoveEntered(const GameControllerResult& result, long computation) {
+    post([this, result, computation] { handleAnswer(result, computation); });
+}
+
+void DesktopGame::engineIterationFinished(const GameControllerResult& result, long computation) {
+    post([this, result, computation] {
+        if (awaitingAnswer_ && session_.isCurrent(computation)) {
+            desktop_.notifyComputeNextMoveDepthFinished(result);
+        }
+    });
+}
+
+void DesktopGame::engineFailed(const std::string& message, long computation) {
+    post([this, message, computation] { handleFailure(message, computation); });
+}
+
+void DesktopGame::handleAnswer(const GameControllerResult& result, long computation) {
+    if (!awaitingAnswer_ || !session_.isCurrent(computation)) return;
+    GameController& game = session_.getGameController();
+    // The engine's thread has entered the move and is on its way out.
+    game.waitForEngine();
+    awaitingAnswer_ = false;
+    returnLentSide();
+    desktop_.notifyComputeNextMoveFinished(result);
+    const GameState state = game.getCurrentGameState();
+    if (state.gameOpen() && isEngineToMove()) {
+        computeNextMove();
+    } else {
+        desktop_.openInterface();
+        if (!state.gameOpen()) announceGameEnd();
+    }
+}
+
+void DesktopGame::handleFailure(const std::string& message, long computation) {
+    if (!awaitingAnswer_ || !session_.isCurrent(computation)) return;
+    session_.getGameController().waitForEngine();
+    awaitingAnswer_ = false;
+    log().severe("The engine gave no move: " + message);
+    returnLentSide();
+    desktop_.engineFailed(message);
+    desktop_.openInterface();
+}
+
+}  // namespace kestrion

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/GameSession.h"
+
+namespace kestrion {
+
+class Desktop;
+class GuiDispatcher;
+class MoveInput;
+class PlayerEngine;
+
+// The game being played in the window: whose turn it is, when the engine computes, and what
+// the window shows after each step. The game session does the engine's part (start, stop,
+// drop a stale answer, take back); this class decides after every move who moves next and
+// tells the window.
+//
+// Threads: every operation runs on the window thread. The session's notifications arrive on
+// the engine's thread; they are posted to the window thread with the computation's number,
+// and whatever is no longer current when it arrives (the game was replaced, a move taken
+// back, the engine stopped) is dropped there.
+class DesktopGame : public GameSessionListener {
+public:
+    // `defaultEngine` makes the engine that plays one move for a human side (make next move).
+    DesktopGame(Desktop& desktop, GuiDispatcher& dispatcher,
+                std::function<std::unique_ptr<PlayerEngine>()> defaultEngine);
+    ~DesktopGame() override;
+    DesktopGame(const DesktopGame&) = delete;
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    // The one way a game becomes current (new game, load, paste): a computation on the old
+    // game is dropped, the window shows the new one and the game goes on from its position:
+    // the engine starts when it is to move, a finished game is announced, otherwise the
+    // human's input opens.
+    void replaceGame(std::unique_ptr<GameController> controller);
+    GameController* getGameController();
+    const GameController* getGameController() const;
+
+    // A human move from the board.
+    void enterMove(const MoveInput& moveInput);
+    bool isPromotionMove(const MoveInput& moveInput);
+    // Takes the last move back; while the engine computes, its interrupted answer is dropped
+    // and the move it was answering is taken back. The engine is not started afterwards.
+    void takeMoveBack();
+    // The engine stops and plays its best move so far.
+    void moveNow();
+    // The side to move plays now: its engine starts (or, while computing, moves at once); a
+    // human side gets one move of the default engine.
+    void makeNextMove();
+    // True between asking the engine for a move and the window having shown its answer.
+    bool isEngineComputing() const { return awaitingAnswer_; }
+    // Stops a running computation and drops its answer. For dialogs that copy the live game.
+    bool suspendEngine();
+    // Starts the engine again after suspendEngine, if that game is still current and the
+    // engine is to move.
+    void resumeEngine(const GameController* suspended);
+
+    // The game as PGN text (while the engine computes: as it was when the engine started).
+    std::string getPGN();
+    // Writes the PGN text; a failure leaves an existing file as it was and is shown with the
+    // file's name and the system's reason.
+    void saveGame(const std::filesystem::path& file);
+    // Starts the first game of a PGN file; a file that cannot be read or played is shown.
+    void loadGame(const std::filesystem::path& file);
+    // A PGN game or a FEN position as text (from the clipboard). False, with the reason
+    // shown, when the text is neither.
+    bool startFromText(const std::string& text);
+
+    // Whether the side to move is played by an engine.
+    bool isEngineToMove() const;
+
+    // Session notifications (engine's thread).
+    void engineMoveEntered(const GameControllerResult& result, long computation) override;
+    void engineIterationFinished(const GameControllerResult& result, long computation) override;
+    void engineFailed(const std::string& message, long computation) override;
+
+private:
+    void continueGame();
+    void computeNextMove();
+    void handleAnswer(const GameControllerResult& result, long computation);
+    void handleFailure(const std::string& message, long computation);
+    void returnLentSide();
+    void announceGameEnd();
+    // Runs `work` on the window thread unless this object is gone by then.
+    void post(std::function<void()> work);
+
+    Desktop& desktop_;
+    GuiDispatcher& dispatcher_;
+    std::function<std::unique_ptr<PlayerEngine>()> defaultEngine_;
+    bool awaitingAnswer_ = false;
+    // The human player whose side an engine plays for one move (make next move), and its
+    // colour; restored once that move is made or dropped.
+    std::unique_ptr<Player> lentPlayer_;
+    int lentColor_ = 0;
+    // Expires with this object, so that work posted for it is dropped afterwards.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    GameSession session_{*this};
+};
+
+}  // namespace kestrion
