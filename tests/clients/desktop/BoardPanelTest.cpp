@@ -22,7 +22,9 @@ namespace kestrion {
 namespace {
 
 ChessSet packagedChessSet() {
-    return ChessSet(VelResources("en", "default").getGuiResourceURL("ChessPieces.gif"));
+    return ChessSet::load([](const std::string& name) {
+        return VelResources("en", "default").getGuiResourceURL(name);
+    });
 }
 
 Board emptyBoard() { return Board(std::string("8/8/8/8/8/8/8/8")); }
@@ -47,18 +49,13 @@ protected:
 };
 
 // The square at (col, row) of the picture, drawn as the board view must: the square's colour
-// and, for a piece, its tile scaled smoothly to (S - 4) x (S - 4) at 2 pixels from the
-// square's corner.
+// and, for a piece, the piece made (S - 4) x (S - 4) at 2 pixels from the square's corner.
 QImage expectedSquare(int col, int row, int squareSize, int piece, int owner) {
     QImage square(squareSize, squareSize, QImage::Format_RGB32);
     square.fill(squareColour(col, row));
     if (piece != 0) {
         QPainter painter(&square);
-        painter.drawImage(2, 2,
-                          packagedChessSet()
-                              .getPieceImage(piece, owner)
-                              .scaled(squareSize - 4, squareSize - 4, Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation));
+        painter.drawImage(2, 2, packagedChessSet().getPieceImage(piece, owner, squareSize - 4));
     }
     return square;
 }
@@ -334,50 +331,6 @@ TEST_F(BoardFrameTest, TheBoardScalesWithItsWindow) {
     EXPECT_GE(top, 2);
     EXPECT_LE(bottom, 57);
     EXPECT_GT(bottom - top, 41);
-}
-
-// The packaged piece picture: 240 x 80 with transparency, black pieces above white ones, the
-// pawn (the smallest piece) in the first column of each row.
-TEST(ChessSetPicture, HasTwelveTransparentTilesBlackAboveWhite) {
-    const QImage image = packagedChessSet().getImage();
-    ASSERT_EQ(image.size(), QSize(240, 80));
-    ASSERT_TRUE(image.hasAlphaChannel());
-    for (int col = 0; col < 6; ++col) {
-        SCOPED_TRACE(col);
-        int opaque[2] = {0, 0};
-        double lightness[2] = {0, 0};
-        for (int row = 0; row < 2; ++row) {
-            EXPECT_EQ(qAlpha(image.pixel(col * 40, row * 40)), 0);
-            EXPECT_EQ(qAlpha(image.pixel(col * 40 + 39, row * 40 + 39)), 0);
-            for (int y = row * 40; y < row * 40 + 40; ++y) {
-                for (int x = col * 40; x < col * 40 + 40; ++x) {
-                    const QColor pixel = image.pixelColor(x, y);
-                    if (pixel.alpha() == 0) continue;
-                    ++opaque[row];
-                    lightness[row] += pixel.lightnessF();
-                }
-            }
-            ASSERT_GT(opaque[row], 100);
-            lightness[row] /= opaque[row];
-        }
-        // White pieces have black outlines too, so only the difference is clear.
-        EXPECT_LT(lightness[0] + 0.2, lightness[1]);
-        if (col > 0) {
-            const QImage pawn = packagedChessSet().getPieceImage(PIECE_PAWN, OWNER_WHITE);
-            int pawnOpaque = 0;
-            for (int y = 0; y < 40; ++y) {
-                for (int x = 0; x < 40; ++x) pawnOpaque += qAlpha(pawn.pixel(x, y)) != 0;
-            }
-            EXPECT_LT(pawnOpaque, opaque[1]);
-        }
-    }
-}
-
-TEST(ChessSetPicture, AFileThatIsNoPictureIsAResourceError) {
-    test::TempDir dir;
-    const std::filesystem::path file = dir.path() / "ChessPieces.gif";
-    std::ofstream(file) << "GIF89a but not really";
-    EXPECT_THROW(ChessSet(ResourceLocator::plainFile(file)), VelResourcesException);
 }
 
 TEST(BoardPanelNames, SquareNamesRunFromA8AtTheTopLeftToH1) {

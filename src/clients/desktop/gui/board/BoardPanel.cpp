@@ -32,7 +32,9 @@ const Logger& log() {
 int squareIndex(int col, int row) { return 10 * (9 - row) + col + 1; }
 
 ChessSet loadChessSet() {
-    return ChessSet(DesktopController::getInstance().getGuiResourceURL("ChessPieces.gif"));
+    return ChessSet::load([](const std::string& name) {
+        return DesktopController::getInstance().getGuiResourceURL(name);
+    });
 }
 
 constexpr std::array<int, 6> PIECES = {PIECE_PAWN, PIECE_BISHOP, PIECE_KNIGHT,
@@ -137,10 +139,7 @@ const QImage& BoardPanel::getScaledPiece(int piece, int owner, int squareSize) {
         scaledPieces_.clear();
         for (int ownerOfRow : {OWNER_BLACK, OWNER_WHITE}) {
             for (int each : PIECES) {
-                scaledPieces_.push_back(chessSet_.getPieceImage(each, ownerOfRow)
-                                            .scaled(squareSize - 4, squareSize - 4,
-                                                    Qt::IgnoreAspectRatio,
-                                                    Qt::SmoothTransformation));
+                scaledPieces_.push_back(chessSet_.getPieceImage(each, ownerOfRow, squareSize - 4));
             }
         }
         scaledForSquareSize_ = squareSize;

@@ -86,7 +86,7 @@ private:
     std::optional<std::string> toSquare_;
     bool inputEnabled_ = false;
     bool pressedHere_ = false;
-    // Piece tiles scaled for the current square size, smoothly, made once per size.
+    // Pieces made for the current square size, once per size.
     int scaledForSquareSize_ = 0;
     std::vector<QImage> scaledPieces_;
 };
