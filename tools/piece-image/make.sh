@@ -4,14 +4,15 @@
 # columns pawn, bishop, knight, rook, queen, king, with a transparent background.
 #
 # Source: the Cburnett piece set that Debian's pychess package ships as SVG files
-# (GPL-3+, see resources/gui/default/credits.txt).
-# Needs: apt-get install pychess librsvg2-bin imagemagick
+# (/usr/share/pychess/pieces/cburnett, GPL-3+, see resources/gui/default/credits.txt),
+# committed unchanged in resources/gui/default/pieces.
+# Needs: apt-get install librsvg2-bin imagemagick
 # Usage: tools/piece-image/make.sh [SVG directory] [output GIF]
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-svgdir=${1:-/usr/share/pychess/pieces/cburnett}
+svgdir=${1:-$root/resources/gui/default/pieces}
 out=${2:-$root/resources/gui/default/ChessPieces.gif}
 tile=40
 
@@ -22,7 +23,7 @@ for tool in rsvg-convert convert; do
   }
 done
 [ -d "$svgdir" ] || {
-  echo "make.sh: no piece set in $svgdir (apt-get install pychess)" >&2
+  echo "make.sh: no piece set in $svgdir" >&2
   exit 1
 }
 

@@ -230,7 +230,7 @@ TEST_F(DesktopFlowTest, DesktopFailedSaveReportsAndKeepsTheTarget) {
 }
 
 // Files that hold no game or an unplayable first game, and a missing file: "Load failed!"
-// and the running game stays as it was.
+// with the file and the reason, and the running game stays as it was.
 TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
     writeDesktopSettings(false, true);
     writeEngineSettings(1);
@@ -255,7 +255,11 @@ TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path file = dir.path() / (std::string(c.name) + ".pgn");
         if (c.content != nullptr) std::ofstream(file, std::ios::binary) << c.content;
-        EXPECT_EQ(answerMessageOf([&] { controller().getGame()->loadGame(file); }), "Load failed!");
+        const std::string message =
+            answerMessageOf([&] { controller().getGame()->loadGame(file); });
+        // The message names the file and says what is wrong with it.
+        EXPECT_TRUE(message.starts_with("Load failed!\n")) << message;
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_EQ(controller().getGame()->getGameController(), before);
         EXPECT_EQ(before->getPGN(), pgn);
         EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), pgn);

@@ -72,16 +72,7 @@ bool DesktopFixture::waitForEngine(int timeoutMs) {
 }
 
 std::string DesktopFixture::answerMessageOf(const std::function<void()>& action) {
-    std::string text;
-    answerNextModal(
-        [&text](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            text = box->text().toStdString();
-            box->accept();
-        },
-        [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; });
-    action();
-    return text;
+    return messageOf(action).text;
 }
 
 std::string DesktopFixture::chooseFileFor(const std::string& menuKey,

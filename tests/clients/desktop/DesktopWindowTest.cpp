@@ -53,12 +53,28 @@ TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
           {"Save", "Ctrl+S"},
           {"-", ""},
           {"Quit", "Ctrl+Q"}}},
-        {"Game", {{"Settings", ""}, {"-", ""}, {"Take back move", "Ctrl+Z"}}},
+        {"Edit",
+         {{"Copy game (PGN)", "Ctrl+C"},
+          {"Copy position (FEN)", "Ctrl+Shift+C"},
+          {"Paste game or position", "Ctrl+V"}}},
+        {"Game",
+         {{"Settings", ""},
+          {"-", ""},
+          {"Take back move", "Ctrl+Z"},
+          {"Make next move", "Ctrl+M"},
+          {"-", ""},
+          {"Flip board", "Ctrl+F"},
+          {"-", ""},
+          {"Back one move", "Left"},
+          {"Forward one move", "Right"},
+          {"To the first position", "Home"},
+          {"To the current position", "End"}}},
+        {"Window", {{"Board", ""}, {"Engine", ""}, {"History", ""}}},
         {"Help", {{"About", "F1"}}},
     };
     const QList<QAction*> menus = desktop().menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t m = 0; m < expected.size(); ++m) {
         SCOPED_TRACE(expected[m].first);
         EXPECT_EQ(menus[m]->text().toStdString(), expected[m].first);
         const QList<QAction*> items = menus[m]->menu()->actions();
@@ -84,7 +100,7 @@ TEST_F(DesktopWindowTest, DesktopInternalWindowsStandAtTheirPlaces) {
     EXPECT_EQ(desktop().getCurrentBoardFrame()->pos(), QPoint(20, 20));
     EXPECT_EQ(board().size(), QSize(360, 360));
     EngineFrame* engine = desktop().getCurrentEngineFrame();
-    EXPECT_EQ(engine->geometry(), QRect(410, 20, 302, 385));
+    EXPECT_EQ(engine->geometry(), QRect(410, 20, EngineFrame::WIDTH, 385));
     EXPECT_EQ(engine->windowTitle().toStdString(), "Engine");
     EXPECT_EQ(engine->getMoveNowButton()->text().toStdString(), "Move now!");
     EXPECT_EQ(desktop().getCurrentHistoryFrame()->geometry(), QRect(20, 420, 600, 250));

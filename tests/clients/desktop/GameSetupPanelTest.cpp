@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -104,19 +105,47 @@ TEST_F(GameSetupPanelTest, AppliedFenStartsTheGameAndTheEngineMovesAtOnce) {
     EXPECT_TRUE(board().isInputEnabled());
 }
 
+// A refused FEN says what is wrong and keeps the game being set up, whether it is applied
+// with the FEN button or typed and started without it.
 TEST_F(GameSetupPanelTest, ARefusedFenKeepsTheGameBeingSetUp) {
+    struct Case {
+        const char* fen;
+        const char* reason;  // part of the message
+    };
+    const Case cases[] = {
+        {"not a position", "not a position"},
+        {"8/8/8/8/8/8/8/8 w - - 0 1", "8/8/8/8/8/8/8/8 w - - 0 1"},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - zero 1", "zero"},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - z3 0 1", "z3"},
+    };
+    for (const char* button : {"fenButton", "startButton"}) {
+        withSetupDialog("New Game", [&](GameSetupPanel* panel) {
+            const std::string before = panel->getGameController().getFEN();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(button) + ": " + c.fen);
+                retype(widget<QLineEdit>(panel, "fenField"), c.fen);
+                const test::Message refusal = test::messageOf([&] { click(panel, button); });
+                const std::string& message = refusal.text;
+                EXPECT_EQ(refusal.icon, QMessageBox::Warning);
+                EXPECT_NE(message.find("This FEN was refused:"), std::string::npos) << message;
+                EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+                EXPECT_EQ(panel->getGameController().getFEN(), before);
+                EXPECT_EQ(widget<BoardPanel>(panel, "preview")->getBoard(), Board());
+                EXPECT_TRUE(panel->isVisible());
+            }
+            click(panel, "cancelButton");
+        });
+    }
+}
+
+// A position typed and started without the FEN button is the one the game starts from.
+TEST_F(GameSetupPanelTest, ATypedFenIsAppliedOnStart) {
     withSetupDialog("New Game", [](GameSetupPanel* panel) {
-        const std::string before = panel->getGameController().getFEN();
-        for (const char* fen : {"not a position", "8/8/8/8/8/8/8/8 w - - 0 1",
-                                "4k3/8/8/8/8/8/4P3/4K3 w - - zero 1"}) {
-            SCOPED_TRACE(fen);
-            retype(widget<QLineEdit>(panel, "fenField"), fen);
-            click(panel, "fenButton");
-            EXPECT_EQ(panel->getGameController().getFEN(), before);
-            EXPECT_EQ(widget<BoardPanel>(panel, "preview")->getBoard(), Board());
-        }
-        click(panel, "cancelButton");
+        retype(widget<QLineEdit>(panel, "fenField"), PAWN_ENDING_BLACK);
+        click(panel, "startButton");
     });
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_EQ(game().getGame().getInitialFEN(), PAWN_ENDING_BLACK);
 }
 
 TEST_F(GameSetupPanelTest, RenamedHumanShowsInTheBoardFramesTitle) {

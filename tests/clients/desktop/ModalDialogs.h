@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 namespace kestrion::test {
 
@@ -46,6 +48,25 @@ inline void answerNextModal(std::function<void(QWidget*)> answer,
 inline void clickButton(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// The message box that `action` opens (and waits for), answered with OK.
+struct Message {
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+inline Message messageOf(const std::function<void()>& action) {
+    Message message;
+    answerNextModal(
+        [&message](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            message = {box->text().toStdString(), box->icon()};
+            box->accept();
+        },
+        [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; });
+    action();
+    return message;
 }
 
 }  // namespace kestrion::test

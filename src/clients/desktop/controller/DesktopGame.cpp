@@ -231,7 +231,10 @@ void DesktopGame::loadGame(const std::filesystem::path& file) {
         // A missing file, a file without a game or a first game that cannot be played: the
         // running game stays as it is.
         log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
-        desktop_.showWarning("Load failed!\n" + file.string() + ": " + e.what());
+        const std::string reason = e.what();
+        desktop_.showWarning("Load failed!\n" + (reason.find(file.string()) == std::string::npos
+                                                      ? file.string() + ": " + reason
+                                                      : reason));
         return;
     }
     replaceGame(std::move(loaded));

@@ -412,10 +412,8 @@ void Desktop::showPly(std::optional<int> ply) {
     if (ply && *ply < 0) ply = 0;
     if (ply == shownPly_) return;
     shownPly_ = ply;
+    if (!shownPly_) showLastMove();
     refreshBoard();
-    if (currentBoardFrame_ && !shownPly_ && game->getGame().getHistoryMoves().size() > 0) {
-        showLastMove();
-    }
 }
 
 void Desktop::stepBack() {

@@ -1,11 +1,14 @@
 #include "clients/desktop/gui/board/BoardPanel.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "clients/desktop/controller/DesktopController.h"
@@ -28,11 +31,10 @@ const Logger& log() {
     return logger;
 }
 
-// The mailbox index of a square of the drawing: row 0 is rank 8.
-int squareIndex(int col, int row) { return 10 * (9 - row) + col + 1; }
-
 ChessSet loadChessSet() {
-    return ChessSet(DesktopController::getInstance().getGuiResourceURL("ChessPieces.gif"));
+    return ChessSet::load([](const std::string& name) {
+        return DesktopController::getInstance().getGuiResourceURL(name);
+    });
 }
 
 constexpr std::array<int, 6> PIECES = {PIECE_PAWN, PIECE_BISHOP, PIECE_KNIGHT,
@@ -45,6 +47,21 @@ int scaledIndex(int piece, int owner) {
         if (PIECES[i] == piece) column = static_cast<int>(i);
     }
     return (owner == OWNER_BLACK ? 0 : 6) + column;
+}
+
+// The mailbox index of a square name ("e2" is 35); the name must be a square.
+int squareIndexOf(const std::string& square) {
+    return 10 * (square[1] - '1' + 2) + (square[0] - 'a') + 1;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+QColor colourOfCell(int col, int row) {
+    return (col + row) % 2 == 1 ? BoardPanel::DARK_COLOR : BoardPanel::LIGHT_COLOR;
 }
 
 }  // namespace
@@ -64,6 +81,9 @@ std::string BoardPanel::getSquareName(int col, int row) {
 
 void BoardPanel::setBoard(const Board& board) {
     board_ = board;
+    legalMoves_.reset();
+    checkedKing_.reset();
+    cancelDrag();
     update();
 }
 
@@ -79,15 +99,72 @@ void BoardPanel::clearSelection() {
     update();
 }
 
+void BoardPanel::setLegalMoves(SquarePairs fromTo) {
+    for (auto& [from, to] : fromTo) {
+        from = lowerCase(std::move(from));
+        to = lowerCase(std::move(to));
+    }
+    legalMoves_ = std::move(fromTo);
+    update();
+}
+
+void BoardPanel::clearLegalMoves() {
+    legalMoves_.reset();
+    update();
+}
+
+void BoardPanel::setCheckedKingSquare(std::optional<std::string> square) {
+    checkedKing_ = std::move(square);
+    update();
+}
+
+void BoardPanel::setFlipped(bool flipped) {
+    flipped_ = flipped;
+    update();
+}
+
+void BoardPanel::setCoordinatesShown(bool shown) {
+    coordinatesShown_ = shown;
+    update();
+}
+
+void BoardPanel::disableInput() {
+    inputEnabled_ = false;
+    cancelDrag();
+}
+
 int BoardPanel::getBoardSize() const { return std::min(width(), height()); }
+
+std::string BoardPanel::getSquareNameAt(Cell cell) const {
+    return flipped_ ? getSquareName(7 - cell.col, 7 - cell.row) : getSquareName(cell.col, cell.row);
+}
+
+std::optional<BoardPanel::Cell> BoardPanel::getCellOf(const std::string& square) const {
+    if (square.size() != 2) return std::nullopt;
+    const int col = std::tolower(static_cast<unsigned char>(square[0])) - 'a';
+    const int row = '8' - square[1];
+    if (col < 0 || col > 7 || row < 0 || row > 7) return std::nullopt;
+    return flipped_ ? Cell{7 - col, 7 - row} : Cell{col, row};
+}
+
+std::optional<BoardPanel::Cell> BoardPanel::getCellAt(QPoint point, int squareSize) const {
+    if (squareSize == 0 || point.x() < 0 || point.y() < 0) return std::nullopt;
+    const Cell cell{point.x() / squareSize, point.y() / squareSize};
+    if (cell.col > 7 || cell.row > 7) return std::nullopt;
+    return cell;
+}
 
 void BoardPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int squareSize = getSquareSize();
     paintSquares(painter, squareSize);
+    if (checkedKing_) paintCellTint(painter, *checkedKing_, CHECK_COLOR, squareSize);
+    if (coordinatesShown_) paintCoordinates(painter, squareSize);
     if (fromSquare_) paintMark(painter, *fromSquare_, squareSize);
     if (toSquare_) paintMark(painter, *toSquare_, squareSize);
     if (board_) paintPieces(painter, squareSize);
+    if (legalMoves_ && fromSquare_ && !toSquare_) paintTargets(painter, squareSize);
+    if (dragging_ && board_) paintDraggedPiece(painter, squareSize);
 }
 
 void BoardPanel::paintSquares(QPainter& painter, int squareSize) const {
@@ -103,33 +180,97 @@ void BoardPanel::paintSquares(QPainter& painter, int squareSize) const {
     }
 }
 
+void BoardPanel::paintCellTint(QPainter& painter, const std::string& square, const QColor& colour,
+                               int squareSize) const {
+    const std::optional<Cell> cell = getCellOf(square);
+    if (!cell) return;
+    painter.fillRect(cell->col * squareSize, cell->row * squareSize, squareSize, squareSize,
+                     colour);
+}
+
+// Each label takes the colour of the other kind of square, so it reads on both; it keeps
+// three pixels from the square's sides, inside the margin that pieces leave free.
+void BoardPanel::paintCoordinates(QPainter& painter, int squareSize) const {
+    constexpr int MARGIN = 3;
+    if (squareSize < 16) return;
+    QFont font = painter.font();
+    font.setPixelSize(std::max(7, squareSize / 5));
+    font.setBold(true);
+    painter.setFont(font);
+    for (int i = 0; i < 8; ++i) {
+        const std::string bottom = getSquareNameAt({i, 7});
+        painter.setPen(colourOfCell(i, 7) == LIGHT_COLOR ? DARK_COLOR : LIGHT_COLOR);
+        painter.drawText(QRect(i * squareSize + MARGIN, 7 * squareSize + MARGIN,
+                               squareSize - 2 * MARGIN, squareSize - 2 * MARGIN),
+                         Qt::AlignRight | Qt::AlignBottom, QString(QChar(bottom[0])));
+        const std::string left = getSquareNameAt({0, i});
+        painter.setPen(colourOfCell(0, i) == LIGHT_COLOR ? DARK_COLOR : LIGHT_COLOR);
+        painter.drawText(QRect(MARGIN, i * squareSize + MARGIN, squareSize - 2 * MARGIN,
+                               squareSize - 2 * MARGIN),
+                         Qt::AlignLeft | Qt::AlignTop, QString(QChar(left[1])));
+    }
+}
+
 // Two nested one-pixel outlines make a frame two pixels wide just inside the square (the
 // outer outline also touches the first pixel of the next square, as outlines do).
 void BoardPanel::paintMark(QPainter& painter, const std::string& square, int squareSize) const {
-    for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-            if (!TextTools::equalsIgnoreCase(getSquareName(col, row), square)) continue;
-            painter.setPen(MARK_COLOR);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(col * squareSize, row * squareSize, squareSize, squareSize);
-            painter.drawRect(col * squareSize + 1, row * squareSize + 1, squareSize - 2,
-                             squareSize - 2);
-        }
-    }
+    const std::optional<Cell> cell = getCellOf(square);
+    if (!cell) return;
+    const int x = cell->col * squareSize, y = cell->row * squareSize;
+    painter.setPen(MARK_COLOR);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(x, y, squareSize, squareSize);
+    painter.drawRect(x + 1, y + 1, squareSize - 2, squareSize - 2);
 }
 
 void BoardPanel::paintPieces(QPainter& painter, int squareSize) {
     if (squareSize <= 4) return;
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
-            const int square = squareIndex(col, row);
-            if (board_->isEmptyField(square)) continue;
+            const std::string square = getSquareNameAt({col, row});
+            if (dragging_ && square == fromSquare_) continue;
+            const int index = squareIndexOf(square);
+            if (board_->isEmptyField(index)) continue;
             const int owner =
-                board_->getPieceOwner(square) == OWNER_BLACK ? OWNER_BLACK : OWNER_WHITE;
+                board_->getPieceOwner(index) == OWNER_BLACK ? OWNER_BLACK : OWNER_WHITE;
             painter.drawImage(col * squareSize + 2, row * squareSize + 2,
-                              getScaledPiece(board_->getPiece(square), owner, squareSize));
+                              getScaledPiece(board_->getPiece(index), owner, squareSize));
         }
     }
+}
+
+// A dot in the middle of an empty target; a ring round a piece that would be taken.
+void BoardPanel::paintTargets(QPainter& painter, int squareSize) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [from, to] : *legalMoves_) {
+        if (!TextTools::equalsIgnoreCase(from, *fromSquare_)) continue;
+        const std::optional<Cell> cell = getCellOf(to);
+        if (!cell) continue;
+        const QRectF square(cell->col * squareSize, cell->row * squareSize, squareSize, squareSize);
+        if (isPieceOn(to)) {
+            const qreal width = std::max(2, squareSize / 12);
+            const qreal inset = squareSize / 10 + width / 2;
+            painter.setPen(QPen(TARGET_COLOR, width));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
+        } else {
+            const qreal radius = squareSize / 6.0;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(TARGET_COLOR);
+            painter.drawEllipse(square.center(), radius, radius);
+        }
+    }
+    painter.restore();
+}
+
+void BoardPanel::paintDraggedPiece(QPainter& painter, int squareSize) {
+    if (squareSize <= 4) return;
+    const int index = squareIndexOf(*fromSquare_);
+    if (board_->isEmptyField(index)) return;
+    const int owner = board_->getPieceOwner(index) == OWNER_BLACK ? OWNER_BLACK : OWNER_WHITE;
+    const QImage& piece = getScaledPiece(board_->getPiece(index), owner, squareSize);
+    painter.drawImage(dragPoint_ - QPoint(piece.width() / 2, piece.height() / 2), piece);
 }
 
 const QImage& BoardPanel::getScaledPiece(int piece, int owner, int squareSize) {
@@ -137,10 +278,7 @@ const QImage& BoardPanel::getScaledPiece(int piece, int owner, int squareSize) {
         scaledPieces_.clear();
         for (int ownerOfRow : {OWNER_BLACK, OWNER_WHITE}) {
             for (int each : PIECES) {
-                scaledPieces_.push_back(chessSet_.getPieceImage(each, ownerOfRow)
-                                            .scaled(squareSize - 4, squareSize - 4,
-                                                    Qt::IgnoreAspectRatio,
-                                                    Qt::SmoothTransformation));
+                scaledPieces_.push_back(chessSet_.getPieceImage(each, ownerOfRow, squareSize - 4));
             }
         }
         scaledForSquareSize_ = squareSize;
@@ -148,37 +286,117 @@ const QImage& BoardPanel::getScaledPiece(int piece, int owner, int squareSize) {
     return scaledPieces_[static_cast<std::size_t>(scaledIndex(piece, owner))];
 }
 
-// A click is a press and a release on the panel; a press elsewhere dragged onto the panel
-// is none.
+bool BoardPanel::isPieceOn(const std::string& square) const {
+    return board_ && getCellOf(square) && !board_->isEmptyField(squareIndexOf(lowerCase(square)));
+}
+
+bool BoardPanel::canDragFrom(const std::string& square) const {
+    if (!isPieceOn(square)) return false;
+    if (!legalMoves_) return true;
+    return std::any_of(legalMoves_->begin(), legalMoves_->end(),
+                       [&](const auto& move) { return move.first == square; });
+}
+
+bool BoardPanel::isLegalMove(const std::string& from, const std::string& to) const {
+    return std::find(legalMoves_->begin(), legalMoves_->end(), std::pair(from, to)) !=
+           legalMoves_->end();
+}
+
+// A click is a press and a release on the same square of the board; a press elsewhere
+// dragged onto the panel is none. A press on a piece becomes a drag once the pointer moves
+// away from it.
 void BoardPanel::mousePressEvent(QMouseEvent* event) {
-    pressedHere_ = true;
     event->accept();
+    pressedHere_ = true;
+    pressPoint_ = event->pos();
+    dragSource_.reset();
+    if (!inputEnabled_ || event->button() != Qt::LeftButton) return;
+    const std::optional<Cell> cell = getCellAt(pressPoint_, getSquareSize());
+    if (cell && canDragFrom(getSquareNameAt(*cell))) dragSource_ = getSquareNameAt(*cell);
+}
+
+void BoardPanel::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (!dragging_) {
+        // Moving a little while pressing is still a click.
+        if (!dragSource_ || !(event->buttons() & Qt::LeftButton) ||
+            (event->pos() - pressPoint_).manhattanLength() < QApplication::startDragDistance()) {
+            return;
+        }
+        startDrag();
+    }
+    dragPoint_ = event->pos();
+    update();
 }
 
 void BoardPanel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = std::exchange(pressedHere_, false) && rect().contains(event->pos());
+    const bool pressed = std::exchange(pressedHere_, false);
     event->accept();
-    if (!click || !inputEnabled_) return;
+    dragSource_.reset();
+    if (dragging_) {
+        cancelDrag();
+        dropAt(event->pos());
+    } else if (pressed && inputEnabled_) {
+        const int squareSize = getSquareSize();
+        const std::optional<Cell> pressedCell = getCellAt(pressPoint_, squareSize);
+        const std::optional<Cell> releasedCell = getCellAt(event->pos(), squareSize);
+        if (pressedCell && releasedCell && pressedCell->col == releasedCell->col &&
+            pressedCell->row == releasedCell->row) {
+            clickAt(*releasedCell);
+        }
+    }
+}
+
+// Picking up a piece selects its square as a first click would, forgetting a move shown
+// before.
+void BoardPanel::startDrag() {
+    toSquare_.reset();
+    fromSquare_ = *dragSource_;
+    dragging_ = true;
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void BoardPanel::cancelDrag() {
+    dragSource_.reset();
+    if (!dragging_) return;
+    dragging_ = false;
+    unsetCursor();
+    update();
+}
+
+// Off the board the piece is put back and nothing stays selected; back on its own square
+// it stays selected, so that a click on the target can still finish the move.
+void BoardPanel::dropAt(QPoint point) {
+    const std::optional<Cell> cell = getCellAt(point, getSquareSize());
+    if (!cell || !fromSquare_) {
+        clearSelection();
+        return;
+    }
+    const std::string target = getSquareNameAt(*cell);
+    if (target == *fromSquare_) return;
+    if (legalMoves_ && !isLegalMove(*fromSquare_, target)) {
+        clearSelection();
+        return;
+    }
+    enterMoveTo(target);
+}
+
+void BoardPanel::clickAt(Cell cell) {
     if (toSquare_) {
         fromSquare_.reset();
         toSquare_.reset();
         update();
     }
-    const int squareSize = getSquareSize();
-    if (squareSize == 0) return;
-    const int col = event->pos().x() / squareSize;
-    const int row = event->pos().y() / squareSize;
-    if (col < 0 || col > 7 || row < 0 || row > 7) return;
-    squareClicked(col, row);
-}
-
-void BoardPanel::squareClicked(int col, int row) {
     if (!fromSquare_) {
-        fromSquare_ = getSquareName(col, row);
+        fromSquare_ = getSquareNameAt(cell);
         update();
         return;
     }
-    toSquare_ = getSquareName(col, row);
+    enterMoveTo(getSquareNameAt(cell));
+}
+
+void BoardPanel::enterMoveTo(const std::string& toSquare) {
+    toSquare_ = toSquare;
     update();
     MoveInput move(*fromSquare_, *toSquare_);
     if (desktop_ == nullptr) return;

@@ -1,7 +1,8 @@
 #include "clients/desktop/gui/board/ChessSet.h"
 
-#include <QByteArray>
 #include <QPainter>
+#include <QSvgRenderer>
+#include <optional>
 
 #include "game/board/Board.h"
 #include "lib/controller/VelResources.h"
@@ -28,6 +29,25 @@ int columnOfPiece(int piece) {
     }
 }
 
+std::size_t indexOfPiece(int piece, int owner) {
+    return static_cast<std::size_t>((owner == OWNER_BLACK ? 0 : 6) + columnOfPiece(piece));
+}
+
+constexpr int PIECES_IN_COLUMN_ORDER[] = {PIECE_PAWN, PIECE_BISHOP, PIECE_KNIGHT,
+                                          PIECE_ROOK, PIECE_QUEEN,  PIECE_KING};
+
+// The drawing's text when the skin has it and it renders; nothing otherwise.
+std::optional<QByteArray> readDrawing(const ChessSet::SkinLookup& lookup, const std::string& name) {
+    try {
+        const std::string bytes = lookup(name).readBytes();
+        QByteArray text(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (!QSvgRenderer(text).isValid()) return std::nullopt;
+        return text;
+    } catch (const VelResourcesException&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 ChessSet::ChessSet(const ResourceLocator& picture)
@@ -44,9 +64,44 @@ ChessSet::ChessSet(const ResourceLocator& picture)
     painter.drawImage(0, 0, loaded);
 }
 
+ChessSet ChessSet::load(const SkinLookup& lookup) {
+    ChessSet set(lookup(PICTURE_NAME));
+    std::array<QByteArray, 12> drawings;
+    for (int owner : {OWNER_BLACK, OWNER_WHITE}) {
+        for (int piece : PIECES_IN_COLUMN_ORDER) {
+            std::optional<QByteArray> drawing = readDrawing(lookup, getDrawingName(piece, owner));
+            if (!drawing) return set;
+            drawings[indexOfPiece(piece, owner)] = std::move(*drawing);
+        }
+    }
+    set.drawings_ = std::move(drawings);
+    set.hasDrawings_ = true;
+    return set;
+}
+
+std::string ChessSet::getDrawingName(int piece, int owner) {
+    static constexpr char LETTERS[] = "pbnrqk";
+    return std::string("pieces/") + (owner == OWNER_BLACK ? 'b' : 'w') +
+           LETTERS[columnOfPiece(piece)] + ".svg";
+}
+
 QImage ChessSet::getPieceImage(int piece, int owner) const {
     const int row = owner == OWNER_BLACK ? 0 : 1;
     return image_.copy(columnOfPiece(piece) * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE);
+}
+
+QImage ChessSet::getPieceImage(int piece, int owner, int size) const {
+    if (size <= 0) return {};
+    if (!hasDrawings_) {
+        return getPieceImage(piece, owner)
+            .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(drawings_[indexOfPiece(piece, owner)]);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return image;
 }
 
 }  // namespace kestrion
