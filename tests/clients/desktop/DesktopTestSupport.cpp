@@ -37,6 +37,9 @@ void DesktopFixture::startDesktop() {
     ASSERT_TRUE(controller().start({}));
     ASSERT_NE(controller().getDesktop(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller().getDesktop()));
+    // Keyboard shortcuts reach only the active window.
+    controller().getDesktop()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller().getDesktop()));
 }
 
 void DesktopFixture::TearDown() {
@@ -47,13 +50,21 @@ void DesktopFixture::TearDown() {
     std::filesystem::remove(userDirectory() / "engine-settings-0.5.xml", ignored);
 }
 
-void DesktopFixture::clickSquare(const std::string& square) {
+QRect DesktopFixture::squareRect(const std::string& square) {
     BoardPanel& panel = board();
     const int size = panel.getSquareSize();
-    const int col = square[0] - 'a';
-    const int row = '8' - square[1];
-    QTest::mouseClick(&panel, Qt::LeftButton, {},
-                      QPoint(col * size + size / 2, row * size + size / 2));
+    int col = square[0] - 'a';
+    int row = '8' - square[1];
+    if (panel.isFlipped()) col = 7 - col, row = 7 - row;
+    return {col * size, row * size, size, size};
+}
+
+QImage DesktopFixture::squareImage(const std::string& square) {
+    return board().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(squareRect(square));
+}
+
+void DesktopFixture::clickSquare(const std::string& square) {
+    QTest::mouseClick(&board(), Qt::LeftButton, {}, squareRect(square).center());
 }
 
 void DesktopFixture::clickMove(const std::string& from, const std::string& to) {

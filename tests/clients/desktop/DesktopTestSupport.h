@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMessageBox>
+#include <QRect>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +31,9 @@ protected:
     Desktop& desktop() { return *DesktopController::getInstance().getDesktop(); }
     BoardPanel& board() { return desktop().getCurrentBoardFrame()->getBoardPanel(); }
 
+    // Where the square is on the board panel as it is turned, and what it shows.
+    QRect squareRect(const std::string& square);
+    QImage squareImage(const std::string& square);
     // Clicks the middle of a square ("e2") of the board panel.
     void clickSquare(const std::string& square);
     // Two clicks: from-square and to-square.

@@ -270,6 +270,10 @@ TEST(GameControllerTest, StatisticsTextsAndEndedGames) {
                                     EngineResult(MoveInput("g1", "f3"), {}, 7000, "", "1.e4"));
     EXPECT_EQ(book.getEngineStatsOneLine(), "Depth=OB Time=7.0 Move=Nf3");
     EXPECT_EQ(book.getEngineStatsFull(), "Opening book: 1.e4\nTotal time in sec: 7.0\n");
+    // A clock that measured a fraction of a millisecond still shows whole milliseconds.
+    const GameControllerResult quick(
+        move, {}, EngineResult(MoveInput("g1", "f3"), {}, 13.722716999, "", "1.e4"));
+    EXPECT_EQ(quick.getEngineStatsFull(), "Opening book: 1.e4\nTotal time in sec: 0.014\n");
 
     GameController mated(scriptedPlayer(), scriptedPlayer(),
                          "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");

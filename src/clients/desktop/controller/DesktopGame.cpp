@@ -85,9 +85,9 @@ void DesktopGame::continueGame() {
 }
 
 void DesktopGame::computeNextMove() {
+    awaitingAnswer_ = true;
     desktop_.closeInterface();
     desktop_.engineIsComputing();
-    awaitingAnswer_ = true;
     try {
         session_.startComputation();
     } catch (const std::exception& e) {

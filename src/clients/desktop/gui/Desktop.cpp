@@ -290,12 +290,8 @@ void Desktop::closeEvent(QCloseEvent* event) {
 }
 
 void Desktop::enterMove(const MoveInput& moveInput) {
-    if (shownPly_) {
-        // Moves are made at the current position only: the click brings the game back.
-        showPly(std::nullopt);
-        return;
-    }
-    if (game_ != nullptr) game_->enterMove(moveInput);
+    // Moves are made at the current position only (the board takes no input elsewhere).
+    if (game_ != nullptr && !shownPly_) game_->enterMove(moveInput);
 }
 
 bool Desktop::isPromotionMove(const MoveInput& moveInput) {
