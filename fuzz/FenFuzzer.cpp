@@ -26,8 +26,8 @@ std::optional<Game> readGame(const std::string& fen) {
     try {
         return Game(fen);
     } catch (const KestrionException&) {
-    } catch (const std::invalid_argument&) {
-        // Small lookups (square names, piece letters) refuse with a plain invalid argument.
+        // The game model's own errors are the only refusals: anything else escaping the
+        // reader is a finding.
     }
     return std::nullopt;
 }

@@ -22,8 +22,8 @@ std::optional<Games> readGames(const std::string& text) {
     try {
         return PGN::importPGN(text);
     } catch (const KestrionException&) {
-    } catch (const std::invalid_argument&) {
-        // A move text with an unknown piece letter is refused by the small lookups.
+        // The game's and the reader's own errors are the only refusals: anything else
+        // escaping the reader is a finding.
     }
     return std::nullopt;
 }

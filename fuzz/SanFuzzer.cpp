@@ -52,7 +52,7 @@ void enterText(Game& game, const std::string& text) {
         game.enterMove(text);
     } catch (const GameException&) {
     } catch (const MoveException&) {
-    } catch (const std::invalid_argument&) {
+        // The only refusals: anything else escaping the game is a finding.
     }
     if (game.getFEN() == before) {
         // Refused: then it must not be the own SAN of a legal move.

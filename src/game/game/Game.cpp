@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "game/chess/Chess.h"
 #include "game/chess/pieces/ChessPiece.h"
 #include "game/game/GameException.h"
 #include "game/game/GameTools.h"
+#include "game/move/MoveException.h"
 #include "game/move/MoveTools.h"
 #include "game/pgn/PGN.h"
 #include "lib/ChessTools.h"
@@ -61,7 +63,10 @@ Game::Game(const Board& board, int color)
     logInitialBoard(board);
 }
 
-Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
+// The small lookups below (square names, piece letters) refuse with a plain invalid-argument
+// or index error; whoever reads a FEN hears of it as the game's own error, with the FEN.
+Game::Game(const std::string& fen) try
+    : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
     const std::vector<std::string> fields = TextTools::splitWords(fen);
     if (fields.size() < 6) {
         throw GameException("FEN needs six fields, got " + std::to_string(fields.size()) + ": \"" +
@@ -103,6 +108,9 @@ Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMo
     }
     historyBoards_.push_back(board);
     logInitialBoard(board);
+} catch (const std::logic_error& e) {
+    throw GameException("FEN refused (" + std::string(e.what()) + "): \"" + fen + "\"",
+                        std::current_exception());
 }
 
 void Game::switchColor() { colorToMove_ = GameTools::invertColor(colorToMove_); }
@@ -159,7 +167,15 @@ void Game::enterMove(const MoveInput& input) {
 }
 
 void Game::enterMove(const std::string& san) {
-    addMove(MoveTools::findMoveBySan(getCurrentLegalMoves(), san));
+    std::optional<Move> move;
+    try {
+        move = MoveTools::findMoveBySan(getCurrentLegalMoves(), san);
+    } catch (const std::logic_error& e) {
+        // An unknown piece letter or square name, refused by the small lookups.
+        throw MoveException("Move text refused (" + std::string(e.what()) + "): \"" + san + "\"",
+                            std::current_exception());
+    }
+    addMove(*move);
 }
 
 void Game::addMove(const Move& move) {

@@ -362,7 +362,14 @@ std::vector<std::unique_ptr<GameController>> readGames(std::istream& reader, int
         // Some programs start their UTF-8 files with a byte order mark.
         if (first && startsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
         first = false;
-        games.readLine(line);
+        try {
+            games.readLine(line);
+        } catch (const std::logic_error& e) {
+            // A small lookup's refusal reaches the caller as the reader's own error.
+            throw PGNException("Unreadable PGN line (" + std::string(e.what()) + "): \"" + line +
+                                   "\"",
+                               std::current_exception());
+        }
     }
     if (reader.bad()) {
         throw PGNException("IO Error", std::make_exception_ptr(std::system_error(

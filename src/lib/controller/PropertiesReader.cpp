@@ -122,7 +122,10 @@ std::string unescape(std::string_view text) {
         char32_t code = 0;
         for (int k = 1; k <= 4; ++k) {
             const int digit = i + k < text.size() ? hexValue(text[i + k]) : -1;
-            if (digit < 0) throw std::invalid_argument("Malformed \\uxxxx encoding.");
+            if (digit < 0) {
+                throw std::invalid_argument("Malformed \\uxxxx encoding: \"" +
+                                            std::string(text.substr(i - 1, 6)) + "\"");
+            }
             code = (code << 4) | static_cast<char32_t>(digit);
         }
         i += 4;

@@ -3,10 +3,12 @@
 #include "game/GameTestSupport.h"
 #include "game/game/Game.h"
 #include "game/game/GameException.h"
+#include "game/move/MoveException.h"
 #include "game/game/GameTools.h"
 #include "game/move/MoveTools.h"
 #include "game/pgn/PGN.h"
 #include "lib/ChessTools.h"
+#include "lib/KestrionException.h"
 #include "lib/logging/LogHandler.h"
 #include "lib/logging/Logging.h"
 
@@ -119,7 +121,7 @@ TEST(GameTest, FenRefusals) {
                             "4k3/8/8/3Pp3/8/8/8/4K3 w - e3 0 1",    // wrong rank for the mover
                             "4k3/8/8/8/3pP3/8/8/4K3 b - e6 0 1"}) {
         SCOPED_TRACE(fen);
-        EXPECT_ANY_THROW(Game{std::string(fen)});
+        EXPECT_THROW(Game{std::string(fen)}, KestrionException);
     }
     EXPECT_EQ(Game(std::string("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1")).getCurrentLegalMoves().size(),
               7u);  // five king moves, d6 and dxe6
@@ -127,16 +129,47 @@ TEST(GameTest, FenRefusals) {
     EXPECT_EQ(black.getCurrentColorToMove(), COLOR_BLACK);  // only "w" means White
 }
 
-// A FEN read from a PGN tag or typed into a dialog is refused with the game's own error,
-// whatever field is malformed.
+// A FEN read from a PGN tag or typed into a dialog is refused with the game model's own
+// errors, whatever field is malformed.
 TEST(GameTest, MalformedEnPassantFieldOrCounterIsTheGamesError) {
     for (const char* fen :
          {"4k3/8/8/3Pp3/8/8/8/4K3 w - 0 0 1", "4k3/8/8/3Pp3/8/8/8/4K3 w - e 0 1",
+          // Square names and piece letters that the small lookups refuse.
+          "4k3/8/8/8/8/8/4P3/4K3 w - z3 0 1", "4k3/8/8/8/8/8/4X3/4K3 w - - 0 1",
+          
           // Move counters whose plies would overflow.
           "4k3/8/8/8/8/8/8/4K3 w - - 0 1444444244", "4k3/8/8/8/8/8/8/4K3 b - - 2147483647 1"}) {
         SCOPED_TRACE(fen);
-        EXPECT_THROW(Game{std::string(fen)}, GameException);
+        try {
+            Game{std::string(fen)};
+            ADD_FAILURE() << "accepted";
+        } catch (const KestrionException& e) {
+            // The message quotes what it refused: the FEN or the field at fault.
+            const std::string message = e.what();
+            const std::size_t open = message.find('"');
+            const std::size_t close = message.find('"', open + 1);
+            ASSERT_NE(close, std::string::npos) << message;
+            const std::string quoted = message.substr(open + 1, close - open - 1);
+            EXPECT_NE(std::string(fen).find(quoted), std::string::npos) << message;
+        }
     }
+}
+
+// A move text the lookups cannot read is the game's move error, quoting the text.
+TEST(GameTest, UnreadableMoveTextIsTheMovesError) {
+    Game game(Board(), COLOR_WHITE);
+    for (const char* san : {"Zf3", "Nz3", "e9", "Qxh", "O-O-O-O", ""}) {
+        SCOPED_TRACE(san);
+        try {
+            game.enterMove(std::string(san));
+            ADD_FAILURE() << "accepted";
+        } catch (const KestrionException& e) {
+            EXPECT_TRUE(dynamic_cast<const GameException*>(&e) != nullptr ||
+                        dynamic_cast<const MoveException*>(&e) != nullptr)
+                << e.what();
+        }
+    }
+    EXPECT_TRUE(game.getHistoryMoves().empty());
 }
 
 TEST(GameStateTest, EndsOfGame) {
