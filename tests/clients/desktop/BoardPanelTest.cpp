@@ -7,7 +7,7 @@
 #include <QTest>
 #include <optional>
 
-#include "clients/desktop/DesktopSession.h"
+#include "clients/desktop/DesktopTestSupport.h"
 #include "clients/desktop/ModalDialogs.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "game/GameController.h"
@@ -622,13 +622,12 @@ using BoardFrameTest = test::DesktopSession;
 // The board window opens around a 360 x 360 board, and the board follows the window when
 // the user resizes it.
 TEST_F(BoardFrameTest, TheBoardScalesWithItsWindow) {
-    BoardFrame* frame = desktop->getCurrentBoardFrame();
+    BoardFrame* frame = desktop().getCurrentBoardFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(board().size(), QSize(360, 360));
     EXPECT_EQ(board().getSquareSize(), 45);
     frame->resize(frame->width() + 200, frame->height() + 120);
-    QTest::qWait(50);
-    EXPECT_EQ(board().size(), QSize(560, 480));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return board().size() == QSize(560, 480); }, 5000));
     EXPECT_EQ(board().getSquareSize(), 60);
     // Pieces follow the square: the white king on e1, drawn into a 56-pixel box, is taller
     // than the whole 41-pixel box of the smaller board.

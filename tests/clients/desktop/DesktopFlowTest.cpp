@@ -86,7 +86,6 @@ TEST_F(DesktopFlowTest, DesktopMoveNowEndsTheSearchAndClicksWaitForIt) {
     VelButton* moveNow = desktop().getCurrentEngineFrame()->getMoveNowButton();
     EXPECT_TRUE(moveNow->isEnabled());
     EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Thinking ....");
-    QTest::qWait(300);
     clickSquare("d2");
     EXPECT_EQ(board().getFromSquare(), "b1");
     EXPECT_EQ(board().getToSquare(), "c3");
@@ -134,7 +133,7 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
         controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), fen));
     clickMove("b1", "c3");
     ASSERT_TRUE(controller().getGame()->isEngineComputing());
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForThinking());
     triggerMenuItem("Menu.Game.TakeBack");
     EXPECT_FALSE(controller().getGame()->isEngineComputing());
     GameController& game = *controller().getGame()->getGameController();
@@ -143,7 +142,7 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
     EXPECT_TRUE(board().isInputEnabled());
     EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
     // Events still queued from the stopped engine change nothing.
-    QTest::qWait(300);
+    deliverQueuedEvents();
     EXPECT_EQ(game.getGame().getHistoryMoves().size(), 0u);
     EXPECT_TRUE(board().isInputEnabled());
 
@@ -201,10 +200,10 @@ TEST_F(DesktopFlowTest, DesktopLoadWhileTheEngineThinksStopsItFirst) {
         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
     clickMove("b1", "c3");
     ASSERT_TRUE(controller().getGame()->isEngineComputing());
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForThinking());
     chooseFileFor("Menu.File.LoadGame", file, false);
     EXPECT_FALSE(controller().getGame()->isEngineComputing());
-    QTest::qWait(300);
+    deliverQueuedEvents();
     GameController& loaded = *controller().getGame()->getGameController();
     EXPECT_EQ(loaded.getGame().getHistoryMoves().size(), 3u);
     EXPECT_TRUE(board().isInputEnabled());

@@ -25,7 +25,8 @@ namespace {
 // so, as a child process, and checks how it ends.
 int runQuitChild(const char* how) {
     const bool viaMenu = std::strcmp(how, "menu") == 0;
-    QTimer::singleShot(1000, [viaMenu] {
+    // Runs as soon as the event loop does: start-up has shown the window by then.
+    QTimer::singleShot(0, [viaMenu] {
         kestrion::Desktop* desktop = kestrion::DesktopController::getInstance().getDesktop();
         if (desktop == nullptr) std::_Exit(3);
         if (!viaMenu) {

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <fstream>
 
 #include "ModalDialogs.h"
+#include "clients/desktop/gui/engine/EngineFrame.h"
 #include "engines/EngineSettings.h"
 #include "lib/controller/VelControllerSettings.h"
 
@@ -82,6 +84,17 @@ bool DesktopFixture::waitForEngine(int timeoutMs) {
     return QTest::qWaitFor([this] { return !controller().getGame()->isEngineComputing(); }, timeoutMs);
 }
 
+bool DesktopFixture::waitForThinking(int timeoutMs) {
+    return QTest::qWaitFor(
+        [this] { return !desktop().getCurrentEngineFrame()->getThinkingText().empty(); },
+        timeoutMs);
+}
+
+void DesktopFixture::deliverQueuedEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 std::string DesktopFixture::answerMessageOf(const std::function<void()>& action) {
     return messageOf(action).text;
 }
@@ -105,6 +118,24 @@ std::string DesktopFixture::chooseFileFor(const std::string& menuKey,
         return "";
     }
     return answerMessageOf([&] { triggerMenuItem(menuKey); });
+}
+
+void DesktopSession::SetUp() {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(ENGINE_DEPTH);
+    startDesktop();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForEngine());
+}
+
+GameController& DesktopSession::game() { return *controller().getGame()->getGameController(); }
+
+QAction* DesktopSession::menuItem(const QString& text) {
+    for (QAction* action : desktop().findChildren<QAction*>()) {
+        if (action->text() == text && action->menu() == nullptr) return action;
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    return nullptr;
 }
 
 }  // namespace kestrion::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
 #include <QMessageBox>
 #include <QRect>
@@ -40,6 +41,10 @@ protected:
     void clickMove(const std::string& from, const std::string& to);
     // Triggers a menu item by its translation key.
     void triggerMenuItem(const std::string& key);
+    // Waits until the engine window shows the first completed iteration of the search.
+    bool waitForThinking(int timeoutMs = 30000);
+    // Runs whatever engine threads have posted to the window so far.
+    static void deliverQueuedEvents();
     // Waits (processing events) until no engine computes; false after the time-out.
     bool waitForEngine(int timeoutMs = 60000);
     // The modal information message that `action` opens, answered with OK; its text.
@@ -50,6 +55,18 @@ protected:
                               bool expectMessage);
 
     static std::filesystem::path userDirectory();
+};
+
+// The whole desktop started with the default players (human White, engine Black) and an
+// engine that searches to ENGINE_DEPTH, ready for the test to play.
+class DesktopSession : public DesktopFixture {
+protected:
+    static constexpr int ENGINE_DEPTH = 2;
+
+    void SetUp() override;
+    GameController& game();
+    // The menu item with that (translated) text.
+    QAction* menuItem(const QString& text);
 };
 
 }  // namespace kestrion::test

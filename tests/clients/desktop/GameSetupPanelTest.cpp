@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "clients/desktop/DesktopSession.h"
+#include "clients/desktop/DesktopTestSupport.h"
 #include "clients/desktop/ModalDialogs.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/gui/settings/EngineSettingsPanel.h"
@@ -154,7 +154,7 @@ TEST_F(GameSetupPanelTest, RenamedHumanShowsInTheBoardFramesTitle) {
         click(panel, "startButton");
     });
     ASSERT_TRUE(waitForEngine());
-    EXPECT_EQ(desktop->getCurrentBoardFrame()->windowTitle().toStdString(),
+    EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(),
               "Alice   -   Kestrion Engine 0.5");
 
     // Both sides human: both names typed are taken; an engine's name field is not.
@@ -166,7 +166,7 @@ TEST_F(GameSetupPanelTest, RenamedHumanShowsInTheBoardFramesTitle) {
         retype(widget<QLineEdit>(panel, "blackName"), "Bob");
         click(panel, "startButton");
     });
-    EXPECT_EQ(desktop->getCurrentBoardFrame()->windowTitle().toStdString(), "Ann   -   Bob");
+    EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(), "Ann   -   Bob");
 }
 
 // Whatever is changed in the dialog, cancel leaves the running game as it was.
@@ -176,7 +176,7 @@ TEST_F(GameSetupPanelTest, CancelLeavesTheRunningGameUntouched) {
     ASSERT_TRUE(waitForEngine());
     const GameController* running = &game();
     const std::string pgn = controller().getGame()->getPGN();
-    const QString title = desktop->getCurrentBoardFrame()->windowTitle();
+    const QString title = desktop().getCurrentBoardFrame()->windowTitle();
 
     for (const QString& item : {QString("New Game"), QString("Settings")}) {
         SCOPED_TRACE(item.toStdString());
@@ -199,7 +199,7 @@ TEST_F(GameSetupPanelTest, CancelLeavesTheRunningGameUntouched) {
         EXPECT_EQ(controller().getGame()->getPGN(), pgn);
         EXPECT_FALSE(isEngine(game().getPlayerWhite()));
         EXPECT_TRUE(isEngine(game().getPlayerBlack()));
-        EXPECT_EQ(desktop->getCurrentBoardFrame()->windowTitle(), title);
+        EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle(), title);
         EXPECT_FALSE(controller().getGame()->isEngineComputing());
         EXPECT_TRUE(board().isInputEnabled());
     }
@@ -229,7 +229,7 @@ TEST_F(GameSetupPanelTest, EngineSettingsSavedInTheSetupDialogRuleTheNextEngineM
     clickSquare("d1");
     ASSERT_TRUE(waitForEngine());
     ASSERT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
-    const std::string stats = desktop->getCurrentEngineFrame()->getText();
+    const std::string stats = desktop().getCurrentEngineFrame()->getText();
     EXPECT_EQ(stats.rfind("Search depth: 3\n", 0), 0u) << stats;
 }
 
@@ -254,7 +254,7 @@ TEST_F(GameSetupPanelTest, EngineSettingsCancelledChangeNothing) {
     clickSquare("e1");
     clickSquare("d1");
     ASSERT_TRUE(waitForEngine());
-    const std::string stats = desktop->getCurrentEngineFrame()->getText();
+    const std::string stats = desktop().getCurrentEngineFrame()->getText();
     EXPECT_EQ(stats.rfind("Search depth: " + std::to_string(ENGINE_DEPTH) + "\n", 0), 0u) << stats;
 }
 
