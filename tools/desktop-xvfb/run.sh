@@ -8,14 +8,14 @@
 # and checks that it turned, and quits with Ctrl+Q. Fails when the window does not appear,
 # the drag enters no move, the answer does not come, the board does not turn or the program
 # does not end cleanly (status 0, "Shutdown Kestrion." in the log). Needs xvfb, xauth,
-# xdotool and imagemagick (./dev setup).
+# xdotool and imagemagick (./dev setup xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 KESTRION=${KESTRION:-build/release/kestrion}
 SHOT=${1:-desktop-xvfb.png}
 [ -x "$KESTRION" ] || { echo "run.sh: $KESTRION not built (./dev build)" >&2; exit 2; }
 for tool in Xvfb xdotool import convert python3; do
-  command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (./dev setup)" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (./dev setup xvfb)" >&2; exit 2; }
 done
 
 WORK=$(mktemp -d)

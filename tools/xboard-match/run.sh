@@ -15,7 +15,7 @@
 #   -k KESTRION  the kestrion program (default build/release/kestrion; built when missing)
 #   -f FAIRYMAX  the opponent (default /usr/games/fairymax)
 #
-# Needs the Debian packages xboard, fairymax, xvfb and xauth (./dev setup installs them).
+# Needs the Debian packages xboard, fairymax, xvfb and xauth (./dev setup match installs them).
 # Exits non-zero when a game ended in a way kestrion must never cause: an illegal move, a
 # loss on time, a false claim, a crash or a game that did not finish.
 set -euo pipefail
