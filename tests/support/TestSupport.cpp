@@ -30,14 +30,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-namespace {
-
-std::string readAll(const std::filesystem::path& file) {
+std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-}  // namespace
 
 ProcessResult runProgram(const std::string& executable, const std::vector<std::string>& args,
                          const std::string& input) {
@@ -70,8 +66,8 @@ ProcessResult runProgram(const std::string& executable, const std::vector<std::s
     waitpid(pid, &status, 0);
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readAll(outFile);
-    result.err = readAll(errFile);
+    result.out = readFile(outFile);
+    result.err = readFile(errFile);
     return result;
 }
 

@@ -9,6 +9,9 @@ namespace kestrion::test {
 // Path of a file below tests/fixtures.
 std::filesystem::path fixturePath(const std::string& name);
 
+// The whole content of a file as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& file);
+
 // A fresh directory below the system's temporary directory, removed when the object dies.
 class TempDir {
 public:

@@ -23,13 +23,6 @@ namespace {
 
 class DesktopFlowTest : public DesktopFixture {};
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 int countLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -171,7 +164,7 @@ TEST_F(DesktopFlowTest, DesktopSavedGameLoadsBack) {
     TempDir dir;
     const std::filesystem::path file = dir.path() / "game.pgn";
     EXPECT_EQ(chooseFileFor("Menu.File.SaveGame", file, true), "Game saved.");
-    EXPECT_EQ(readText(file), pgn);
+    EXPECT_EQ(readFile(file), pgn);
 
     triggerMenuItem("Menu.Game.TakeBack");
     triggerMenuItem("Menu.Game.TakeBack");
@@ -222,7 +215,7 @@ TEST_F(DesktopFlowTest, DesktopFailedSaveReportsAndKeepsTheTarget) {
     std::ofstream(target / "keep.txt") << "keep";
     const std::string message = answerMessageOf([&] { controller().getGame()->saveGame(target); });
     EXPECT_TRUE(message.starts_with("Save failed!")) << message;
-    EXPECT_EQ(readText(target / "keep.txt"), "keep");
+    EXPECT_EQ(readFile(target / "keep.txt"), "keep");
     const std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(dir.path()),
                                                   std::filesystem::directory_iterator());
     EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "DesktopTestSupport.h"
 #include "ModalDialogs.h"
@@ -49,12 +48,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&desktop()));
         QTest::keyClick(&desktop(), static_cast<Qt::Key>(key), modifiers);
     }
-    static std::string readLog() {
-        std::ifstream in(userDirectory() / "desktop.log", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string readLog() { return readFile(userDirectory() / "desktop.log"); }
 };
 
 // A name in the settings that no engine answers to: logged, and the program's own engine

@@ -29,13 +29,6 @@ namespace {
 
 class DesktopWindowTest : public DesktopFixture {};
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The menus in order, with their translated texts, separators and keys.
 TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
     writeDesktopSettings(false, true);
@@ -138,7 +131,7 @@ TEST_F(DesktopWindowTest, DesktopAboutShowsTheThreeSkinTexts) {
     const char* files[] = {"credits.txt", "changelog.txt", "gpl.txt"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(files[i]);
-        std::string expected = readText(skin + files[i]);
+        std::string expected = readFile(skin + files[i]);
         if (!expected.empty() && expected.back() != '\n') expected += '\n';
         EXPECT_EQ(texts[i], expected);
     }
@@ -162,7 +155,7 @@ TEST_F(DesktopWindowTest, DesktopErrorInAnEventHandlerIsShownAndSurvived) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !title.empty(); }, 10000));
     EXPECT_EQ(title, "Uncaught Exception!");
     EXPECT_NE(text.find("broken handler"), std::string::npos) << text;
-    const std::string log = readText(userDirectory() / "desktop.log");
+    const std::string log = readFile(userDirectory() / "desktop.log");
     EXPECT_NE(log.find("Uncaught Exception catched!"), std::string::npos);
     // Still playing.
     clickMove("e2", "e4");
@@ -182,7 +175,7 @@ TEST_F(DesktopWindowTest, DesktopSettingsFileIsRecreatedWhenUnreadable) {
         std::filesystem::remove(file);
         if (content != nullptr) std::ofstream(file) << content;
         startDesktop();
-        const std::string written = readText(file);
+        const std::string written = readFile(file);
         EXPECT_NE(written.find("DEFAULT_GAME_BLACK_ENGINE"), std::string::npos);
         EXPECT_NE(written.find("Is white default an engine."), std::string::npos);
         EXPECT_EQ(DesktopSettings(file).getFieldNames().front(), "DEFAULT_GAME_WHITE_ENGINE");
@@ -220,7 +213,7 @@ TEST(DesktopProcessTest, DesktopQuitEndsTheProcessWithStatusZero) {
             runProgram("tests/clients/desktop/test_desktop", {"--quit-child", c.how});
         setenv("HOME", oldHome.c_str(), 1);
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        const std::string log = readText(home.path() / ".kestrion" / "desktop.log");
+        const std::string log = readFile(home.path() / ".kestrion" / "desktop.log");
         EXPECT_NE(log.find("Starting Kestrion 0.5."), std::string::npos) << log;
         EXPECT_NE(log.find("Shutdown Kestrion."), std::string::npos) << log;
     }

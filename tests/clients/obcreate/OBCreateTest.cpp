@@ -25,10 +25,7 @@ std::string game(const std::string& movetext, const std::string& extraTags = "")
     return "[Event \"?\"]\n[White \"A\"]\n[Black \"B\"]\n" + extraTags + "\n" + movetext + "\n\n";
 }
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 // The report text with every elapsed time replaced by "T", so it can be compared exactly.
 std::string withoutTimes(std::string text) {

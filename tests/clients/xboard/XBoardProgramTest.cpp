@@ -21,10 +21,7 @@ const std::string FEATURE_LINE = "feature myname=\"Kestrion 0.5\" sigint=0 sigte
 
 std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 std::vector<std::string> settingNames(const std::string& xml) {
     const std::string tag = "<SETTING NAME=\"";
