@@ -5,10 +5,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIInfo.h"
-#include "clients/uci/protocol/UCIInputException.h"
 #include "game/board/Board.h"
 
 namespace kestrion {
@@ -60,6 +60,7 @@ TEST(UCIGoTest, LimitsMapOntoTheEngineModes) {
         {"go wtime 5000 movestogo 0", COLOR_WHITE, BUDGET, 6, 0.117 - 0.1, false},
         {"go wtime 100 winc 5000", COLOR_WHITE, BUDGET, 6, 0.0, false},
         {"go wtime 0 btime 0", COLOR_WHITE, BUDGET, 6, 0.0, false},
+        {"go wtime -300 btime 5000", COLOR_WHITE, BUDGET, 6, 0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.go);
@@ -95,18 +96,37 @@ TEST(UCIGoTest, ClockTimerNeverReachesTheOverhead) {
     }
 }
 
-TEST(UCIGoTest, ParametersThatDoNotReadAreRefused) {
-    const char* const refused[] = {"go depth",     "go depth x",  "go depth -2",
-                                   "go wtime 1e3", "go movetime", "go fast",
-                                   "go nodes",     "go mate x",   "go perft two"};
-    for (const char* line : refused) {
-        EXPECT_THROW(UCIGo::parse(line), UCIInputException) << line;
+// A go is never refused (the board program waits for its move): what does not read is left
+// out and named, and the rest of the line still counts.
+TEST(UCIGoTest, WhatDoesNotReadIsLeftOutAndNamed) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> ignored;
+        std::optional<int> depth;
+    };
+    const Case cases[] = {
+        {"go depth", {"depth without a number"}, std::nullopt},
+        {"go depth x", {"depth \"x\" is not a number"}, std::nullopt},
+        {"go depth -2", {"depth -2 is below 0"}, std::nullopt},
+        {"go wtime 1e3 depth 4", {"wtime \"1e3\" is not a number"}, 4},
+        {"go fast depth 3", {"unknown word \"fast\""}, 3},
+        {"go nodes 5 mate 2 searchmoves e2e4 d2d4 depth 3",
+         {"nodes 5 is not supported", "mate 2 is not supported",
+          "searchmoves e2e4 d2d4 is not supported"},
+         3},
+        {"go depth 3 nodes", {"nodes is not supported"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const UCIGo go = UCIGo::parse(c.line);
+        EXPECT_EQ(go.ignored, c.ignored);
+        EXPECT_EQ(go.depth, c.depth);
     }
-    const UCIGo go = UCIGo::parse("go searchmoves e2e4 d2d4 nodes 5 mate 2 depth 3 perft 2");
-    EXPECT_EQ(go.unsupported,
-              (std::vector<std::string>{"searchmoves e2e4 d2d4", "nodes 5", "mate 2"}));
-    EXPECT_EQ(go.depth, 3);
-    EXPECT_EQ(go.perft, 2);
+    // A clock that ran over is an empty one.
+    const UCIGo late = UCIGo::parse("go wtime -300 btime 1000 winc -5");
+    EXPECT_TRUE(late.ignored.empty());
+    EXPECT_EQ(late.wtime, 0);
+    EXPECT_EQ(late.winc, 0);
 }
 
 TEST(UCIGoTest, ScoresInCentipawnsOrMovesToMate) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "clients/uci/protocol/UCIInputException.h"
 #include "game/board/Board.h"
 #include "lib/TextTools.h"
 
@@ -14,10 +13,16 @@ namespace {
 // The longest reserve a clock gives up besides the overhead, however long it is.
 constexpr long long MAX_CLOCK_RESERVE_MILLIS = 1000;
 
-long long readNumber(const std::vector<std::string>& words, std::size_t& at) {
+// The number after the parameter at `at` (which moves on to it); no value, with the reason
+// in `ignored`, when there is none or it does not read.
+std::optional<long long> readNumber(const std::vector<std::string>& words, std::size_t& at,
+                                    std::vector<std::string>& ignored) {
     const std::string& name = words[at];
-    if (++at >= words.size()) throw UCIInputException("go " + name + " needs a number");
-    const std::string& text = words[at];
+    if (at + 1 >= words.size()) {
+        ignored.push_back(name + " without a number");
+        return std::nullopt;
+    }
+    const std::string& text = words[++at];
     long long value = 0;
     std::size_t used = 0;
     try {
@@ -25,14 +30,31 @@ long long readNumber(const std::vector<std::string>& words, std::size_t& at) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || value < 0) {
-        throw UCIInputException("go " + name + " \"" + text + "\" is not a number of 0 or more");
+    if (used == 0 || used != text.size()) {
+        ignored.push_back(name + " \"" + text + "\" is not a number");
+        return std::nullopt;
     }
     return value;
 }
 
-int readInt(const std::vector<std::string>& words, std::size_t& at) {
-    return static_cast<int>(std::min<long long>(readNumber(words, at), INT_MAX));
+std::optional<long long> readTime(const std::vector<std::string>& words, std::size_t& at,
+                                  std::vector<std::string>& ignored) {
+    const std::optional<long long> value = readNumber(words, at, ignored);
+    if (!value) return std::nullopt;
+    return std::max(*value, 0LL);
+}
+
+// A count that must be 0 or more (depth, moves to go, perft depth).
+std::optional<int> readCount(const std::vector<std::string>& words, std::size_t& at,
+                             std::vector<std::string>& ignored) {
+    const std::string& name = words[at];
+    const std::optional<long long> value = readNumber(words, at, ignored);
+    if (!value) return std::nullopt;
+    if (*value < 0) {
+        ignored.push_back(name + " " + std::to_string(*value) + " is below 0");
+        return std::nullopt;
+    }
+    return static_cast<int>(std::min<long long>(*value, INT_MAX));
 }
 
 bool isParameter(const std::string& word) {
@@ -64,42 +86,43 @@ void setDepth(EngineSettings& settings, int depth) {
 UCIGo UCIGo::parse(const std::string& line) {
     const std::vector<std::string> words = TextTools::splitWords(line);
     UCIGo go;
+    std::vector<std::string>& ignored = go.ignored;
     for (std::size_t at = 1; at < words.size(); ++at) {
         const std::string& word = words[at];
-        if (word == "wtime")
-            go.wtime = readNumber(words, at);
-        else if (word == "btime")
-            go.btime = readNumber(words, at);
-        else if (word == "winc")
-            go.winc = readNumber(words, at);
-        else if (word == "binc")
-            go.binc = readNumber(words, at);
-        else if (word == "movetime")
-            go.movetime = readNumber(words, at);
-        else if (word == "movestogo")
-            go.movestogo = readInt(words, at);
-        else if (word == "depth")
-            go.depth = readInt(words, at);
-        else if (word == "perft")
-            go.perft = readInt(words, at);
-        else if (word == "infinite")
+        if (word == "wtime") {
+            go.wtime = readTime(words, at, ignored);
+        } else if (word == "btime") {
+            go.btime = readTime(words, at, ignored);
+        } else if (word == "winc") {
+            go.winc = readTime(words, at, ignored);
+        } else if (word == "binc") {
+            go.binc = readTime(words, at, ignored);
+        } else if (word == "movetime") {
+            go.movetime = readTime(words, at, ignored);
+        } else if (word == "movestogo") {
+            go.movestogo = readCount(words, at, ignored);
+        } else if (word == "depth") {
+            go.depth = readCount(words, at, ignored);
+        } else if (word == "perft") {
+            go.perft = readCount(words, at, ignored);
+        } else if (word == "infinite") {
             go.infinite = true;
-        else if (word == "ponder")
+        } else if (word == "ponder") {
             go.ponder = true;
-        else if (word == "nodes" || word == "mate") {
-            go.unsupported.push_back(word + " " + std::to_string(readNumber(words, at)));
+        } else if (word == "nodes" || word == "mate") {
+            std::string text = word;
+            if (at + 1 < words.size() && !isParameter(words[at + 1])) text += " " + words[++at];
+            ignored.push_back(text + " is not supported");
         } else if (word == "searchmoves") {
             std::string moves = word;
             while (at + 1 < words.size() && !isParameter(words[at + 1])) moves += " " + words[++at];
-            go.unsupported.push_back(moves);
+            ignored.push_back(moves + " is not supported");
         } else {
-            throw UCIInputException("unknown go parameter \"" + word + "\"");
+            ignored.push_back("unknown word \"" + word + "\"");
         }
     }
     return go;
 }
-
-bool UCIGo::hasLimit() const { return infinite || movetime || depth || wtime || btime; }
 
 UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base, int colorToMove,
                                     int overheadMillis) {

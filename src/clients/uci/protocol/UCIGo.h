@@ -20,14 +20,14 @@ struct UCIGo {
     std::optional<int> movestogo, depth, perft;
     bool infinite = false;
     bool ponder = false;
-    // Parameters the engine cannot honour (nodes, mate, searchmoves), as given.
-    std::vector<std::string> unsupported;
+    // What the engine leaves out, one text each: parameters it cannot honour (nodes, mate,
+    // searchmoves), unknown words and numbers that do not read.
+    std::vector<std::string> ignored;
 
-    // The parameters of a whole line. Throws UCIInputException for an unknown word or a
-    // number that does not read (or is negative).
+    // The parameters of a whole line. Nothing makes a go fail: the board program waits for
+    // its bestmove whatever the line held, so what cannot be read is left out and named in
+    // `ignored`. Times below 0 (a clock that ran over) count as 0.
     static UCIGo parse(const std::string& line);
-    // Whether the line gives any limit; a go without one searches as the options say.
-    bool hasLimit() const;
 };
 
 // How one search is run: the engine's settings and whether its move waits for stop (or

@@ -158,9 +158,7 @@ std::unique_ptr<GameController> UCIInterface::createGame(const EngineSettings& s
 void UCIInterface::go(const std::string& line) {
     if (isSearching()) throw UCIInputException("go while a search is running");
     const UCIGo go = UCIGo::parse(line);
-    for (const std::string& unsupported : go.unsupported) {
-        send("info string " + unsupported + " is not supported, ignored");
-    }
+    for (const std::string& ignored : go.ignored) send("info string ignored: go " + ignored);
     if (go.perft) return perft(*go.perft);
     if (go.ponder) send("info string pondering is not offered: searching now, move on ponderhit");
     startSearch(go);
