@@ -122,7 +122,7 @@ bool matches(const std::string& pattern, const std::string& line) {
     return matches(pattern, line, legal);
 }
 
-// Plays the steps one by one and expects nothing more once the input ends.
+// Plays the steps one by one and expects no more answers once the input ends.
 void play(const std::vector<Step>& steps) {
     UCISession session;
     std::string position = START;
@@ -148,7 +148,11 @@ void play(const std::vector<Step>& steps) {
         if (step.line.starts_with("position") && !refused) position = step.line;
         if (step.line == "ucinewgame") position = START;
     }
-    EXPECT_EQ(session.finish(), std::vector<std::string>{});
+    // Nothing more, but for iterations of a search that quit (or the end of the input) ended
+    // while they were on their way: that search never sends its move.
+    for (const std::string& line : session.finish()) {
+        EXPECT_TRUE(matches(INFO, line)) << "after the input ended: " << line;
+    }
 }
 
 TEST(UCIProtocolTest, Sessions) {
