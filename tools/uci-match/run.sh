@@ -45,7 +45,7 @@ case "$control" in
   */*) time_args=(-mps "${control%%/*}" -tc "${control##*/}") ;;
   st=*) time_args=(-st "0:${control#st=}") ;;
   sudden=*) time_args=(-tc "${control#sudden=}" -inc 0) ;;
-  inc=*+*) spec=${control#inc=}; time_args=(-tc "${spec%%+*}" -inc "${spec##*+}") ;;
+  inc=*+*) game=${control#inc=}; time_args=(-tc "${game%%+*}" -inc "${game##*+}") ;;
   *) echo "unknown time control: $control" >&2; exit 2 ;;
 esac
 
