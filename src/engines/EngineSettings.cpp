@@ -32,6 +32,7 @@ EngineSettings::EngineSettings() {
                     "Time in Seconds to decrease from calculated move time"),
         Field::integer(std::string(MAX_DEPTH), 30, "Maximal depth"),
         Field::integer(std::string(MAX_QUIESCENCE_DEPTH), 10, "Maximal quiescence search depth"),
+        Field::boolean(std::string(OPENING_BOOK), true, "Play moves from the opening book"),
     });
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr std::string_view TIME_HOLE = "TIME_HOLE";
     static constexpr std::string_view MAX_DEPTH = "MAX_DEPTH";
     static constexpr std::string_view MAX_QUIESCENCE_DEPTH = "MAX_QUIESCENCE_DEPTH";
+    // Whether the engine may answer from its opening book before it searches.
+    static constexpr std::string_view OPENING_BOOK = "OPENING_BOOK";
 
     // Defaults only, no file.
     EngineSettings();

@@ -216,6 +216,8 @@ EngineResult KestrionEngine::createBestCurrentResult() {
 
 std::optional<EngineResult> KestrionEngine::findOpeningMove(const Board& board, int colorToMove,
                                                             const std::string& playedPGN) {
+    const std::shared_ptr<const EngineSettings> settings = getEngineSettings();
+    if (settings && !settings->getBoolean(EngineSettings::OPENING_BOOK)) return std::nullopt;
     try {
         OpeningBook* book = openingBook_ ? *openingBook_ : &OpeningBook::getInstance();
         if (book == nullptr) return std::nullopt;

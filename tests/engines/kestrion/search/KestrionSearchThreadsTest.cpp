@@ -272,6 +272,16 @@ TEST(KestrionSearchThreads, BookHitGivesAnOpeningResultWithoutSearching) {
     EXPECT_EQ(left.depths, (std::vector<int>{1, 2}));
 }
 
+TEST(KestrionSearchThreads, BookSwitchedOffInTheSettingsIsNotConsulted) {
+    OpeningBook book({"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6"});
+    const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    std::shared_ptr<EngineSettings> noBook = fixedDepth(1);
+    noBook->setBoolean(EngineSettings::OPENING_BOOK, false);
+    const SearchRun run = search(start, noBook, &book, "");
+    EXPECT_FALSE(run.result.isOpeningMove());
+    EXPECT_EQ(run.depths, (std::vector<int>{1}));
+}
+
 TEST(KestrionSearchThreads, BookMovesOnlyForGamesFromTheStartPosition) {
     // A set-up position has an empty move text too; e2e4 is legal here but is no book move.
     OpeningBook book({"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6"});

@@ -1,0 +1,127 @@
+// UCI protocol lines into the protocol handler, all at once as a board program may send them,
+// with a scripted engine that answers at once with the first legal move. Whatever the lines:
+//   - the handler ends when its input ends;
+//   - it writes nothing but the handshake, readyok, info lines, perft counts and bestmove
+//     lines whose move is a coordinate move or "(none)";
+//   - no go gets more than one bestmove.
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "clients/uci/controller/UCIController.h"
+#include "clients/uci/controller/UCISettings.h"
+#include "clients/uci/protocol/UCIInterface.h"
+#include "engines/Engine.h"
+#include "engines/EngineException.h"
+#include "engines/EngineTimer.h"
+#include "game/chess/Chess.h"
+#include "game/player/PlayerEngine.h"
+#include "lib/TextTools.h"
+
+namespace kestrion {
+namespace {
+
+constexpr const char* SCRIPTED_ENGINE = "fuzz.uci.ScriptedEngine";
+// Deeper perft counts take seconds and more: a board program's choice, not a fault.
+constexpr int MAX_PERFT_DEPTH = 3;
+
+class ScriptedEngine : public Engine {
+public:
+    std::string getEngineName() const override { return "Scripted Engine"; }
+
+    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
+        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
+        if (legal.empty()) throw EngineException("No legal move to play");
+        for (MoveInput& move : legal) move.setScore(0);
+        notifyComputeNextMoveDepthFinished(EngineResult(legal.front(), legal, 1, "", 1, 0, 1, 1));
+        return EngineResult(legal.front(), legal, 1, "", 1, 0, 1, 1);
+    }
+};
+
+bool isCoordinateMove(const std::string& text) {
+    if (text.size() != 4 && text.size() != 5) return false;
+    const auto square = [&](std::size_t at) {
+        return text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
+    };
+    return square(0) && square(2) &&
+           (text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos);
+}
+
+bool isKnownLine(const std::string& line) {
+    for (const char* prefix :
+         {"id name ", "id author ", "option name ", "info ", "Nodes searched: "}) {
+        if (line.starts_with(prefix)) return true;
+    }
+    if (line == "uciok" || line == "readyok") return true;
+    if (line.starts_with("bestmove ")) {
+        const std::string move = line.substr(9);
+        return move == "(none)" || isCoordinateMove(move);
+    }
+    const std::size_t colon = line.find(": ");
+    return colon != std::string::npos && isCoordinateMove(line.substr(0, colon));
+}
+
+void checkOutput(const std::string& output, const std::string& input, int goLines) {
+    std::istringstream lines(output);
+    int bestMoves = 0;
+    for (std::string line; std::getline(lines, line);) {
+        FUZZ_CHECK(isKnownLine(line), "line \"" + line + "\" after input:\n" + input);
+        if (line.starts_with("bestmove ")) ++bestMoves;
+    }
+    FUZZ_CHECK(bestMoves <= goLines, std::to_string(bestMoves) + " bestmoves for " +
+                                         std::to_string(goLines) + " go lines:\n" + input);
+}
+
+void prepareHandler() {
+    static const bool prepared = [] {
+        PlayerTools::registerEngineClass(SCRIPTED_ENGINE,
+                                         [] { return std::make_shared<ScriptedEngine>(); });
+        auto settings = std::make_shared<UCISettings>();
+        settings->setString(UCISettings::ENGINE, SCRIPTED_ENGINE);
+        UCIController::getInstance().setSettings(settings);
+        return true;
+    }();
+    (void)prepared;
+}
+
+// The number of go lines, or -1 for an input that asks for a perft deeper than the limit.
+int countGoLines(const std::string& input) {
+    std::istringstream split(input);
+    int goLines = 0;
+    for (std::string line; std::getline(split, line);) {
+        const std::vector<std::string> words = TextTools::splitWords(line);
+        if (words.empty() || words.front() != "go") continue;
+        ++goLines;
+        for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+            int depth = 0;
+            if (words[i] == "perft" &&
+                (!TextTools::parseInt(words[i + 1], depth) || depth > MAX_PERFT_DEPTH)) {
+                return -1;
+            }
+        }
+    }
+    return goLines;
+}
+
+}  // namespace
+}  // namespace kestrion
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kestrion;
+    fuzz::prepareProcess();
+    prepareHandler();
+    if (size > 2000) return 0;
+    const std::string input = fuzz::toText(data, size);
+    const int goLines = countGoLines(input);
+    if (goLines < 0) return 0;
+    std::istringstream in(input);
+    std::ostringstream out;
+    {
+        UCIInterface handler(in, out);
+        handler.run();
+    }
+    checkOutput(out.str(), input, goLines);
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "clients/uci/protocol/UCIGo.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "game/board/Board.h"
+#include "lib/TextTools.h"
+
+namespace kestrion {
+
+namespace {
+
+// The longest reserve a clock gives up besides the overhead, however long it is.
+constexpr long long MAX_CLOCK_RESERVE_MILLIS = 1000;
+
+// The number after the parameter at `at` (which moves on to it); no value, with the reason
+// in `ignored`, when there is none or it does not read.
+std::optional<long long> readNumber(const std::vector<std::string>& words, std::size_t& at,
+                                    std::vector<std::string>& ignored) {
+    const std::string& name = words[at];
+    if (at + 1 >= words.size()) {
+        ignored.push_back(name + " without a number");
+        return std::nullopt;
+    }
+    const std::string& text = words[++at];
+    long long value = 0;
+    std::size_t used = 0;
+    try {
+        value = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) {
+        ignored.push_back(name + " \"" + text + "\" is not a number");
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<long long> readTime(const std::vector<std::string>& words, std::size_t& at,
+                                  std::vector<std::string>& ignored) {
+    const std::optional<long long> value = readNumber(words, at, ignored);
+    if (!value) return std::nullopt;
+    return std::max(*value, 0LL);
+}
+
+// A count that must be 0 or more (depth, moves to go, perft depth).
+std::optional<int> readCount(const std::vector<std::string>& words, std::size_t& at,
+                             std::vector<std::string>& ignored) {
+    const std::string& name = words[at];
+    const std::optional<long long> value = readNumber(words, at, ignored);
+    if (!value) return std::nullopt;
+    if (*value < 0) {
+        ignored.push_back(name + " " + std::to_string(*value) + " is below 0");
+        return std::nullopt;
+    }
+    return static_cast<int>(std::min<long long>(*value, INT_MAX));
+}
+
+bool isParameter(const std::string& word) {
+    static const char* const WORDS[] = {"wtime",    "btime",  "winc",       "binc",  "movestogo",
+                                        "movetime", "depth",  "perft",      "nodes", "mate",
+                                        "infinite", "ponder", "searchmoves"};
+    return std::any_of(std::begin(WORDS), std::end(WORDS),
+                       [&](const char* known) { return word == known; });
+}
+
+void setBudget(EngineSettings& settings, long long millisPerMove, int moves) {
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
+    settings.setTimeBudgetMillis(millisPerMove * moves);
+    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, moves);
+    // The engine's own reserve comes off each move's share; a share smaller than the reserve
+    // keeps none, so that the timer is never negative.
+    settings.setDouble(EngineSettings::TIME_HOLE,
+                       std::min(settings.getDouble(EngineSettings::TIME_HOLE),
+                                static_cast<double>(millisPerMove) / 1000.0));
+}
+
+void setDepth(EngineSettings& settings, int depth) {
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+    settings.setInt(EngineSettings::FIXED_DEPTH, std::clamp(depth, 1, UCIGo::MAX_DEPTH));
+}
+
+}  // namespace
+
+UCIGo UCIGo::parse(const std::string& line) {
+    const std::vector<std::string> words = TextTools::splitWords(line);
+    UCIGo go;
+    std::vector<std::string>& ignored = go.ignored;
+    for (std::size_t at = 1; at < words.size(); ++at) {
+        const std::string& word = words[at];
+        if (word == "wtime") {
+            go.wtime = readTime(words, at, ignored);
+        } else if (word == "btime") {
+            go.btime = readTime(words, at, ignored);
+        } else if (word == "winc") {
+            go.winc = readTime(words, at, ignored);
+        } else if (word == "binc") {
+            go.binc = readTime(words, at, ignored);
+        } else if (word == "movetime") {
+            go.movetime = readTime(words, at, ignored);
+        } else if (word == "movestogo") {
+            go.movestogo = readCount(words, at, ignored);
+        } else if (word == "depth") {
+            go.depth = readCount(words, at, ignored);
+        } else if (word == "perft") {
+            go.perft = readCount(words, at, ignored);
+        } else if (word == "infinite") {
+            go.infinite = true;
+        } else if (word == "ponder") {
+            go.ponder = true;
+        } else if (word == "nodes" || word == "mate") {
+            std::string text = word;
+            if (at + 1 < words.size() && !isParameter(words[at + 1])) text += " " + words[++at];
+            ignored.push_back(text + " is not supported");
+        } else if (word == "searchmoves") {
+            std::string moves = word;
+            while (at + 1 < words.size() && !isParameter(words[at + 1])) moves += " " + words[++at];
+            ignored.push_back(moves + " is not supported");
+        } else {
+            ignored.push_back("unknown word \"" + word + "\"");
+        }
+    }
+    return go;
+}
+
+UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base, int colorToMove,
+                                    int overheadMillis) {
+    UCISearchPlan plan{base, go.infinite || go.ponder, ""};
+    const std::optional<long long> clock = colorToMove == COLOR_WHITE ? go.wtime : go.btime;
+    const long long increment = (colorToMove == COLOR_WHITE ? go.winc : go.binc).value_or(0);
+    if (go.infinite) {
+        // Until stop: deeper than any search gets in the time a board program waits.
+        setDepth(plan.settings, UCIGo::MAX_DEPTH);
+        plan.description = "until stop";
+    } else if (go.movetime) {
+        const long long millis = std::max(*go.movetime - overheadMillis, 0LL);
+        setBudget(plan.settings, millis, 1);
+        plan.description = std::to_string(millis) + " ms for this move";
+    } else if (clock) {
+        const int moves = go.movestogo.value_or(0) > 0 ? *go.movestogo : UCIGo::CLOCK_HORIZON_MOVES;
+        const long long reserve = overheadMillis + std::min(*clock / 20, MAX_CLOCK_RESERVE_MILLIS);
+        const long long usable = std::max(*clock - reserve, 0LL);
+        // Most of the increment is spent on the move it comes with; never more than the
+        // clock holds.
+        const long long share = std::min(usable / moves + increment * 3 / 4, usable);
+        setBudget(plan.settings, share, moves);
+        plan.description =
+            std::to_string(share) + " ms a move for " + std::to_string(moves) + " moves";
+    } else if (go.depth) {
+        setDepth(plan.settings, *go.depth);
+        plan.description =
+            "depth " + std::to_string(plan.settings.getInt(EngineSettings::FIXED_DEPTH));
+    } else {
+        plan.description = "the options' search mode";
+    }
+    return plan;
+}
+
+}  // namespace kestrion

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engines/EngineSettings.h"
+
+namespace kestrion {
+
+// A go command's parameters. Times are milliseconds.
+struct UCIGo {
+    // Deepest search the engine is given: its move lists hold 100 plies, and the quiescence
+    // search goes on below the last full ply.
+    static constexpr int MAX_DEPTH = 60;
+    // Moves a clock without movestogo is spread over.
+    static constexpr int CLOCK_HORIZON_MOVES = 40;
+
+    std::optional<long long> wtime, btime, winc, binc, movetime;
+    std::optional<int> movestogo, depth, perft;
+    bool infinite = false;
+    bool ponder = false;
+    // What the engine leaves out, one text each: parameters it cannot honour (nodes, mate,
+    // searchmoves), unknown words and numbers that do not read.
+    std::vector<std::string> ignored;
+
+    // The parameters of a whole line. Nothing makes a go fail: the board program waits for
+    // its bestmove whatever the line held, so what cannot be read is left out and named in
+    // `ignored`. Times below 0 (a clock that ran over) count as 0.
+    static UCIGo parse(const std::string& line);
+};
+
+// How one search is run: the engine's settings and whether its move waits for stop (or
+// ponderhit) however early the search ends.
+struct UCISearchPlan {
+    EngineSettings settings;
+    bool holdBestMove = false;
+    // For the log and debug mode: "depth 3", "1850 ms for 40 moves", ...
+    std::string description;
+
+    // The plan of a go for the side to move (COLOR_WHITE or COLOR_BLACK). `base` are the
+    // settings a go without limits searches with. The clock's share of a move leaves
+    // `overheadMillis` and a twentieth of the clock (at most a second) for the way to the
+    // board program, so that the engine's move arrives before its flag falls.
+    static UCISearchPlan create(const UCIGo& go, const EngineSettings& base, int colorToMove,
+                                int overheadMillis);
+};
+
+}  // namespace kestrion

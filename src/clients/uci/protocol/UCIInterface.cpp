@@ -1,0 +1,301 @@
+#include "clients/uci/protocol/UCIInterface.h"
+
+#include <iostream>
+#include <vector>
+
+#include "clients/uci/controller/UCIController.h"
+#include "clients/uci/controller/UCISettings.h"
+#include "clients/uci/protocol/UCIInfo.h"
+#include "clients/uci/protocol/UCIInputException.h"
+#include "clients/uci/protocol/UCIMove.h"
+#include "engines/EngineSettings.h"
+#include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/kestrion/board/KestrionPerft.h"
+#include "game/player/PlayerEngine.h"
+#include "lib/TextTools.h"
+#include "lib/logging/Logger.h"
+
+namespace kestrion {
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.uci.protocol.UCIInterface");
+    return logger;
+}
+
+// The FEN of a game's position with the fifty-move count started again: a game that a rule
+// has drawn (repetition, fifty moves) still gets a searched move when the board program plays
+// on, from the position alone.
+std::string withoutDrawCount(const std::string& fen) {
+    std::vector<std::string> fields = TextTools::splitWords(fen);
+    if (fields.size() > 4) fields[4] = "0";
+    std::string text;
+    for (const std::string& field : fields) text += (text.empty() ? "" : " ") + field;
+    return text;
+}
+
+}  // namespace
+
+// Each line's first word picks its command; anything else is refused.
+const UCIInterface::Command UCIInterface::COMMANDS[] = {
+    {"uci", &UCIInterface::uci},
+    {"isready", &UCIInterface::isReady},
+    {"setoption", &UCIInterface::setOption},
+    {"ucinewgame", &UCIInterface::newGame},
+    {"position", &UCIInterface::position},
+    {"go", &UCIInterface::go},
+    {"stop", &UCIInterface::stop},
+    {"ponderhit", &UCIInterface::ponderHit},
+    {"debug", &UCIInterface::debug},
+};
+
+UCIInterface::UCIInterface() : UCIInterface(std::cin, std::cout) {}
+
+UCIInterface::UCIInterface(std::istream& in, std::ostream& out)
+    : in_(in), out_(out), session_(*this) {
+    // Output is flushed line by line under its own lock; a read must not flush it from the
+    // loop thread behind that lock's back.
+    in_.tie(nullptr);
+}
+
+UCIInterface::~UCIInterface() { session_.stopComputation(); }
+
+void UCIInterface::setUp() {
+    std::shared_ptr<UCISettings> settings = UCIController::getInstance().getSettings();
+    if (!settings) settings = std::make_shared<UCISettings>();
+    engineName_ = settings->getString(UCISettings::ENGINE);
+    options_ = std::make_unique<UCIOptions>(
+        EngineSettings(settings->getString(UCISettings::ENGINE_SETTINGS)));
+}
+
+void UCIInterface::run() {
+    setUp();
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(in_, line)) {
+        // A board program on another platform may end its lines with CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        log().info("<==== From UCI: " + line);
+        const std::vector<std::string> words = TextTools::splitWords(line);
+        if (!words.empty() && words.front() == "quit") {
+            quit = true;
+        } else if (!words.empty()) {
+            handleLine(line);
+        }
+    }
+    if (!quit) log().info("End of input, leaving UCI mode.");
+    // Nobody waits for the move of a search still running.
+    session_.stopComputation();
+}
+
+void UCIInterface::handleLine(const std::string& line) {
+    try {
+        const std::string word = TextTools::splitWords(line).front();
+        for (const Command& command : COMMANDS) {
+            if (word == command.word) return (this->*command.handler)(line);
+        }
+        refuse("unknown command \"" + line + "\"");
+    } catch (const UCIInputException& e) {
+        refuse(e.what());
+    } catch (const std::exception&) {
+        // The loop must survive every line.
+        log().log(LogLevel::SEVERE, "Unexpected Error: ", std::current_exception());
+        refuse("\"" + line + "\" failed");
+    }
+}
+
+void UCIInterface::refuse(const std::string& what) {
+    log().info("Refused: " + what);
+    send("info string refused: " + what);
+}
+
+void UCIInterface::uci(const std::string&) {
+    send(std::string("id name ") + ID_NAME);
+    send(std::string("id author ") + ID_AUTHOR);
+    for (const std::string& option : options_->getOptionLines()) send(option);
+    send("uciok");
+}
+
+// Every command is handled before the next line is read, and a search runs beside the loop:
+// the engine is always ready.
+void UCIInterface::isReady(const std::string&) { send("readyok"); }
+
+// A search that is running keeps the settings it started with; the option counts from the
+// next go.
+void UCIInterface::setOption(const std::string& line) { options_->set(line); }
+
+void UCIInterface::debug(const std::string& line) {
+    const std::vector<std::string> words = TextTools::splitWords(line);
+    if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
+        throw UCIInputException("expected debug on or debug off: \"" + line + "\"");
+    }
+    debug_ = words[1] == "on";
+}
+
+void UCIInterface::newGame(const std::string&) {
+    finishSearch();
+    position_ = UCIPosition{};
+}
+
+// The position is played through once here, so that a bad one is refused at once and the
+// previous position stays.
+void UCIInterface::position(const std::string& line) {
+    finishSearch();
+    UCIPosition position = UCIPosition::parse(line);
+    const EngineSettings& settings = options_->getEngineSettings();
+    position.createGame(PlayerTools::createPlayerEngine(engineName_, settings),
+                        PlayerTools::createPlayerEngine(engineName_, settings));
+    position_ = std::move(position);
+}
+
+std::unique_ptr<GameController> UCIInterface::createGame(const EngineSettings& settings) const {
+    return position_.createGame(PlayerTools::createPlayerEngine(engineName_, settings),
+                                PlayerTools::createPlayerEngine(engineName_, settings));
+}
+
+void UCIInterface::go(const std::string& line) {
+    if (isSearching()) throw UCIInputException("go while a search is running");
+    const UCIGo go = UCIGo::parse(line);
+    for (const std::string& ignored : go.ignored) send("info string ignored: go " + ignored);
+    if (go.perft) return perft(*go.perft);
+    if (go.ponder) send("info string pondering is not offered: searching now, move on ponderhit");
+    startSearch(go);
+}
+
+void UCIInterface::startSearch(const UCIGo& go) {
+    std::unique_ptr<GameController> game = createGame(options_->getEngineSettings());
+    const std::vector<Move> legal = game->getCurrentLegalMoves();
+    if (legal.empty()) return send("bestmove (none)");
+    if (!game->getCurrentGameState().gameOpen()) {
+        game = std::make_unique<GameController>(game->getPlayerWhite().clone(),
+                                                game->getPlayerBlack().clone(),
+                                                withoutDrawCount(game->getFEN()));
+    }
+    const UCISearchPlan plan =
+        UCISearchPlan::create(go, options_->getEngineSettings(), game->getCurrentColorToMove(),
+                              options_->getMoveOverheadMillis());
+    log().fine("Searching: " + plan.description);
+    if (debug_.load()) send("info string searching " + plan.description);
+    game->setPlayerWhite(PlayerTools::createPlayerEngine(engineName_, plan.settings));
+    game->setPlayerBlack(PlayerTools::createPlayerEngine(engineName_, plan.settings));
+    const bool searchable = game->getCurrentGameState().gameOpen();
+    {
+        std::lock_guard<std::mutex> guard(searchLock_);
+        searching_ = true;
+        holdBestMove_ = plan.holdBestMove;
+        heldBestMove_.reset();
+        fallbackMove_ = UCIMove::format(legal.front());
+    }
+    session_.replaceGame(std::move(game));
+    try {
+        // A game drawn by its material alone has nothing to search for: any move will do.
+        if (!searchable) throw UCIInputException("the game is drawn by its material");
+        session_.startComputation();
+    } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> guard(searchLock_);
+        send(std::string("info string no search: ") + e.what());
+        if (holdBestMove_) {
+            heldBestMove_ = fallbackMove_;
+        } else {
+            sendBestMove(fallbackMove_);
+        }
+    }
+}
+
+void UCIInterface::perft(int depth) {
+    if (depth < 1) throw UCIInputException("go perft needs a depth of 1 or more");
+    if (depth > KestrionPerft::MAX_DEPTH - 1) throw UCIInputException("go perft depth too deep");
+    const std::unique_ptr<GameController> game = createGame(options_->getEngineSettings());
+    KestrionBoardArray board{};
+    KestrionBoard::fillBoardArray(game->getCurrentBoard(), board);
+    const int colour = game->getCurrentColorToMove() == COLOR_WHITE ? OWNER_WHITE : OWNER_BLACK;
+    KestrionPerft counter;
+    std::uint64_t total = 0;
+    for (const auto& [move, nodes] : counter.divide(board, colour, depth)) {
+        send(move.getCoordinateText() + ": " + std::to_string(nodes));
+        total += nodes;
+    }
+    send("Nodes searched: " + std::to_string(total));
+}
+
+bool UCIInterface::isSearching() {
+    std::lock_guard<std::mutex> guard(searchLock_);
+    return searching_;
+}
+
+void UCIInterface::stop(const std::string&) {
+    {
+        std::lock_guard<std::mutex> guard(searchLock_);
+        if (!searching_) return;
+        holdBestMove_ = false;
+        if (heldBestMove_) return sendBestMove(*heldBestMove_);
+    }
+    session_.moveNow();
+}
+
+// Pondering is not offered, so a ponder search is an ordinary one whose move waited for
+// this: the search goes on to its own end.
+void UCIInterface::ponderHit(const std::string&) {
+    std::lock_guard<std::mutex> guard(searchLock_);
+    if (!searching_) return;
+    holdBestMove_ = false;
+    if (heldBestMove_) sendBestMove(*heldBestMove_);
+}
+
+void UCIInterface::finishSearch() {
+    stop("stop");
+    std::unique_lock<std::mutex> lock(searchLock_);
+    searchEnded_.wait(lock, [this] { return !searching_; });
+}
+
+void UCIInterface::sendBestMove(const std::string& move) {
+    send("bestmove " + move);
+    searching_ = false;
+    heldBestMove_.reset();
+    searchEnded_.notify_all();
+}
+
+void UCIInterface::engineMoveEntered(const GameControllerResult& result, long) {
+    std::lock_guard<std::mutex> guard(searchLock_);
+    if (!searching_) return;
+    log().info(result.getEngineStatsOneLine());
+    const std::string move = UCIMove::format(result.getSelectedMove());
+    if (result.isOpeningMove()) {
+        send("info string book move " + move + " from " +
+             result.getEngineResult().getOpeningLine());
+    }
+    if (holdBestMove_) {
+        heldBestMove_ = move;
+    } else {
+        sendBestMove(move);
+    }
+}
+
+void UCIInterface::engineIterationFinished(const GameControllerResult& result, long) {
+    std::lock_guard<std::mutex> guard(searchLock_);
+    if (!searching_) return;
+    fallbackMove_ = UCIMove::format(result.getSelectedMove());
+    send(UCIInfo::getInfoLine(result));
+}
+
+void UCIInterface::engineFailed(const std::string& message, long) {
+    std::lock_guard<std::mutex> guard(searchLock_);
+    if (!searching_) return;
+    log().severe("The engine gave no move: " + message);
+    send("info string the search failed: " + message);
+    if (holdBestMove_) {
+        heldBestMove_ = fallbackMove_;
+    } else {
+        sendBestMove(fallbackMove_);
+    }
+}
+
+void UCIInterface::send(const std::string& text) {
+    std::lock_guard<std::mutex> guard(outputLock_);
+    log().info("====> To UCI: " + text);
+    out_ << text << '\n' << std::flush;
+}
+
+}  // namespace kestrion

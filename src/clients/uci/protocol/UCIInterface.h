@@ -1,0 +1,107 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "clients/uci/protocol/UCIGo.h"
+#include "clients/uci/protocol/UCIOptions.h"
+#include "clients/uci/protocol/UCIPosition.h"
+#include "game/GameSession.h"
+
+namespace kestrion {
+
+class EngineSettings;
+
+// Speaks the UCI chess-engine protocol with a board program: answers the handshake with the
+// engine's name and options, keeps the position the board program sets, searches on go
+// (with the clock, a time per move, a depth or until stop) and answers each go with exactly
+// one bestmove, reporting every completed iteration on an info line first. A line it refuses
+// gets one "info string" saying why, and changes nothing.
+//
+// Threads: run() reads on the calling thread and drives the game through a GameSession; the
+// engine's iterations and its move arrive on the engine's thread. Output lines are written
+// whole under one lock. Every go builds its game afresh from the position, so the engine's
+// move (which the session plays into the game) never leaks into the next search.
+class UCIInterface : public GameSessionListener {
+public:
+    static constexpr const char* ID_NAME = "Kestrion 0.5";
+    static constexpr const char* ID_AUTHOR = "the Kestrion developers";
+
+    // Standard input and output.
+    UCIInterface();
+    UCIInterface(std::istream& in, std::ostream& out);
+    ~UCIInterface() override;
+    UCIInterface(const UCIInterface&) = delete;
+    UCIInterface& operator=(const UCIInterface&) = delete;
+
+    // Handles input lines until quit or the end of the input. A search still running then is
+    // stopped and its move dropped.
+    void run();
+
+    void engineMoveEntered(const GameControllerResult& result, long computation) override;
+    void engineIterationFinished(const GameControllerResult& result, long computation) override;
+    void engineFailed(const std::string& message, long computation) override;
+
+    // Writes one whole line and flushes it.
+    void send(const std::string& text);
+
+private:
+    using CommandHandler = void (UCIInterface::*)(const std::string&);
+    struct Command {
+        std::string_view word;
+        CommandHandler handler;
+    };
+    static const Command COMMANDS[];
+
+    void setUp();
+    void handleLine(const std::string& line);
+    void uci(const std::string& line);
+    void isReady(const std::string& line);
+    void setOption(const std::string& line);
+    void newGame(const std::string& line);
+    void position(const std::string& line);
+    void go(const std::string& line);
+    void stop(const std::string& line);
+    void ponderHit(const std::string& line);
+    void debug(const std::string& line);
+    void refuse(const std::string& what);
+
+    std::unique_ptr<GameController> createGame(const EngineSettings& settings) const;
+    void perft(int depth);
+    void startSearch(const UCIGo& go);
+    bool isSearching();
+    // Stops a running search and waits until its bestmove has been sent.
+    void finishSearch();
+    // Called with searchLock_ held.
+    void sendBestMove(const std::string& move);
+
+    std::istream& in_;
+    std::ostream& out_;
+    std::mutex outputLock_;
+
+    // Guards the search state below; taken before outputLock_, never while waiting for the
+    // engine's thread.
+    std::mutex searchLock_;
+    std::condition_variable searchEnded_;
+    // From go until its bestmove has been sent.
+    bool searching_ = false;
+    // Infinite and ponder searches: the move waits for stop or ponderhit.
+    bool holdBestMove_ = false;
+    std::optional<std::string> heldBestMove_;
+    // The move sent should the engine fail: the last iteration's best, else a legal move.
+    std::string fallbackMove_;
+
+    std::atomic<bool> debug_{false};
+    std::string engineName_;
+    std::unique_ptr<UCIOptions> options_;
+    UCIPosition position_;
+    // Declared last, so that it is destroyed (stopping its engine) before the rest.
+    GameSession session_;
+};
+
+}  // namespace kestrion

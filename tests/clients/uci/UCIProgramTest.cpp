@@ -1,0 +1,117 @@
+// The built program in UCI mode, driven through pipes like a board program drives it, with a
+// fresh home directory for every run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "UCITestSupport.h"
+#include "support/TestSupport.h"
+
+namespace kestrion {
+namespace {
+
+using test::ChildProcess;
+using test::TempDir;
+
+std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> settingNames(const std::string& xml) {
+    const std::string tag = "<SETTING NAME=\"";
+    std::vector<std::string> names;
+    for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at)) {
+        at += tag.size();
+        names.push_back(xml.substr(at, xml.find('"', at) - at));
+    }
+    return names;
+}
+
+// Reads up to the line that starts with `prefix` and gives it.
+std::string readUpTo(ChildProcess& program, const std::string& prefix) {
+    while (auto line = program.readLine()) {
+        if (line->starts_with(prefix)) return *line;
+    }
+    return "<no line starting with " + prefix + ">";
+}
+
+TEST(UCIProgramTest, FirstStartWritesTheSettingsAndLogsEveryLine) {
+    for (const char* argument : {"uci", "UCI", "Uci"}) {
+        SCOPED_TRACE(argument);
+        TempDir home;
+        ChildProcess kestrion("kestrion", {argument}, home.path());
+        kestrion.send("uci");
+        EXPECT_EQ(kestrion.readLine(), "id name Kestrion 0.5");
+        EXPECT_EQ(readUpTo(kestrion, "uciok"), "uciok");
+
+        const std::string settings = readFile(userDir(home) / "uci-0.5.xml");
+        EXPECT_EQ(settingNames(settings),
+                  (std::vector<std::string>{"LOG_TO_CONSOLE", "ENGINE", "ENGINE_SETTINGS",
+                                            "LOG_LEVEL", "LOG_FILE", "LOG_TO_FILE", "RES_LANGUAGE",
+                                            "RES_SKIN", "PROJECT_NAME"}));
+        EXPECT_NE(settings.find("VALUE=\"" + (userDir(home) / "uci.log").string() + "\""),
+                  std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(userDir(home) / "uci-engine-settings-0.5.xml"));
+
+        kestrion.send("position startpos moves e2e4");
+        kestrion.send("go depth 2");
+        const std::string move = readUpTo(kestrion, "bestmove ");
+        EXPECT_EQ(test::checkBestMove(move, "position startpos moves e2e4"), std::nullopt);
+        kestrion.send("quit");
+        EXPECT_EQ(kestrion.wait(), 0);
+        EXPECT_EQ(kestrion.readRemainingOutput(), std::vector<std::string>{});
+        EXPECT_EQ(kestrion.readRemainingErrors(), std::vector<std::string>{});
+        const std::string log = readFile(userDir(home) / "uci.log");
+        EXPECT_NE(log.find("Starting Kestrion UCI Interface 0.5."), std::string::npos);
+        EXPECT_NE(log.find("<==== From UCI: go depth 2"), std::string::npos);
+        EXPECT_NE(log.find("====> To UCI: " + move), std::string::npos);
+        EXPECT_NE(log.find("Shutdown Kestrion."), std::string::npos);
+    }
+}
+
+// A settings file that cannot be read is replaced by the defaults, and the engine settings
+// file's search mode is what a go without limits uses.
+TEST(UCIProgramTest, UnreadableSettingsAreReplacedAndTheEngineSettingsFileCounts) {
+    TempDir home;
+    std::filesystem::create_directories(userDir(home));
+    std::ofstream(userDir(home) / "uci-0.5.xml") << "<SETTINGS><oops";
+    std::ofstream(userDir(home) / "uci-engine-settings-0.5.xml")
+        << "<?xml version=\"1.0\"?><SETTINGS>"
+           "<SETTING NAME=\"GAME_MODE\" VALUE=\"0\" TYPE=\"int\" DESCRIPTION=\"\"/>"
+           "<SETTING NAME=\"FIXED_DEPTH\" VALUE=\"2\" TYPE=\"int\" DESCRIPTION=\"\"/>"
+           "<SETTING NAME=\"OPENING_BOOK\" VALUE=\"false\" TYPE=\"boolean\" DESCRIPTION=\"\"/>"
+           "</SETTINGS>";
+    ChildProcess kestrion("kestrion", {"uci"}, home.path());
+    kestrion.send("uci");
+    EXPECT_EQ(readUpTo(kestrion, "option name OwnBook"),
+              "option name OwnBook type check default false");
+    EXPECT_EQ(readUpTo(kestrion, "option name Search Mode"),
+              "option name Search Mode type combo default Depth var Depth var Time per move var "
+              "Moves in time");
+    kestrion.send("go");
+    EXPECT_TRUE(readUpTo(kestrion, "info depth").starts_with("info depth 1 "));
+    EXPECT_TRUE(kestrion.readLine().value_or("").starts_with("info depth 2 "));
+    EXPECT_EQ(test::checkBestMove(kestrion.readLine().value_or(""), "position startpos"),
+              std::nullopt);
+    kestrion.closeInput();
+    EXPECT_EQ(kestrion.wait(), 0);
+    EXPECT_EQ(settingNames(readFile(userDir(home) / "uci-0.5.xml")).size(), 9u);
+}
+
+TEST(UCIProgramTest, QuitDuringASearchEndsTheProgram) {
+    TempDir home;
+    ChildProcess kestrion("kestrion", {"uci"}, home.path());
+    kestrion.send("setoption name OwnBook value false");
+    kestrion.send("go infinite");
+    EXPECT_TRUE(readUpTo(kestrion, "info depth").starts_with("info depth 1 "));
+    kestrion.send("quit");
+    EXPECT_EQ(kestrion.wait(), 0);
+}
+
+}  // namespace
+}  // namespace kestrion

@@ -1,0 +1,312 @@
+// The UCI handler in this process with the real engine, talking through pipes as a board
+// program does: sessions of lines in and the lines that must come back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UCITestSupport.h"
+
+namespace kestrion {
+namespace {
+
+using test::UCISession;
+
+// One line sent and the lines it must bring back before the next line is sent. A reply is
+// the line's text with placeholders: <int> a whole number, <move> a coordinate move, <legal>
+// a move legal in the session's position ("(none)" where there is none), <score> "cp <int>"
+// or "mate <int>", <any> any text. A reply starting with "*" matches any number of lines
+// (none too) until the next reply matches.
+struct Step {
+    std::string line;
+    std::vector<std::string> replies;
+};
+
+struct SessionCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+// An info line of a completed iteration.
+const std::string INFO =
+    "info depth <int> score <score> time <int> nodes <int> nps <int> pv <move>";
+const std::string ANY_INFO = "*" + INFO;
+std::string infoAtDepth(int depth) {
+    return "info depth " + std::to_string(depth) + INFO.substr(INFO.find(" score"));
+}
+
+const std::string START = "position startpos";
+const std::string KIWIPETE =
+    "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+// White's only legal move is Kxg2.
+const std::string ONE_MOVE = "position fen k7/8/8/8/8/8/6q1/7K w - - 0 1";
+const std::string NO_BOOK = "setoption name OwnBook value false";
+
+// The length of the whole number at the start of `text`, 0 when there is none.
+std::size_t intLength(std::string_view text) {
+    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at > digits ? at : 0;
+}
+
+// The length of the coordinate move at the start of `text`, 0 when there is none.
+std::size_t moveLength(std::string_view text) {
+    auto square = [&](std::size_t at) {
+        return text.size() >= at + 2 && text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' &&
+               text[at + 1] <= '8';
+    };
+    if (!square(0) || !square(2)) return 0;
+    return text.size() > 4 && std::string_view("qrbn").find(text[4]) != std::string_view::npos ? 5
+                                                                                               : 4;
+}
+
+// Whether `text` matches `pattern` whole; the moves that <legal> matched are added to `legal`.
+bool matches(std::string_view pattern, std::string_view text, std::vector<std::string>& legal) {
+    if (pattern.empty()) return text.empty();
+    auto rest = [&](std::size_t placeholder, std::size_t used) {
+        return matches(pattern.substr(placeholder), text.substr(used), legal);
+    };
+    if (pattern.starts_with("<any>")) {
+        for (std::size_t used = 0; used <= text.size(); ++used) {
+            if (rest(5, used)) return true;
+        }
+        return false;
+    }
+    if (pattern.starts_with("<int>")) {
+        const std::size_t used = intLength(text);
+        return used > 0 && rest(5, used);
+    }
+    if (pattern.starts_with("<score>")) {
+        for (std::string_view kind : {"cp ", "mate "}) {
+            if (text.starts_with(kind)) {
+                const std::size_t used = intLength(text.substr(kind.size()));
+                return used > 0 && rest(7, kind.size() + used);
+            }
+        }
+        return false;
+    }
+    if (pattern.starts_with("<move>") || pattern.starts_with("<legal>")) {
+        const bool isLegal = pattern.starts_with("<legal>");
+        std::size_t used = moveLength(text);
+        if (isLegal && text.starts_with("(none)")) used = 6;
+        if (used == 0 || !rest(isLegal ? 7 : 6, used)) return false;
+        if (isLegal) legal.emplace_back(text.substr(0, used));
+        return true;
+    }
+    return !text.empty() && pattern[0] == text[0] &&
+           matches(pattern.substr(1), text.substr(1), legal);
+}
+
+// Checks one reply line against its pattern; `position` is the last position accepted.
+void expectReply(const std::string& pattern, const std::string& line, const std::string& position,
+                 const std::string& sent) {
+    std::vector<std::string> legal;
+    if (!matches(pattern, line, legal)) {
+        ADD_FAILURE() << "after \"" << sent << "\": \"" << line << "\" does not match \"" << pattern
+                      << "\"";
+        return;
+    }
+    for (const std::string& move : legal) {
+        if (auto fault = test::checkBestMove("bestmove " + move, position)) {
+            ADD_FAILURE() << "after \"" << sent << "\": " << *fault;
+        }
+    }
+}
+
+bool matches(const std::string& pattern, const std::string& line) {
+    std::vector<std::string> legal;
+    return matches(pattern, line, legal);
+}
+
+// Plays the steps one by one and expects no more answers once the input ends.
+void play(const std::vector<Step>& steps) {
+    UCISession session;
+    std::string position = START;
+    for (const Step& step : steps) {
+        session.send(step.line);
+        std::string pending;
+        for (std::size_t i = 0; i < step.replies.size();) {
+            const std::string line = pending.empty() ? session.readLine() : pending;
+            pending.clear();
+            const std::string& reply = step.replies[i];
+            if (!reply.starts_with("*")) {
+                expectReply(reply, line, position, step.line);
+                ++i;
+            } else if (!matches(reply.substr(1), line)) {
+                pending = line;
+                ++i;
+            }
+        }
+        EXPECT_TRUE(pending.empty()) << "after \"" << step.line << "\": " << pending;
+        // The moves of a search that a new position ends belong to the old position.
+        const bool refused = std::any_of(step.replies.begin(), step.replies.end(),
+                                         [](const auto& r) { return r.find("refused") != r.npos; });
+        if (step.line.starts_with("position") && !refused) position = step.line;
+        if (step.line == "ucinewgame") position = START;
+    }
+    // Nothing more, but for iterations of a search that quit (or the end of the input) ended
+    // while they were on their way: that search never sends its move.
+    for (const std::string& line : session.finish()) {
+        EXPECT_TRUE(matches(INFO, line)) << "after the input ended: " << line;
+    }
+}
+
+TEST(UCIProtocolTest, Sessions) {
+    const std::vector<SessionCase> cases = {
+        {"handshake, in any order with isready",
+         {{"isready", {"readyok"}},
+          {"uci",
+           {"id name Kestrion 0.5", "id author <any>",
+            "option name OwnBook type check default true",
+            "option name Move Overhead type spin default 50 min 0 max 5000",
+            "option name Search Mode type combo default Moves in time var Depth var Time per "
+            "move var Moves in time",
+            "option name Search Depth type spin default 6 min 1 max 60",
+            "option name Seconds Per Move type spin default 10 min 1 max 3600",
+            "option name Period Seconds type spin default 300 min 1 max 360000",
+            "option name Period Moves type spin default 40 min 1 max 1000", "uciok"}},
+          {"isready\r", {"readyok"}}}},
+        {"the start position is answered from the book at once",
+         {{START, {}},
+          {"go depth 3", {"info string book move <move> from 1.<any>", "bestmove <legal>"}}}},
+        {"moves played from the start, then a search of three iterations",
+         {{NO_BOOK, {}},
+          {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1", {}},
+          {"go depth 3", {infoAtDepth(1), infoAtDepth(2), infoAtDepth(3), "bestmove <legal>"}}}},
+        {"promotion in the move list",
+         {{"position fen 8/4P1k1/8/8/8/8/8/4K3 w - - 0 1 moves e7e8q g7h7", {}},
+          {"go depth 2", {infoAtDepth(1), infoAtDepth(2), "bestmove <legal>"}}}},
+        {"a fixed time per move",
+         {{KIWIPETE, {}}, {"go movetime 300", {ANY_INFO, "bestmove <legal>"}}}},
+        {"the clock of the side to move, with increments and without",
+         {{NO_BOOK, {}},
+          {"position startpos moves e2e4", {}},
+          {"go wtime 1000 btime 3000 winc 100 binc 100", {ANY_INFO, "bestmove <legal>"}},
+          {"position startpos moves e2e4 e7e5", {}},
+          {"go wtime 2000 btime 5 movestogo 2", {ANY_INFO, "bestmove <legal>"}},
+          {"go btime 5000 wtime 0", {ANY_INFO, "bestmove <legal>"}}}},
+        {"infinite searches until stop and answers isready meanwhile",
+         {{NO_BOOK, {}},
+          {KIWIPETE, {}},
+          {"go infinite", {infoAtDepth(1)}},
+          {"isready", {ANY_INFO, "readyok"}},
+          {"stop", {ANY_INFO, "bestmove <legal>"}},
+          {"stop", {}},
+          {"isready", {"readyok"}}}},
+        {"a book move found at once still waits for stop in an infinite search",
+         {{"go infinite", {"info string book move <move> from 1.<any>"}},
+          {"isready", {"readyok"}},
+          {"stop", {"bestmove <legal>"}}}},
+        {"a ponder search moves on ponderhit",
+         {{NO_BOOK, {}},
+          {"go ponder depth 2",
+           {"info string pondering is not offered<any>", infoAtDepth(1), infoAtDepth(2)}},
+          {"isready", {"readyok"}},
+          {"ponderhit", {"bestmove <legal>"}}}},
+        {"quit during a search ends the session without a move",
+         {{NO_BOOK, {}}, {"go infinite", {infoAtDepth(1)}}, {"quit", {}}}},
+        {"options decide a go without limits",
+         {{NO_BOOK, {}},
+          {"setoption name search mode value depth", {}},
+          {"setoption name Search Depth value 2", {}},
+          {"go", {infoAtDepth(1), infoAtDepth(2), "bestmove <legal>"}},
+          {"setoption name Search Depth value 1", {}},
+          {"go", {infoAtDepth(1), "bestmove <legal>"}},
+          {"go depth 2", {infoAtDepth(1), infoAtDepth(2), "bestmove <legal>"}},
+          {"debug on", {}},
+          {"go depth 1", {"info string searching depth 1", infoAtDepth(1), "bestmove <legal>"}}}},
+        {"no legal move: mate and stalemate",
+         {{"position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", {}},
+          {"go depth 3", {"bestmove (none)"}},
+          {"position fen k7/8/1Q6/8/8/8/8/7K b - - 0 1", {}},
+          {"go infinite", {"bestmove (none)"}}}},
+        {"a game drawn by repetition still gets a move",
+         {{NO_BOOK, {}},
+          {"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", {}},
+          {"go depth 2", {infoAtDepth(1), infoAtDepth(2), "bestmove <legal>"}},
+          {"position fen 8/8/8/8/8/3k4/8/3BK3 w - - 0 1", {}},
+          {"go depth 2", {"info string no search: <any>", "bestmove <legal>"}}}},
+        {"bad input is refused with one line and the position stays",
+         {{ONE_MOVE, {}},
+          {"setoption name Search Mode value Depth", {}},
+          {"setoption name Search Depth value 1", {}},
+          {"xyzzy", {"info string refused: unknown command \"xyzzy\""}},
+          {"position foo", {"info string refused: expected startpos or fen: <any>"}},
+          {"position", {"info string refused: expected startpos or fen: <any>"}},
+          {"position startpos junk", {"info string refused: expected moves after <any>"}},
+          {"position startpos moves e2e4 e7e4",
+           {"info string refused: illegal move \"e7e4\" in the position"}},
+          {"position startpos moves e2e4 e7e5 e1g1",
+           {"info string refused: illegal move \"e1g1\" in the position"}},
+          {"position startpos moves e2e9", {"info string refused: not a move: \"e2e9\""}},
+          {"position startpos moves e7e8x", {"info string refused: not a move: \"e7e8x\""}},
+          {"position fen 8/8/8 w", {"info string refused: a FEN has four to six fields: <any>"}},
+          {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+           {"info string refused: the side to move is w or b: <any>"}},
+          {"position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+           {"info string refused: not a playable FEN: <any>"}},
+          {"position fen 4k3/8/8/8/8/8/8/4K2Q w - - 0 1 moves h1h8 e8f8",
+           {"info string refused: illegal move \"e8f8\" in the position"}},
+          {"go perft 0", {"info string refused: go perft needs a depth of 1 or more"}},
+          {"setoption name Hash value 16", {"info string refused: no option named \"Hash\""}},
+          {"setoption name OwnBook value maybe",
+           {"info string refused: option OwnBook does not take \"maybe\""}},
+          {"setoption name Search Depth value 0",
+           {"info string refused: option Search Depth does not take \"0\""}},
+          {"setoption name Search Mode value Fast",
+           {"info string refused: option Search Mode does not take \"Fast\""}},
+          {"setoption OwnBook", {"info string refused: expected setoption name N <any>"}},
+          {"debug maybe", {"info string refused: expected debug on or debug off: <any>"}},
+          {"stop", {}},
+          {"ponderhit", {}},
+          {"", {}},
+          {"go nodes 1000 depth 1",
+           {"info string ignored: go nodes 1000 is not supported", infoAtDepth(1),
+            "bestmove h1g2"}},
+          {"go searchmoves h1g2 mate 2 depth 1",
+           {"info string ignored: go searchmoves h1g2 is not supported",
+            "info string ignored: go mate 2 is not supported", infoAtDepth(1), "bestmove h1g2"}},
+          // A go that does not read is still answered: what is left of it is searched (here
+          // as the options say, to depth 1).
+          {"go depth x",
+           {"info string ignored: go depth \"x\" is not a number", infoAtDepth(1),
+            "bestmove h1g2"}},
+          {"go wtime",
+           {"info string ignored: go wtime without a number", infoAtDepth(1), "bestmove h1g2"}},
+          {"go fast",
+           {"info string ignored: go unknown word \"fast\"", infoAtDepth(1), "bestmove h1g2"}},
+          {"go infinite", {infoAtDepth(1)}},
+          {"go depth 1", {ANY_INFO, "info string refused: go while a search is running"}},
+          {"stop", {ANY_INFO, "bestmove h1g2"}}}},
+        {"a new position or game during a search ends it with its move first",
+         {{NO_BOOK, {}},
+          {KIWIPETE, {}},
+          {"go infinite", {infoAtDepth(1)}},
+          {"position startpos moves d2d4", {ANY_INFO, "bestmove <legal>"}},
+          {"go depth 1", {infoAtDepth(1), "bestmove <legal>"}},
+          {"go infinite", {infoAtDepth(1)}},
+          {"ucinewgame", {ANY_INFO, "bestmove <legal>"}},
+          {"go depth 1", {infoAtDepth(1), "bestmove <legal>"}}}},
+        {"go perft counts the engine generator's leaves per root move",
+         {{START, {}},
+          {"go perft 1", {"*<move>: 1", "Nodes searched: 20"}},
+          {"go perft 2", {"*<move>: 20", "Nodes searched: 400"}},
+          {KIWIPETE, {}},
+          {"go perft 2", {"*<move>: <int>", "Nodes searched: 2039"}},
+          {"position fen 8/2P5/8/8/8/8/8/k6K w - - 0 1", {}},
+          {"go perft 1",
+           {"h1g1: 1", "h1h2: 1", "h1g2: 1", "c7c8n: 1", "c7c8q: 1", "c7c8r: 1", "c7c8b: 1",
+            "Nodes searched: 7"}}}},
+    };
+    for (const SessionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(c.steps);
+    }
+}
+
+}  // namespace
+}  // namespace kestrion
