@@ -17,7 +17,7 @@
 #   -k KESTRION  the kestrion program (default build/release/kestrion; built when missing)
 #   -f FAIRYMAX  the opponent (default /usr/games/fairymax)
 #
-# Needs the Debian packages xboard, polyglot, fairymax, xvfb and xauth (./dev setup installs
+# Needs the Debian packages xboard, polyglot, fairymax, xvfb and xauth (./dev setup match installs
 # them). Exits non-zero when a game ended in a way kestrion must never cause: an illegal
 # move, a loss on time, a false claim, a crash or a game that did not finish; or when
 # kestrion refused a line polyglot sent it.
