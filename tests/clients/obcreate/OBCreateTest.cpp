@@ -1,3 +1,5 @@
+// Several threads at once: also run under ThreadSanitizer.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <algorithm>

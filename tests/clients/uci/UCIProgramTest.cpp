@@ -1,5 +1,6 @@
 // The built program in UCI mode, driven through pipes like a board program drives it, with a
 // fresh home directory for every run.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The UCI handler in this process with the real engine, talking through pipes as a board
 // program does: sessions of lines in and the lines that must come back.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The UCI handler with the real engine under a board program that misbehaves within the
 // protocol: random limits, stop at random moments, long move lists and floods of isready.
 // However the lines fall, every go gets exactly one bestmove, and it is legal.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // The coordinate move text of the protocol and the clock texts of its commands.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,5 +1,6 @@
 // The built program in XBoard mode, driven through pipes like a board program drives it,
 // with the real engine and a fresh home directory for every run.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The protocol handler in this process, with a scripted engine whose moves and settings the
 // tests control, talking through pipes as it would with a board program.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 #include <unistd.h>
 

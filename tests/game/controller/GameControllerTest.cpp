@@ -1,4 +1,5 @@
 // The engine contract and the game controller, driven by a small scripted engine.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,5 +1,6 @@
 // The game session: start, stop, discard and take back engine computations, with scripted
 // engines whose timing the test controls.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <chrono>

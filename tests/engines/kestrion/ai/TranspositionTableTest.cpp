@@ -1,4 +1,5 @@
 // The transposition table: append-only slots, newest store wins, full flag, shared use.
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The hot path's promises: generation, make/unmake and the legality test allocate nothing,
 // and two workers can count on their own board copies while sharing the process-wide tables
 // and one transposition table (run under ThreadSanitizer in the thread build).
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,7 +1,8 @@
 // The search driver and its alpha-beta tasks, through the engine contract: iterations and
 // their results, mates, stop requests, ties, the opening book and the search's allocations.
-// The suite name matches the thread-sanitizer run of ./dev test: two workers share the
-// transposition table and the engine's counters.
+// Two workers share the transposition table and the engine's counters, so the file also runs
+// under ThreadSanitizer:
+// ctest-label: concurrency
 #include <gtest/gtest.h>
 
 #include <algorithm>
