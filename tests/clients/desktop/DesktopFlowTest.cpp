@@ -23,6 +23,9 @@ namespace {
 
 class DesktopFlowTest : public DesktopFixture {};
 
+// Out of the opening book, so that the engine searches (and can be caught thinking).
+const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+
 int countLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -71,8 +74,7 @@ TEST_F(DesktopFlowTest, DesktopMoveNowEndsTheSearchAndClicksWaitForIt) {
     writeEngineSettings(30);
     startDesktop();
     controller().getGame()->replaceGame(std::make_unique<GameController>(
-        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
-        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
+        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), ITALIAN));
     clickMove("b1", "c3");
     ASSERT_TRUE(controller().getGame()->isEngineComputing());
     EXPECT_FALSE(board().isInputEnabled());
@@ -121,7 +123,7 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
     writeDesktopSettings(false, true);
     writeEngineSettings(30);
     startDesktop();
-    const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    const std::string& fen = ITALIAN;
     controller().getGame()->replaceGame(std::make_unique<GameController>(
         controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), fen));
     clickMove("b1", "c3");
@@ -189,8 +191,7 @@ TEST_F(DesktopFlowTest, DesktopLoadWhileTheEngineThinksStopsItFirst) {
     const std::filesystem::path file = dir.path() / "short.pgn";
     std::ofstream(file, std::ios::binary) << "[White \"A\"]\n[Black \"B\"]\n\n1.d4 d5 2.c4 *\n";
     controller().getGame()->replaceGame(std::make_unique<GameController>(
-        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
-        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
+        controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), ITALIAN));
     clickMove("b1", "c3");
     ASSERT_TRUE(controller().getGame()->isEngineComputing());
     ASSERT_TRUE(waitForThinking());

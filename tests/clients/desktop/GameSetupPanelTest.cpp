@@ -205,57 +205,42 @@ TEST_F(GameSetupPanelTest, CancelLeavesTheRunningGameUntouched) {
     }
 }
 
-// Game / Settings, the engine's settings dialog: fixed depth 3 saved and the game continued
-// makes the engine's next move a depth-3 search.
-TEST_F(GameSetupPanelTest, EngineSettingsSavedInTheSetupDialogRuleTheNextEngineMove) {
-    controller().getGame()->replaceGame(
-        std::make_unique<GameController>(controller().createPlayerHuman(),
-                                         controller().getDefaultPlayerEngine(), PAWN_ENDING_WHITE));
-    withSetupDialog("Settings", [](GameSetupPanel* panel) {
-        test::answerNextModal(
-            [](QWidget* modal) {
-                EXPECT_EQ(modal->windowTitle(), "Engine settings");
-                auto* settings = modal->findChild<EngineSettingsPanel*>();
-                click(settings, "mode0");
-                retype(widget<QLineEdit>(settings, "depthField"), "3");
-                click(settings, "saveButton");
-                EXPECT_FALSE(modal->isVisible());
-            },
-            holding<EngineSettingsPanel>());
-        click(panel, "blackEngineSettings");
-        click(panel, "startButton");
-    });
-    clickSquare("e1");
-    clickSquare("d1");
-    ASSERT_TRUE(waitForEngine());
-    ASSERT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
-    const std::string stats = desktop().getCurrentEngineFrame()->getText();
-    EXPECT_EQ(stats.rfind("Search depth: 3\n", 0), 0u) << stats;
-}
-
-// Cancel in the engine's settings dialog leaves the engine as it was: the next move is
-// still searched to the depth of the settings file.
-TEST_F(GameSetupPanelTest, EngineSettingsCancelledChangeNothing) {
-    controller().getGame()->replaceGame(
-        std::make_unique<GameController>(controller().createPlayerHuman(),
-                                         controller().getDefaultPlayerEngine(), PAWN_ENDING_WHITE));
-    withSetupDialog("Settings", [](GameSetupPanel* panel) {
-        test::answerNextModal(
-            [](QWidget* modal) {
-                auto* settings = modal->findChild<EngineSettingsPanel*>();
-                click(settings, "mode0");
-                retype(widget<QLineEdit>(settings, "depthField"), "5");
-                click(settings, "cancelButton");
-            },
-            holding<EngineSettingsPanel>());
-        click(panel, "blackEngineSettings");
-        click(panel, "startButton");
-    });
-    clickSquare("e1");
-    clickSquare("d1");
-    ASSERT_TRUE(waitForEngine());
-    const std::string stats = desktop().getCurrentEngineFrame()->getText();
-    EXPECT_EQ(stats.rfind("Search depth: " + std::to_string(ENGINE_DEPTH) + "\n", 0), 0u) << stats;
+// Game / Settings, the engine's settings dialog: a fixed depth saved and the game continued
+// makes the engine's next move a search to that depth; cancelled, the depth of the settings
+// file stays.
+TEST_F(GameSetupPanelTest, EngineSettingsOfTheSetupDialogRuleTheNextEngineMove) {
+    struct Case {
+        const char* button;
+        const char* depthTyped;
+        int depthSearched;
+    };
+    for (const Case& c : {Case{"saveButton", "3", 3}, Case{"cancelButton", "5", ENGINE_DEPTH}}) {
+        SCOPED_TRACE(c.button);
+        controller().getGame()->replaceGame(std::make_unique<GameController>(
+            controller().createPlayerHuman(), controller().getDefaultPlayerEngine(),
+            PAWN_ENDING_WHITE));
+        withSetupDialog("Settings", [&c](GameSetupPanel* panel) {
+            test::answerNextModal(
+                [&c](QWidget* modal) {
+                    EXPECT_EQ(modal->windowTitle(), "Engine settings");
+                    auto* settings = modal->findChild<EngineSettingsPanel*>();
+                    click(settings, "mode0");
+                    retype(widget<QLineEdit>(settings, "depthField"), c.depthTyped);
+                    click(settings, c.button);
+                    EXPECT_FALSE(modal->isVisible());
+                },
+                holding<EngineSettingsPanel>());
+            click(panel, "blackEngineSettings");
+            click(panel, "startButton");
+        });
+        clickSquare("e1");
+        clickSquare("d1");
+        ASSERT_TRUE(waitForEngine());
+        ASSERT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
+        const std::string stats = desktop().getCurrentEngineFrame()->getText();
+        EXPECT_EQ(stats.rfind("Search depth: " + std::to_string(c.depthSearched) + "\n", 0), 0u)
+            << stats;
+    }
 }
 
 }  // namespace
