@@ -43,7 +43,7 @@ protected:
     }
     QImage picture() { return panel.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    BoardPanel panel{nullptr, packagedChessSet()};
+    BoardPanel panel{nullptr, nullptr, packagedChessSet()};
 };
 
 // The square at (col, row) of the picture, drawn as the board view must: the square's colour

@@ -38,7 +38,7 @@ protected:
         settings->setInt(EngineSettings::FIXED_TIME_PER_MOVE, 11);
         settings->setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, 600);
         settings->setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, 40);
-        panel = new EngineSettingsPanel(settings, &dialog);
+        panel = new EngineSettingsPanel(settings, &DesktopController::getInstance(), &dialog);
         dialog.resize(panel->size());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -156,7 +156,8 @@ TEST_F(EngineSettingsPanelTest, SavedFixedDepthIsTheDepthOfTheNextEngineMove) {
     std::shared_ptr<EngineSettings> shared = engine->getEngineSettings();
     GameController game(std::make_unique<PlayerHuman>("Human player"), std::move(engine),
                         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4");
-    EngineSettingsPanel* onPlayer = new EngineSettingsPanel(shared, &dialog);
+    EngineSettingsPanel* onPlayer =
+        new EngineSettingsPanel(shared, &DesktopController::getInstance(), &dialog);
     onPlayer->raise();
     test::clickButton(onPlayer->findChild<QAbstractButton*>("mode0"));
     QLineEdit* depth = onPlayer->findChild<QLineEdit*>("depthField");

@@ -338,7 +338,7 @@ void Desktop::addInternalFrame(QMdiSubWindow* frame, int x, int y) {
 
 void Desktop::showBoardFrame() {
     if (currentBoardFrame_) currentBoardFrame_->close();
-    auto* frame = new BoardFrame(this);
+    auto* frame = new BoardFrame(controller_, this);
     addInternalFrame(frame, 20, 20);
     // Packed: the frame's decorations around the board panel at its preferred size.
     const QSize decorations = frame->size() - frame->widget()->size();

@@ -4,8 +4,8 @@
 
 namespace kestrion {
 
-BoardFrame::BoardFrame(Desktop* desktop, QWidget* parent)
-    : QMdiSubWindow(parent), boardPanel_(new BoardPanel(desktop)) {
+BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* parent)
+    : QMdiSubWindow(parent), boardPanel_(new BoardPanel(resources, desktop)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(boardPanel_);
 }

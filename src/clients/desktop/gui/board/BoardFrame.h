@@ -6,6 +6,7 @@ namespace kestrion {
 
 class BoardPanel;
 class Desktop;
+class VelController;
 
 // The board's internal window in the main window's desktop area. It holds one board panel
 // that fills it and asks for 360 x 360 pixels; the frame can be resized and the board
@@ -14,7 +15,7 @@ class Desktop;
 class BoardFrame : public QMdiSubWindow {
 public:
     // Throws VelResourcesException when the skin has no piece picture.
-    explicit BoardFrame(Desktop* desktop, QWidget* parent = nullptr);
+    BoardFrame(VelController& resources, Desktop* desktop, QWidget* parent = nullptr);
 
     BoardPanel& getBoardPanel() { return *boardPanel_; }
 

@@ -9,15 +9,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <tuple>
 #include <utility>
 
-#include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/gui/Desktop.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
 #include "game/move/MoveInput.h"
 #include "lib/TextTools.h"
+#include "lib/controller/VelController.h"
 #include "lib/controller/VelResourcesException.h"
 #include "lib/logging/Logger.h"
 
@@ -31,10 +32,9 @@ const Logger& log() {
     return logger;
 }
 
-ChessSet loadChessSet() {
-    return ChessSet::load([](const std::string& name) {
-        return DesktopController::getInstance().getGuiResourceURL(name);
-    });
+ChessSet loadChessSet(VelController& resources) {
+    return ChessSet::load(
+        [&resources](const std::string& name) { return resources.getGuiResourceURL(name); });
 }
 
 constexpr std::array<int, 6> PIECES = {PIECE_PAWN, PIECE_BISHOP, PIECE_KNIGHT,
@@ -66,11 +66,12 @@ QColor colourOfCell(int col, int row) {
 
 }  // namespace
 
-BoardPanel::BoardPanel(Desktop* desktop, QWidget* parent)
-    : BoardPanel(desktop, loadChessSet(), parent) {}
+BoardPanel::BoardPanel(VelController& resources, Desktop* desktop, QWidget* parent)
+    : BoardPanel(&resources, desktop, loadChessSet(resources), parent) {}
 
-BoardPanel::BoardPanel(Desktop* desktop, ChessSet chessSet, QWidget* parent)
-    : QWidget(parent), desktop_(desktop), chessSet_(std::move(chessSet)) {
+BoardPanel::BoardPanel(VelController* resources, Desktop* desktop, ChessSet chessSet,
+                       QWidget* parent)
+    : QWidget(parent), resources_(resources), desktop_(desktop), chessSet_(std::move(chessSet)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(8, 8);
 }
@@ -415,19 +416,22 @@ void BoardPanel::enterMoveTo(const std::string& toSquare) {
 std::optional<int> BoardPanel::askPromotionPiece() {
     QMessageBox question(this);
     std::vector<std::pair<QAbstractButton*, int>> choices;
+    // The English texts stand in for a panel shown without resources.
+    auto text = [this](const char* key, const char* english) {
+        return QString::fromStdString(resources_ != nullptr ? resources_->getTranslation(key)
+                                                            : std::string(english));
+    };
     try {
-        DesktopController& controller = DesktopController::getInstance();
-        question.setWindowTitle(
-            QString::fromStdString(controller.getTranslation("Common.Promotion")));
-        question.setText(
-            QString::fromStdString(controller.getTranslation("Common.SelectPromotion")));
-        const std::pair<const char*, int> options[] = {{"Common.Queen", PIECE_QUEEN},
-                                                       {"Common.Rook", PIECE_ROOK},
-                                                       {"Common.Bishop", PIECE_BISHOP},
-                                                       {"Common.Knight", PIECE_KNIGHT}};
-        for (const auto& [key, piece] : options) {
-            QAbstractButton* button = question.addButton(
-                QString::fromStdString(controller.getTranslation(key)), QMessageBox::AcceptRole);
+        question.setWindowTitle(text("Common.Promotion", "Promotion"));
+        question.setText(text("Common.SelectPromotion", "Please select your promotion!"));
+        const std::tuple<const char*, const char*, int> options[] = {
+            {"Common.Queen", "Queen", PIECE_QUEEN},
+            {"Common.Rook", "Rook", PIECE_ROOK},
+            {"Common.Bishop", "Bishop", PIECE_BISHOP},
+            {"Common.Knight", "Knight", PIECE_KNIGHT}};
+        for (const auto& [key, english, piece] : options) {
+            QAbstractButton* button =
+                question.addButton(text(key, english), QMessageBox::AcceptRole);
             choices.emplace_back(button, piece);
         }
     } catch (const VelResourcesException&) {

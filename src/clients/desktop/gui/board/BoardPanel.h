@@ -15,6 +15,7 @@
 namespace kestrion {
 
 class Desktop;
+class VelController;
 class MoveInput;
 
 // The board as the user sees it and plays on it: 8 x 8 squares in the top-left square of the
@@ -44,11 +45,14 @@ public:
     static inline const QColor TARGET_COLOR{20, 85, 30, 120};
     static inline const QColor CHECK_COLOR{230, 30, 30, 150};
 
-    // Loads the chess set of the current skin through the desktop controller (throws
-    // VelResourcesException when the skin has no piece picture). A panel without a main
-    // window (the new-game dialog's preview) never takes input.
-    explicit BoardPanel(Desktop* desktop, QWidget* parent = nullptr);
-    BoardPanel(Desktop* desktop, ChessSet chessSet, QWidget* parent = nullptr);
+    // Loads the chess set of the current skin from `resources`, which also gives the texts of
+    // the promotion question (throws VelResourcesException when the skin has no piece
+    // picture). A panel without a main window (the new-game dialog's preview) never takes
+    // input.
+    BoardPanel(VelController& resources, Desktop* desktop, QWidget* parent = nullptr);
+    // A panel with this chess set; without `resources` the promotion question is English.
+    BoardPanel(VelController* resources, Desktop* desktop, ChessSet chessSet,
+               QWidget* parent = nullptr);
 
     // The name of the square at column col (0 = file a) and row row (0 = rank 8) of the board
     // seen from white's side: "a8" at (0, 0), "h1" at (7, 7).
@@ -150,6 +154,7 @@ private:
     std::optional<int> askPromotionPiece();
     const QImage& getScaledPiece(int piece, int owner, int squareSize);
 
+    VelController* resources_;
     Desktop* desktop_;
     ChessSet chessSet_;
     std::optional<Board> board_;

@@ -46,7 +46,7 @@ GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame,
     : VelPanel(parent), desktop_(desktop), newGame_(newGame), gameController_(controller.clone()) {
     setFixedSize(WIDTH, HEIGHT);
     buildSide(black_, "Player Black", "Setup.PlayerBlack", 18);
-    preview_ = new BoardPanel(nullptr, this);
+    preview_ = new BoardPanel(desktop_, nullptr, this);
     preview_->setObjectName("preview");
     preview_->setGeometry(108, 54, 177, 178);
     buildFenRow(newGame);
@@ -171,7 +171,7 @@ void GameSetupPanel::engineSettingsInvoked(Side& side) {
     try {
         VelDialog dialog("Engine settings", "EngineSettings.Title", this);
         dialog.setModal(true);
-        auto* panel = new EngineSettingsPanel(engine->getEngineSettings(), &dialog);
+        auto* panel = new EngineSettingsPanel(engine->getEngineSettings(), &desktop_, &dialog);
         dialog.setFixedSize(panel->size());
         desktop_.translateComponents(dialog);
         dialog.exec();
@@ -183,16 +183,16 @@ void GameSetupPanel::engineSettingsInvoked(Side& side) {
 bool GameSetupPanel::applyFen() {
     const std::string fen = fenField_->text().trimmed().toStdString();
     try {
-        auto fromFen = std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
-                                                        gameController_->getPlayerBlack().clone(),
-                                                        fen);
+        auto fromFen =
+            std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
+                                             gameController_->getPlayerBlack().clone(), fen);
         gameController_ = std::move(fromFen);
     } catch (const std::exception& e) {
         // The text stays in the field for the user to correct.
         logSevere("GameControler exception");
         QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QString::fromStdString(desktop_.getTranslation("Fen.Refused") + "\n" +
-                                               fen + "\n" + e.what()),
+                        QString::fromStdString(desktop_.getTranslation("Fen.Refused") + "\n" + fen +
+                                               "\n" + e.what()),
                         QMessageBox::Ok, this);
         box.setObjectName("fenRefused");
         box.exec();

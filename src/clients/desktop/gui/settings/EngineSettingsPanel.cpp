@@ -5,11 +5,11 @@
 #include <QRegularExpressionValidator>
 #include <array>
 
-#include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/gui/Desktop.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "lib/controller/VelController.h"
 #include "lib/controller/VelResourcesException.h"
 #include "lib/logging/Logger.h"
 #include "lib/widgets/VelButton.h"
@@ -26,12 +26,16 @@ const Logger& log() {
     return logger;
 }
 
+}  // namespace
+
 // A translation for a message shown outside the panel's own widgets; the English text when
 // the table cannot be read, so that the message still explains the refusal.
-QString translated(const std::string& key, const char* english) {
+QString EngineSettingsPanel::translated(const std::string& key, const char* english) const {
     try {
-        if (auto text = DesktopController::getInstance().getStrictTranslation(key)) {
-            return QString::fromStdString(*text);
+        if (translations_ != nullptr) {
+            if (auto text = translations_->getStrictTranslation(key)) {
+                return QString::fromStdString(*text);
+            }
         }
     } catch (const VelResourcesException&) {
         log().log(LogLevel::SEVERE, "Resources exception", std::current_exception());
@@ -39,10 +43,12 @@ QString translated(const std::string& key, const char* english) {
     return QString::fromUtf8(english);
 }
 
-}  // namespace
-
-EngineSettingsPanel::EngineSettingsPanel(std::shared_ptr<EngineSettings> settings, QWidget* parent)
-    : VelPanel(parent), settings_(std::move(settings)), modeGroup_(new QButtonGroup(this)) {
+EngineSettingsPanel::EngineSettingsPanel(std::shared_ptr<EngineSettings> settings,
+                                         VelController* translations, QWidget* parent)
+    : VelPanel(parent),
+      settings_(std::move(settings)),
+      translations_(translations),
+      modeGroup_(new QButtonGroup(this)) {
     setFixedSize(WIDTH, HEIGHT);
     (new VelLabel("Game Mode", "EngineSettings.GameMode", this))->setGeometry(38, 11, 220, 15);
     buildModeButtons();

@@ -10,6 +10,8 @@
 
 namespace kestrion {
 
+class VelController;
+
 // Edits the game mode and limits of one engine settings object: three radio buttons for
 // fixed depth, fixed time per move and a time budget per block of moves, and four number
 // fields that take digits only. Save writes all five values at once and closes the dialog;
@@ -23,8 +25,9 @@ public:
     static constexpr int WIDTH = 473;
     static constexpr int HEIGHT = 263;
 
-    explicit EngineSettingsPanel(std::shared_ptr<EngineSettings> settings,
-                                 QWidget* parent = nullptr);
+    // `translations` gives the texts of the panel's own messages (English without it).
+    EngineSettingsPanel(std::shared_ptr<EngineSettings> settings, VelController* translations,
+                        QWidget* parent = nullptr);
 
     // Writes the widgets into the settings object and closes the dialog; false (nothing
     // written, dialog open) when a number field holds no usable number.
@@ -39,7 +42,10 @@ private:
     std::optional<int> readNumberField(const QLineEdit& field) const;
     void refuseSave();
 
+    QString translated(const std::string& key, const char* english) const;
+
     std::shared_ptr<EngineSettings> settings_;
+    VelController* translations_;
     QButtonGroup* modeGroup_;
     QLineEdit* depthField_ = nullptr;
     QLineEdit* secondsPerMoveField_ = nullptr;
