@@ -87,7 +87,9 @@ bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour,
 
 int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int colour,
                                          bool afterCapture) {
-    if (!engine_.isRunning() && KestrionEngine::isAbortAllowed()) {
+    // The engine holds stop requests back until its first iteration is complete, so a stop
+    // seen here never leaves the search without a scored move.
+    if (!engine_.isRunning()) {
         throw EngineException("Abort search");
     }
     ++nodes_;
@@ -121,7 +123,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
             ++positionsEvaluated_;
             value = Evaluation::evaluatePosition(board_, colour);
         }
-        if (!table.isFull()) table.storeEntry(key, value, 0, boundOf(value, alpha, beta));
+        table.storeEntry(key, value, 0, boundOf(value, alpha, beta));
         return value;
     }
 
@@ -155,7 +157,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
         ++positionsEvaluated_;
         return filter.isInCheck() ? mateScore : 0;
     }
-    if (!table.isFull()) table.storeEntry(key, best, depth, boundOf(best, alphaAtEntry, beta));
+    table.storeEntry(key, best, depth, boundOf(best, alphaAtEntry, beta));
     return best;
 }
 
@@ -192,8 +194,9 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     return alpha;
 }
 
-// The order only: the records stay where the generator put them, and the search visits them
-// through the list's order.
+// Orders the list by the moves' ordering scores, highest first and stable (an insertion order
+// over the list's indices: the records stay where the generator put them, and the search
+// visits them through the list's order).
 void KestrionAlphaBetaRunnable::bubbleSortMoves(KestrionMoveList& moves) {
     moves.orderByOrderingScore();
 }

@@ -58,7 +58,6 @@ bool isReachedFromStart(const Board& board, int colorToMove, const std::string& 
 
 }  // namespace
 
-std::atomic<bool> KestrionEngine::abortAllowed_{false};
 std::atomic<int> KestrionEngine::workerCount_{2};
 
 KestrionEngine::KestrionEngine() = default;
@@ -190,7 +189,6 @@ bool KestrionEngine::continueSearch() const {
         currentTargetDepth_ >= std::max(1, settings->getInt(EngineSettings::FIXED_DEPTH))) {
         return false;
     }
-    abortAllowed_.store(true, std::memory_order_release);
     return isRunning();
 }
 

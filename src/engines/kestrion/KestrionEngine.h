@@ -45,10 +45,6 @@ public:
     // The book to consult instead of the process-wide one (tests); nullptr for none at all.
     void setOpeningBook(OpeningBook* book) { openingBook_ = book; }
 
-    // Once set (after the first completed iteration of the process), a stop request aborts
-    // running tasks; before that, iteration 1 always completes so there is a scored move.
-    static bool isAbortAllowed() { return abortAllowed_.load(std::memory_order_acquire); }
-
     // Benchmarks only: how many worker threads run an iteration's tasks (2 in play).
     static void setWorkerCountForBenchmark(int workers);
 
@@ -69,7 +65,6 @@ private:
     bool continueSearch() const;
     double elapsedMillis() const;
 
-    static std::atomic<bool> abortAllowed_;
     static std::atomic<int> workerCount_;
 
     std::chrono::steady_clock::time_point statSearchStarted_;

@@ -7,12 +7,11 @@
 
 namespace kestrion {
 
-// The search's memory of positions it has scored: an append-only store of HASH_SIZE entries
-// keyed by the absolute value of the board's Zobrist key. Every store takes the next free
-// slot (the newest store for a key wins, older slots stay used but unreachable) until the
-// table is full; then stores are dropped until the next clear. No replacement, no aging.
-// Since an older slot of a key can never be read again, only the newest entry of each key is
-// kept, in the key's bucket itself; the slots are counted.
+// The search's memory of positions it has scored, keyed by the absolute value of the board's
+// Zobrist key: each key's bucket holds its newest entry. Every store counts one slot, also a
+// store for a key already held (it replaces that key's entry); after HASH_SIZE stores since
+// the last clear the table is full and further stores are dropped until the next clear. No
+// replacement by depth, no aging.
 //
 // Both search threads probe and store at once, at nearly every node, so the table takes no
 // lock: every operation is still one indivisible step as seen by the other thread. A bucket

@@ -108,10 +108,6 @@ public:
         return ((enemies >> first) & 1) ? first : -1;
     }
 
-    // The table is a compile-time constant, so there is nothing left to fill; kept so that
-    // engine start-up reads as it always did, and safe to call while searches run.
-    static void initializeLegalBoard() {}
-
     // Whether any piece of invertColor(colour) attacks `square`. Used for the king square
     // (check, legality) and for the squares a castling king crosses. A square off the board,
     // such as the empty king slot of a position without a king, is never attacked.
