@@ -134,7 +134,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     const int alphaAtEntry = alpha;
     const int mateScore = (iterationDepth_ - depth) - VALUE_MATE;
     const int opponent = KestrionBoard::invertColor(colour);
-    KestrionLegalityFilter filter(board_, colour, KestrionBoard::isKingSlotAttacked(board_, colour));
+    KestrionLegalityFilter filter(board_, colour, KestrionBoard::isInCheck(board_, colour));
     int best = mateScore;
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
@@ -177,7 +177,7 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     const int opponent = KestrionBoard::invertColor(colour);
     // Tested once for the node rather than after every capture; not at all without captures.
     KestrionLegalityFilter filter(
-        board_, colour, moves.size() > 0 && KestrionBoard::isKingSlotAttacked(board_, colour));
+        board_, colour, moves.size() > 0 && KestrionBoard::isInCheck(board_, colour));
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.inOrder(i);
         if (!makeLegalMove(move, colour, filter, false)) continue;

@@ -131,10 +131,9 @@ public:
                                                  const KestrionBoardArray& board, int colour);
     // Exactly the legal moves in generation order; allocates, so it is for the root only.
     static std::vector<KestrionMove> generateLegalMovesList(KestrionBoardArray& board, int colour);
-    // Whether `colour`'s king, as the board's king slot records it, is attacked.
+    // Whether `colour`'s king, as the board's king slot records it, is attacked (also: whether
+    // the side that just moved left its own king attacked); a missing king never is.
     static bool isInCheck(const KestrionBoardArray& board, int colour);
-    // Whether the side that just moved left its own king attacked.
-    static bool isKingSlotAttacked(const KestrionBoardArray& board, int colour);
     // The pieces of `colour` pinned to its king: each stands alone between the king and an
     // enemy slider that moves along their line. As square bits (see getSquareBit); none
     // when the king slot holds no square of the board.

@@ -89,7 +89,7 @@ std::vector<KestrionMove> KestrionBoard::generateLegalMovesList(KestrionBoardArr
     generatePseudoMoveList(pseudo, board, colour);
     std::vector<KestrionMove> legal;
     legal.reserve(pseudo.size());
-    KestrionLegalityFilter filter(board, colour, isKingSlotAttacked(board, colour));
+    KestrionLegalityFilter filter(board, colour, isInCheck(board, colour));
     for (int i = 0; i < pseudo.size(); ++i) {
         KestrionMove& move = pseudo[i];
         const bool needsTest = filter.mayExposeKing(board, move);
@@ -101,13 +101,8 @@ std::vector<KestrionMove> KestrionBoard::generateLegalMovesList(KestrionBoardArr
     return legal;
 }
 
-// Check of the side `colour`, found through its king slot.
-bool KestrionBoard::isInCheck(const KestrionBoardArray& board, int colour) {
-    return isKingSlotAttacked(board, colour);
-}
-
 // The king slot's square under attack by the other side; a missing king is never attacked.
-bool KestrionBoard::isKingSlotAttacked(const KestrionBoardArray& board, int colour) {
+bool KestrionBoard::isInCheck(const KestrionBoardArray& board, int colour) {
     const std::int64_t king = board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING];
     return KestrionPiece::isKingAttacked(board, static_cast<int>(king), colour);
 }

@@ -5,6 +5,7 @@
 
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionMove.h"
+#include "engines/kestrion/board/pieces/KestrionPiece.h"
 
 namespace kestrion {
 
@@ -23,7 +24,7 @@ public:
         : colour_(colour),
           inCheck_(inCheck),
           kingLines_(KING_LINES[board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_KING
-                                                             : KestrionBoard::IDX_BLACK_KING]]) {}
+                                                            : KestrionBoard::IDX_BLACK_KING]]) {}
 
     bool isInCheck() const { return inCheck_; }
 
@@ -47,22 +48,18 @@ public:
     // Whether `move`, made on `board` after mayExposeKing gave `needsTest` for it, left the
     // mover's king attacked.
     bool leavesKingAttacked(const KestrionBoardArray& board, bool needsTest) const {
-        return needsTest && KestrionBoard::isKingSlotAttacked(board, colour_);
+        return needsTest && KestrionBoard::isInCheck(board, colour_);
     }
 
 private:
     // The squares on a rank, file or diagonal through a square (the square itself not), by
-    // mailbox square; none for the squares off the board, among them a missing king's slot.
+    // mailbox square: the union of the square's eight rays. None for the squares off the
+    // board, among them a missing king's slot.
     static constexpr std::array<std::uint64_t, 121> KING_LINES = [] {
         std::array<std::uint64_t, 121> table{};
         for (int king = 0; king < 64; ++king) {
-            for (int other = 0; other < 64; ++other) {
-                const int files = other % 8 - king % 8;
-                const int ranks = other / 8 - king / 8;
-                if (other != king && (files == 0 || ranks == 0 || files == ranks ||
-                                      files == -ranks)) {
-                    table[KestrionBoard::BOARD64[king]] |= std::uint64_t{1} << other;
-                }
+            for (const std::uint64_t ray : KestrionPiece::RAYS[king]) {
+                table[KestrionBoard::BOARD64[king]] |= ray;
             }
         }
         return table;

@@ -12,28 +12,9 @@ void KestrionMoveList::throwFull() {
                             " moves");
 }
 
-// Insertion sort: lists are short and mostly ordered already (quiet moves score 0), and a
-// strict comparison keeps equal scores in generation order without any allocation.
-void KestrionMoveList::sortByOrderingScore() {
-    for (int i = 1; i < count_; ++i) {
-        if (moves_[i].orderingScore <= moves_[i - 1].orderingScore) continue;
-        KestrionMove moving = moves_[i];
-        int j = i;
-        while (j > 0 && moves_[j - 1].orderingScore < moving.orderingScore) {
-            moves_[j] = moves_[j - 1];
-            --j;
-        }
-        moves_[j] = moving;
-    }
-}
-
-}  // namespace kestrion
-
-namespace kestrion {
-
-// The insertion sort above on (score, index) pairs kept apart from the records: the same
-// comparisons, so the same stable order, at the cost of moving a few bytes instead of whole
-// records.
+// Insertion sort on (score, index) pairs kept apart from the records: lists are short and
+// mostly ordered already (quiet moves score 0), a strict comparison keeps equal scores in
+// generation order, and only a few bytes move instead of whole records.
 void KestrionMoveList::orderByOrderingScore() {
     std::array<int, MOVE_LIST_SIZE> scores;
     for (int i = 0; i < count_; ++i) {

@@ -16,8 +16,8 @@ static_assert(MOVE_LIST_SIZE <= 256, "record indices are kept in bytes");
 // One ply's moves: exactly MOVE_LIST_SIZE records, allocated once by their owner and reused.
 // A generator clears `valid` on every record and then fills records 0, 1, 2, ... in generation
 // order; records after the last generated one stay invalid, so a consumer may either scan all
-// records and skip invalid ones, or visit the first size() records while it has not reordered
-// the list other than by sortByOrderingScore().
+// records and skip invalid ones, or visit the first size() records (in generation order, or in
+// search order through inOrder()).
 class KestrionMoveList {
 public:
     KestrionMove& operator[](int index) { return moves_[index]; }
@@ -42,12 +42,10 @@ public:
     }
     void setSize(int count) { count_ = count; }
 
-    // Sorts the generated records by orderingScore, highest first; equal scores keep
-    // generation order. Gives the valid moves the same order as a stable sort of all records.
-    void sortByOrderingScore();
-    // The same order without moving the records, which are large: afterwards inOrder(0),
-    // inOrder(1), ... inOrder(size() - 1) are the records as sortByOrderingScore() would
-    // leave them. What the search uses at every node.
+    // Orders the generated records by orderingScore, highest first, equal scores in
+    // generation order (a stable sort) without moving the records, which are large:
+    // afterwards inOrder(0), inOrder(1), ... inOrder(size() - 1) are the records in that
+    // order. What the search uses at every node.
     void orderByOrderingScore();
     KestrionMove& inOrder(int index) { return moves_[order_[index]]; }
 

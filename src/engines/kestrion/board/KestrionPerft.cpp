@@ -26,7 +26,7 @@ std::uint64_t KestrionPerft::count(KestrionBoardArray& board, int colour, int de
     KestrionMoveList& moves = lists_[ply];
     KestrionBoard::generatePseudoMoveList(moves, board, colour);
     const int opponent = KestrionBoard::invertColor(colour);
-    KestrionLegalityFilter filter(board, colour, KestrionBoard::isKingSlotAttacked(board, colour));
+    KestrionLegalityFilter filter(board, colour, KestrionBoard::isInCheck(board, colour));
     std::uint64_t nodes = 0;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves[i];

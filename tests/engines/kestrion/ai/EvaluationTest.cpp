@@ -151,7 +151,7 @@ void expectBalanceAlongTree(KestrionBoardArray& board, int colour, int depth,
     KB::generatePseudoMoveList(moves, board, colour);
     for (int i = 0; i < moves.size(); ++i) {
         KB::makeMove(board, moves[i], colour);
-        if (!KB::isKingSlotAttacked(board, colour)) {
+        if (!KB::isInCheck(board, colour)) {
             expectBalanceAlongTree(board, KB::invertColor(colour), depth - 1, lists, checked);
         }
         KB::unmakeMove(board, moves[i]);

@@ -226,7 +226,7 @@ TEST(KestrionBoardZobrist, IncrementalKeyEqualsKeyFromScratch) {
                 std::vector<int> legal;
                 for (int i = 0; i < moves.size(); ++i) {
                     KB::makeMove(position.board, moves[i], colour);
-                    if (!KB::isKingSlotAttacked(position.board, colour)) legal.push_back(i);
+                    if (!KB::isInCheck(position.board, colour)) legal.push_back(i);
                     KB::unmakeMove(position.board, moves[i]);
                 }
                 if (legal.empty()) break;
@@ -297,13 +297,13 @@ int checkFilterBelow(KestrionBoardArray& board, int colour, int depth,
                      std::vector<KestrionMoveList>& lists) {
     KestrionMoveList& moves = lists[depth];
     KB::generatePseudoMoveList(moves, board, colour);
-    KestrionLegalityFilter filter(board, colour, KB::isKingSlotAttacked(board, colour));
+    KestrionLegalityFilter filter(board, colour, KB::isInCheck(board, colour));
     int skipped = 0;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves[i];
         const bool needsTest = filter.mayExposeKing(board, move);
         KB::makeMove(board, move, colour);
-        const bool attacked = KB::isKingSlotAttacked(board, colour);
+        const bool attacked = KB::isInCheck(board, colour);
         if (!needsTest) {
             ++skipped;
             EXPECT_FALSE(attacked) << move.getCoordinateText() << " skipped but illegal";

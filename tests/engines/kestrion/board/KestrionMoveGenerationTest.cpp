@@ -272,7 +272,7 @@ TEST(KestrionMoveGeneration, MostMovesPositionFitsTheList) {
     EXPECT_EQ(std::count_if(moves.begin(), moves.end(), [](auto& m) { return m.valid; }), 20);
 }
 
-TEST(KestrionMoveGeneration, SortByOrderingScoreIsStableAndDescending) {
+TEST(KestrionMoveGeneration, OrderByOrderingScoreIsStableAndDescending) {
     const EnginePosition position =
         engineFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     KestrionMoveList moves = pseudoMoves(position);
@@ -280,9 +280,12 @@ TEST(KestrionMoveGeneration, SortByOrderingScoreIsStableAndDescending) {
     std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
         return a.orderingScore > b.orderingScore;
     });
-    moves.sortByOrderingScore();
+    const KestrionMoveList generated = moves;
+    moves.orderByOrderingScore();
     for (int i = 0; i < moves.size(); ++i) {
-        EXPECT_EQ(moves[i].getCoordinateText(), expected[i].getCoordinateText()) << i;
+        EXPECT_EQ(moves.inOrder(i).getCoordinateText(), expected[i].getCoordinateText()) << i;
+        // The records themselves stay where the generator put them.
+        EXPECT_EQ(moves[i].getCoordinateText(), generated[i].getCoordinateText()) << i;
     }
 }
 
