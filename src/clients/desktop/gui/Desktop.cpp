@@ -16,13 +16,13 @@
 
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/controller/DesktopGame.h"
+#include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/about/AboutPanel.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
-#include "clients/desktop/controller/DesktopSettings.h"
 #include "game/board/BoardTools.h"
 #include "game/chess/Chess.h"
 #include "game/move/MoveInput.h"
@@ -44,7 +44,9 @@ const Logger& log() {
 
 constexpr const char* PGN_FILTER = "PGN - Portable Game Notation (*.pgn)";
 
-bool isEngine(const Player& player) { return dynamic_cast<const PlayerEngine*>(&player) != nullptr; }
+bool isEngine(const Player& player) {
+    return dynamic_cast<const PlayerEngine*>(&player) != nullptr;
+}
 
 }  // namespace
 
@@ -84,8 +86,7 @@ void Desktop::buildMenus() {
         {file, "Load Game", "Menu.File.LoadGame", "Ctrl+O", &Desktop::loadGameInvoked, true},
         {file, "Save Game", "Menu.File.SaveGame", "Ctrl+S", &Desktop::saveGameInvoked, false},
         {file, "Quit", "Menu.File.Quit", "Ctrl+Q", &Desktop::closeDesktop, true},
-        {edit, "Copy game (PGN)", "Menu.Edit.CopyGame", "Ctrl+C", &Desktop::copyGameInvoked,
-         false},
+        {edit, "Copy game (PGN)", "Menu.Edit.CopyGame", "Ctrl+C", &Desktop::copyGameInvoked, false},
         {edit, "Copy position (FEN)", "Menu.Edit.CopyPosition", "Ctrl+Shift+C",
          &Desktop::copyPositionInvoked, false},
         {edit, "Paste game or position", "Menu.Edit.Paste", "Ctrl+V", &Desktop::pasteInvoked,
@@ -149,9 +150,8 @@ void Desktop::newGameInvoked() {
         log().log(LogLevel::SEVERE, "newGameInvoked() failed.", std::current_exception());
         return;
     }
-    panel->setStartAction([&started](std::unique_ptr<GameController> game) {
-        started = std::move(game);
-    });
+    panel->setStartAction(
+        [&started](std::unique_ptr<GameController> game) { started = std::move(game); });
     showPanelAsDialog(panel, title);
     if (started && game_ != nullptr) game_->replaceGame(std::move(started));
 }
@@ -175,9 +175,8 @@ void Desktop::gameSettingsInvoked() {
         log().log(LogLevel::SEVERE, "gameSettingsInvoked() failed.", std::current_exception());
     }
     if (panel != nullptr) {
-        panel->setStartAction([&started](std::unique_ptr<GameController> game) {
-            started = std::move(game);
-        });
+        panel->setStartAction(
+            [&started](std::unique_ptr<GameController> game) { started = std::move(game); });
         showPanelAsDialog(panel, title);
     }
     if (started) {
@@ -267,8 +266,7 @@ void Desktop::copyGameInvoked() {
 void Desktop::copyPositionInvoked() {
     GameController* game = liveGame();
     if (game == nullptr) return;
-    const std::string fen =
-        game_->isEngineComputing() ? fenAtComputation_ : game->getFEN();
+    const std::string fen = game_->isEngineComputing() ? fenAtComputation_ : game->getFEN();
     QApplication::clipboard()->setText(QString::fromStdString(fen));
 }
 
@@ -429,10 +427,14 @@ void Desktop::refreshBoard() {
     GameController* game = liveGame();
     if (!currentBoardFrame_ || game == nullptr) return;
     BoardPanel& panel = currentBoardFrame_->getBoardPanel();
+    const bool computing = game_->isEngineComputing();
     const Game& record = game->getGame();
-    const int ply = shownPly_.value_or(static_cast<int>(record.getHistoryBoards().size()) - 1);
-    const Board& board = record.getHistoryBoards()[ply];
-    const int color = ply % 2 == 0 ? record.getInitialColorToMove() : -record.getInitialColorToMove();
+    const int ply =
+        computing ? 0 : shownPly_.value_or(static_cast<int>(record.getHistoryBoards().size()) - 1);
+    const Board& board = computing ? boardAtComputation_ : record.getHistoryBoards()[ply];
+    const int color = computing      ? colorAtComputation_
+                      : ply % 2 == 0 ? record.getInitialColorToMove()
+                                     : -record.getInitialColorToMove();
     if (shownPly_) panel.clearSelection();
     panel.setBoard(board);
     std::optional<std::string> checked;
@@ -445,8 +447,9 @@ void Desktop::refreshBoard() {
     }
     panel.setCheckedKingSquare(checked);
     std::vector<std::pair<std::string, std::string>> legal;
-    if (!shownPly_ && interfaceOpen_ && !game_->isEngineComputing()) {
-        for (const Move& move : game->getCurrentLegalMoves()) legal.emplace_back(move.getFrom(), move.getTo());
+    if (!shownPly_ && interfaceOpen_ && !computing) {
+        for (const Move& move : game->getCurrentLegalMoves())
+            legal.emplace_back(move.getFrom(), move.getTo());
     }
     panel.setLegalMoves(legal);
     if (shownPly_) {
@@ -548,7 +551,11 @@ void Desktop::closeInterface() {
 
 void Desktop::engineIsComputing() {
     // Read now, while the game is still the window's: the engine owns it from its start.
-    if (GameController* game = liveGame()) fenAtComputation_ = game->getFEN();
+    if (GameController* game = liveGame()) {
+        fenAtComputation_ = game->getFEN();
+        boardAtComputation_ = game->getCurrentBoard();
+        colorAtComputation_ = game->getCurrentColorToMove();
+    }
     statusNote_.clear();
     showCurrentPosition();
     if (currentEngineFrame_) {

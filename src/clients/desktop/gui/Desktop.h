@@ -8,6 +8,7 @@
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
 #include "game/GameControllerResult.h"
+#include "game/board/Board.h"
 #include "lib/widgets/VelMainWindow.h"
 
 class QAction;
@@ -141,8 +142,11 @@ private:
     // A note that overrides the usual status until the next move (an illegal move, an
     // engine failure, the end of the game).
     std::string statusNote_;
-    // The FEN of the position the engine computes on: the live game is the engine's then.
+    // The position the engine computes on, read when it started: the live game is the
+    // engine's until its answer arrives.
     std::string fenAtComputation_;
+    Board boardAtComputation_;
+    int colorAtComputation_ = COLOR_WHITE;
 };
 
 }  // namespace kestrion

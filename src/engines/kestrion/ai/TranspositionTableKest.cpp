@@ -1,6 +1,7 @@
 #include "engines/kestrion/ai/TranspositionTableKest.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace kestrion {
 
@@ -33,6 +34,7 @@ void TranspositionTableKest::clear() {
 
 // Depths and bound codes are small numbers; the depth keeps its sign in its 16 bits.
 std::uint64_t TranspositionTableKest::packEntry(int value, int depth, int flag) {
+    assert(depth >= INT16_MIN && depth <= INT16_MAX && flag >= 0 && flag <= UINT8_MAX);
     return static_cast<std::uint32_t>(value) |
            (std::uint64_t{static_cast<std::uint16_t>(depth)} << 32) |
            (std::uint64_t{static_cast<std::uint8_t>(flag)} << 48) | USED_MARK;
@@ -70,8 +72,8 @@ void TranspositionTableKest::storeEntry(std::int64_t key, int value, int depth, 
     for (;; index = (index + 1) & (INDEX_SIZE - 1)) {
         Bucket& bucket = keyIndex_[index];
         std::uint64_t entry = bucket.entry.load(std::memory_order_acquire);
-        if (entry == 0 && bucket.entry.compare_exchange_strong(entry, CLAIMED,
-                                                               std::memory_order_acquire)) {
+        if (entry == 0 &&
+            bucket.entry.compare_exchange_strong(entry, CLAIMED, std::memory_order_acquire)) {
             bucket.key.store(tableKey, std::memory_order_relaxed);
             bucket.entry.store(packed, std::memory_order_release);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -249,6 +250,9 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
     const int opponentMaterial = colour == OWNER_WHITE ? IDX_BLACK_MATERIAL : IDX_WHITE_MATERIAL;
     const int from = move.from;
     const int to = move.to;
+    // The move starts on a piece of the side to move and never lands on one of its own.
+    assert((board[from] & colour) != 0 && (board[from] & move.piece) != 0);
+    assert((board[to] & colour) == 0 || move.castlingType != KestrionMove::CASTLING_NONE);
 
     // 1. Everything unmakeMove needs.
     move.backupZobrist = board[IDX_ZOBRIST_KEY];
@@ -310,6 +314,9 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
     }
     board[IDX_ENPASSANT_FIELD] = move.leavingEnPassantField > 0 ? move.leavingEnPassantField : -1;
     board[IDX_ZOBRIST_KEY] ^= ZOBRIST_SIDE_TO_MOVE;
+    // The piece squares follow the board: the mover's piece stands where it went.
+    assert((board[colour == OWNER_WHITE ? IDX_WHITE_PIECES : IDX_BLACK_PIECES] &
+            getSquareBit(move.to)) != 0);
 }
 
 inline void KestrionBoard::unmakeMove(KestrionBoardArray& board, const KestrionMove& move) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "engines/kestrion/board/KestrionMove.h"
@@ -47,7 +48,10 @@ public:
     // afterwards inOrder(0), inOrder(1), ... inOrder(size() - 1) are the records in that
     // order. What the search uses at every node.
     void orderByOrderingScore();
-    KestrionMove& inOrder(int index) { return moves_[order_[index]]; }
+    KestrionMove& inOrder(int index) {
+        assert(index >= 0 && index < count_);
+        return moves_[order_[index]];
+    }
 
     auto begin() { return moves_.begin(); }
     auto end() { return moves_.end(); }
