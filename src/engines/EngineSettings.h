@@ -24,6 +24,9 @@ public:
     static constexpr std::string_view TIME_HOLE = "TIME_HOLE";
     static constexpr std::string_view MAX_DEPTH = "MAX_DEPTH";
     static constexpr std::string_view MAX_QUIESCENCE_DEPTH = "MAX_QUIESCENCE_DEPTH";
+    // Used by the second built-in engine (Kestrion Pro) only.
+    static constexpr std::string_view HASH_SIZE_MB = "HASH_SIZE_MB";
+    static constexpr std::string_view SEARCH_THREADS = "SEARCH_THREADS";
 
     // Defaults only, no file.
     EngineSettings();
