@@ -102,18 +102,28 @@ int relativeRank(int square, int colour) {
     return colour == OWNER_WHITE ? rankOf(square) : 7 - rankOf(square);
 }
 
+// The side's pawns, found through its piece squares.
+template <typename Visit>
+void forEachPawn(const KestrionBoardArray& board, int colour, Visit visit) {
+    auto pieces =
+        static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES
+                                                               : KestrionBoard::IDX_BLACK_PIECES]);
+    for (; pieces != 0; pieces &= pieces - 1) {
+        const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
+        if (board[sq] & PIECE_PAWN) visit(sq);
+    }
+}
+
 void countPawns(const KestrionBoardArray& board, Side& side) {
     side.mostAdvanced.fill(-1);
     side.leastAdvanced.fill(8);
-    for (int sq = 21; sq <= 98; ++sq) {
-        const std::int64_t code = board[sq];
-        if (!(code & PIECE_PAWN) || !(code & side.colour)) continue;
+    forEachPawn(board, side.colour, [&side](int sq) {
         const int f = fileOf(sq);
         const int r = relativeRank(sq, side.colour);
         ++side.pawnsOnFile[f];
         side.mostAdvanced[f] = std::max(side.mostAdvanced[f], r);
         side.leastAdvanced[f] = std::min(side.leastAdvanced[f], r);
-    }
+    });
 }
 
 // A pawn is passed when no enemy pawn stands ahead of it on its own or a next file. An enemy
@@ -128,9 +138,7 @@ bool isPassed(const Side& enemy, int file, int rank) {
 
 void pawnTerms(const KestrionBoardArray& board, const Side& own, const Side& enemy,
                ProEvaluation::Features& f) {
-    for (int sq = 21; sq <= 98; ++sq) {
-        const std::int64_t code = board[sq];
-        if (!(code & PIECE_PAWN) || !(code & own.colour)) continue;
+    forEachPawn(board, own.colour, [&](int sq) {
         const int file = fileOf(sq);
         const int rank = relativeRank(sq, own.colour);
         f[ProEvaluation::PAWN] += own.sign;
@@ -144,7 +152,7 @@ void pawnTerms(const KestrionBoardArray& board, const Side& own, const Side& ene
             f[ProEvaluation::PASSED_PAWN] += own.sign;
             f[ProEvaluation::PASSED_RANK] += own.sign * (rank - 1) * (rank - 1);
         }
-    }
+    });
 }
 
 // Squares a piece reaches (empty or enemy) and how many of them lie next to the enemy king.

@@ -1,5 +1,7 @@
 #include "engines/pro/ProTranspositionTable.h"
 
+#include <algorithm>
+#include <algorithm>
 #include <bit>
 #include <cassert>
 
@@ -8,16 +10,15 @@ namespace kestrion {
 ProTranspositionTable::ProTranspositionTable(std::size_t megabytes)
     : megabytes_(megabytes < 1 ? 1 : megabytes) {
     // A power of two of buckets, the largest that fits the size.
-    const std::size_t buckets = std::bit_floor(megabytes_ * 1024 * 1024 / (2 * sizeof(Slot)));
+    const std::size_t buckets = std::bit_floor(megabytes_ * 1024 * 1024 /
+                                               (2 * WORDS_PER_SLOT * sizeof(std::uint64_t)));
     bucketMask_ = buckets - 1;
-    slots_ = std::make_unique<Slot[]>(buckets * 2);
+    words_ = std::make_unique<std::uint64_t[]>(buckets * 2 * WORDS_PER_SLOT);
 }
 
+// While no search runs, so plain writes are fine.
 void ProTranspositionTable::clear() {
-    for (std::size_t i = 0; i <= bucketMask_ * 2 + 1; ++i) {
-        slots_[i].check.store(0, std::memory_order_relaxed);
-        slots_[i].data.store(0, std::memory_order_relaxed);
-    }
+    std::fill_n(words_.get(), (bucketMask_ + 1) * 2 * WORDS_PER_SLOT, std::uint64_t{0});
     generation_ = 0;
 }
 
@@ -54,30 +55,30 @@ ProTableEntry ProTranspositionTable::unpack(std::uint64_t data) {
 
 void ProTranspositionTable::store(std::uint64_t key, int score, int depth, ProBound bound,
                                   std::uint16_t move, int ply) {
-    Slot* bucket = &slots_[(key & bucketMask_) * 2];
+    std::uint64_t* bucket = &words_[(key & bucketMask_) * 2 * WORDS_PER_SLOT];
     const std::uint64_t data =
         pack(scoreToTable(score, ply), depth < 0 ? 0 : depth, bound, move, generation_);
-    const std::uint64_t oldData = bucket[0].data.load(std::memory_order_relaxed);
-    const bool samePosition = (bucket[0].check.load(std::memory_order_relaxed) ^ oldData) == key;
+    const std::uint64_t oldData = load(bucket[1]);
+    const bool samePosition = (load(bucket[0]) ^ oldData) == key;
     const ProTableEntry old = unpack(oldData);
-    Slot* target = &bucket[1];
+    std::uint64_t* target = bucket + WORDS_PER_SLOT;
     if (samePosition || old.bound == ProBound::NONE || depth >= old.depth ||
         generationOf(oldData) != generation_) {
-        target = &bucket[0];
+        target = bucket;
         // Keep a best move the new result does not know.
         if (samePosition && move == 0 && old.move != 0) {
             return store(key, score, depth, bound, old.move, ply);
         }
     }
-    target->check.store(key ^ data, std::memory_order_relaxed);
-    target->data.store(data, std::memory_order_relaxed);
+    save(target[0], key ^ data);
+    save(target[1], data);
 }
 
 std::optional<ProTableEntry> ProTranspositionTable::probe(std::uint64_t key, int ply) const {
-    const Slot* bucket = &slots_[(key & bucketMask_) * 2];
-    for (int i = 0; i < 2; ++i) {
-        const std::uint64_t data = bucket[i].data.load(std::memory_order_relaxed);
-        if ((bucket[i].check.load(std::memory_order_relaxed) ^ data) != key || data == 0) {
+    const std::uint64_t* bucket = &words_[(key & bucketMask_) * 2 * WORDS_PER_SLOT];
+    for (std::size_t i = 0; i < 2 * WORDS_PER_SLOT; i += WORDS_PER_SLOT) {
+        const std::uint64_t data = load(bucket[i + 1]);
+        if ((load(bucket[i]) ^ data) != key || data == 0) {
             continue;
         }
         ProTableEntry entry = unpack(data);

@@ -52,10 +52,15 @@ public:
     static int scoreFromTable(int score, int ply);
 
 private:
-    struct Slot {
-        std::atomic<std::uint64_t> check{0};  // key ^ data
-        std::atomic<std::uint64_t> data{0};
-    };
+    // A slot is two words, the key folded with the data and the data, read and written as
+    // atomics in place (so that clearing is one fill of plain memory).
+    static constexpr std::size_t WORDS_PER_SLOT = 2;
+    static std::uint64_t load(const std::uint64_t& word) {
+        return std::atomic_ref<const std::uint64_t>(word).load(std::memory_order_relaxed);
+    }
+    static void save(std::uint64_t& word, std::uint64_t value) {
+        std::atomic_ref<std::uint64_t>(word).store(value, std::memory_order_relaxed);
+    }
     static std::uint64_t pack(int score, int depth, ProBound bound, std::uint16_t move,
                               int generation);
     static ProTableEntry unpack(std::uint64_t data);
@@ -63,7 +68,7 @@ private:
 
     std::size_t megabytes_;
     std::size_t bucketMask_ = 0;
-    std::unique_ptr<Slot[]> slots_;  // two per bucket
+    std::unique_ptr<std::uint64_t[]> words_;  // two slots per bucket
     int generation_ = 0;
 };
 
