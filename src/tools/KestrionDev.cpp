@@ -13,6 +13,8 @@
 //   kestrion-dev timing [--time S] [--engine NAME]
 //                                              timed searches: how far past its limit each
 //                                              one answered
+//   kestrion-dev pro-features                  Kestrion Pro's evaluation terms of the FENs or
+//                                              move lines on stdin (tools/pro-tune)
 //
 // NAME is "kestrion" (the default) or "pro" (Kestrion Pro), or an engine's class name.
 //
@@ -77,7 +79,8 @@ int run(std::vector<std::string> args) {
     const std::string usage =
         "usage: kestrion-dev perft [--engine] FEN DEPTH | divide [--engine] FEN DEPTH | "
         "legal FEN | pgn FILE | search FEN (--depth D | --time S) [--workers N] [--engine NAME] | "
-        "bench [--depth D] [--workers N] [--engine NAME] | timing [--time S] [--engine NAME]";
+        "bench [--depth D] [--workers N] [--engine NAME] | timing [--time S] [--engine NAME] | "
+        "pro-features";
     if (args.empty()) throw UsageError(usage);
     const std::string command = args[0];
     args.erase(args.begin());
@@ -100,6 +103,10 @@ int run(std::vector<std::string> args) {
     }
     if (command == "legal" && !engine && args.size() == 1) {
         modelLegal(readFen(args[0]), std::cout);
+        return 0;
+    }
+    if (command == "pro-features" && !engine && args.empty()) {
+        proFeatures(std::cin, std::cout);
         return 0;
     }
     if (command == "pgn" && !engine && args.size() == 1) {
