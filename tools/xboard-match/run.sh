@@ -3,6 +3,7 @@
 # a virtual X display, and prints each game's result and how it ended.
 #
 #   tools/xboard-match/run.sh [-g GAMES] [-c CONTROL] [-o DIR] [-k KESTRION] [-f FAIRYMAX]
+#                             [-e ENGINE]
 #
 #   -g GAMES     games to play, colours alternating, kestrion white first (default 2)
 #   -c CONTROL   the time control (default 40/1):
@@ -14,6 +15,8 @@
 #                directory below /tmp)
 #   -k KESTRION  the kestrion program (default build/release/kestrion; built when missing)
 #   -f FAIRYMAX  the opponent (default /usr/games/fairymax)
+#   -e ENGINE    kestrion's engine: "kestrion" (the program's own, default) or "pro"
+#                (Kestrion Pro, chosen through the protocol's Engine option)
 #
 # Needs the Debian packages xboard, fairymax, xvfb and xauth (./dev setup installs them).
 # Exits non-zero when a game ended in a way kestrion must never cause: an illegal move, a
@@ -26,15 +29,17 @@ control=40/1
 out=""
 kestrion="$ROOT/build/release/kestrion"
 fairymax=/usr/games/fairymax
+engine=kestrion
 
-while getopts "g:c:o:k:f:h" opt; do
+while getopts "g:c:o:k:f:e:h" opt; do
   case "$opt" in
     g) games=$OPTARG ;;
     c) control=$OPTARG ;;
     o) out=$OPTARG ;;
     k) kestrion=$OPTARG ;;
     f) fairymax=$OPTARG ;;
-    *) sed -n '2,24p' "$0"; exit 2 ;;
+    e) engine=$OPTARG ;;
+    *) sed -n '2,27p' "$0"; exit 2 ;;
   esac
 done
 
@@ -43,6 +48,12 @@ case "$control" in
   st=*) time_args=(-st "0:${control#st=}") ;;
   sudden=*) time_args=(-tc "${control#sudden=}" -inc 0) ;;
   *) echo "unknown time control: $control" >&2; exit 2 ;;
+esac
+
+case "$engine" in
+  kestrion) engine_args=() ;;
+  pro) engine_args=(-firstOptions "Engine=Kestrion Pro 0.5") ;;
+  *) echo "unknown engine: $engine" >&2; exit 2 ;;
 esac
 
 if [ ! -x "$kestrion" ]; then
@@ -56,12 +67,12 @@ rm -f "$out/games.pgn" "$out/xboard.debug"
 
 # Both programs keep their settings and logs below HOME: a home of the match's own keeps
 # the user's files out of it.
-echo "Playing $games game(s) at $control in $out"
+echo "Playing $games game(s) at $control in $out, kestrion's engine: $engine"
 HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
   /usr/games/xboard \
     -fcp "$kestrion xboard" -fd "$ROOT" \
     -scp "$fairymax" -sd "$out" \
-    "${time_args[@]}" \
+    "${time_args[@]}" "${engine_args[@]}" \
     -matchGames "$games" \
     -saveGameFile "$out/games.pgn" \
     -debugMode true -nameOfDebugFile "$out/xboard.debug" \
@@ -89,6 +100,17 @@ awk '
     text = ""
   }
 ' "$out/games.pgn" | tee "$out/results.txt"
+
+# Points of each side: kestrion is whichever player's name starts with Kestrion.
+awk '
+  /^game / {
+    white = ($0 ~ /: Kestrion/); result = $0
+    if (result ~ /  1-0  /) { if (white) k += 1; else f += 1 }
+    else if (result ~ /  0-1  /) { if (white) f += 1; else k += 1 }
+    else if (result ~ /  1\/2-1\/2  /) { k += 0.5; f += 0.5 }
+  }
+  END { printf "score: kestrion %.1f, opponent %.1f\n", k, f }
+' "$out/results.txt" | tee -a "$out/results.txt"
 
 played=$(grep -c '^game ' "$out/results.txt" || true)
 echo "$played of $games game(s) finished; games in $out/games.pgn, protocol in $out/xboard.debug"
