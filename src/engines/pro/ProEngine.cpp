@@ -156,7 +156,12 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
             : MAX_ITERATION_DEPTH;
     const int threads =
         std::clamp(settings->getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
+    return searchOnThreads(root, colour, shared, maxDepth, threads, limits);
+}
 
+EngineResult ProEngine::searchOnThreads(const KestrionBoardArray& root, int colour,
+                                        ProSearchShared& shared, int maxDepth, int threads,
+                                        const std::optional<TimeLimits>& limits) {
     // The first iteration always completes, so that the move played is a searched one however
     // short the time: stop requests made before its end take effect after it.
     ProSearch main(shared, root, colour, rootMoves_, 0);

@@ -58,6 +58,11 @@ private:
     static std::shared_ptr<ProTranspositionTable> acquireTable(std::size_t megabytes);
     void collectGameKeys(const Board& board, int colorToMove, const std::string& playedPGN,
                          ProSearchShared& shared) const;
+    // Iterative deepening on the first thread, helpers on the others once the first
+    // iteration is done.
+    EngineResult searchOnThreads(const KestrionBoardArray& root, int colour,
+                                 ProSearchShared& shared, int maxDepth, int threads,
+                                 const std::optional<TimeLimits>& limits);
     bool continueAfter(const ProSearch& search, int depth, int maxDepth,
                        const std::optional<TimeLimits>& limits) const;
     EngineResult createResult(const std::vector<const ProSearch*>& searches) const;

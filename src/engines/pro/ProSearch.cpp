@@ -324,25 +324,8 @@ int ProSearch::searchMoves(int alpha, int beta, int depth, int ply, bool inCheck
             unmakeMove(move);
             continue;
         }
-        int score;
-        const int newDepth = depth - 1;
-        if (legal == 1) {
-            score = -search(-beta, -alpha, newDepth, ply + 1, true);
-        } else {
-            int reduction = 0;
-            if (late && depth >= 3 && !givesCheck && !ordering_.isKiller(move, ply)) {
-                reduction =
-                    reductions()[std::min(depth, 63)][std::min(legal, 63)] - (pvNode ? 1 : 0);
-                reduction = std::clamp(reduction, 0, newDepth - 1);
-            }
-            score = -search(-alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
-            if (score > alpha && reduction > 0 && !stopped_) {
-                score = -search(-alpha - 1, -alpha, newDepth, ply + 1, true);
-            }
-            if (score > alpha && score < beta && !stopped_) {
-                score = -search(-beta, -alpha, newDepth, ply + 1, true);
-            }
-        }
+        const bool reducible = late && depth >= 3 && !givesCheck && !ordering_.isKiller(move, ply);
+        const int score = searchChild(alpha, beta, depth, ply, legal, reducible, pvNode);
         unmakeMove(move);
         if (stopped_) return 0;
         if (quiet) node.quietsTried[quiets++] = &move;
@@ -371,6 +354,28 @@ int ProSearch::searchMoves(int alpha, int beta, int depth, int ply, bool inCheck
     shared_.table->store(path_[rootIndex_ + ply], best, depth, bound,
                          ProMoveOrdering::packMove(*bestMove), ply);
     return best;
+}
+
+// The score of the `legal`-th legal move, made on the board: the first with the full window,
+// the others with a null window first, late quiet ones (`reducible`) at a reduced depth first,
+// reduced one ply less in a node of the principal variation (`pvNode`, as the node began).
+int ProSearch::searchChild(int alpha, int beta, int depth, int ply, int legal, bool reducible,
+                           bool pvNode) {
+    const int newDepth = depth - 1;
+    if (legal == 1) return -search(-beta, -alpha, newDepth, ply + 1, true);
+    int reduction = 0;
+    if (reducible) {
+        reduction = reductions()[std::min(depth, 63)][std::min(legal, 63)] - (pvNode ? 1 : 0);
+        reduction = std::clamp(reduction, 0, newDepth - 1);
+    }
+    int score = -search(-alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
+    if (score > alpha && reduction > 0 && !stopped_) {
+        score = -search(-alpha - 1, -alpha, newDepth, ply + 1, true);
+    }
+    if (score > alpha && score < beta && !stopped_) {
+        score = -search(-beta, -alpha, newDepth, ply + 1, true);
+    }
+    return score;
 }
 
 // Captures only (all moves when in check), until the position is quiet: the side to move may

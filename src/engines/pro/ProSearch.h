@@ -82,6 +82,8 @@ private:
     int search(int alpha, int beta, int depth, int ply, bool nullAllowed);
     int searchMoves(int alpha, int beta, int depth, int ply, bool inCheck, int staticEval,
                     std::uint16_t tableMove);
+    int searchChild(int alpha, int beta, int depth, int ply, int legal, bool reducible,
+                    bool pvNode);
     int quiescence(int alpha, int beta, int ply);
     int evaluate();
     void makeMove(KestrionMove& move, int ply);

@@ -1,7 +1,6 @@
 #include "engines/pro/ProTranspositionTable.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <bit>
 #include <cassert>
 
@@ -10,8 +9,8 @@ namespace kestrion {
 ProTranspositionTable::ProTranspositionTable(std::size_t megabytes)
     : megabytes_(megabytes < 1 ? 1 : megabytes) {
     // A power of two of buckets, the largest that fits the size.
-    const std::size_t buckets = std::bit_floor(megabytes_ * 1024 * 1024 /
-                                               (2 * WORDS_PER_SLOT * sizeof(std::uint64_t)));
+    const std::size_t buckets =
+        std::bit_floor(megabytes_ * 1024 * 1024 / (2 * WORDS_PER_SLOT * sizeof(std::uint64_t)));
     bucketMask_ = buckets - 1;
     words_ = std::make_unique<std::uint64_t[]>(buckets * 2 * WORDS_PER_SLOT);
 }
