@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engines/kestrion/KestrionEngine.h"
+#include "engines/pro/ProEngine.h"
 #include "game/player/PlayerEngine.h"
 
 namespace kestrion {
@@ -13,6 +14,8 @@ void registerBuiltInEngines() {
     std::call_once(once, [] {
         PlayerTools::registerEngineClass(KestrionEngine::ENGINE_CLASS_NAME,
                                          [] { return std::make_shared<KestrionEngine>(); });
+        PlayerTools::registerEngineClass(ProEngine::ENGINE_CLASS_NAME,
+                                         [] { return std::make_shared<ProEngine>(); });
     });
 }
 

@@ -33,6 +33,9 @@ EngineSettings::EngineSettings() {
         Field::integer(std::string(MAX_DEPTH), 30, "Maximal depth"),
         Field::integer(std::string(MAX_QUIESCENCE_DEPTH), 10, "Maximal quiescence search depth"),
         Field::boolean(std::string(OPENING_BOOK), true, "Play moves from the opening book"),
+        Field::integer(std::string(HASH_SIZE_MB), 64,
+                       "Transposition table in megabytes (Kestrion Pro)"),
+        Field::integer(std::string(SEARCH_THREADS), 2, "Search threads (Kestrion Pro)"),
     });
 }
 

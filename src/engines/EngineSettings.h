@@ -26,6 +26,9 @@ public:
     static constexpr std::string_view MAX_QUIESCENCE_DEPTH = "MAX_QUIESCENCE_DEPTH";
     // Whether the engine may answer from its opening book before it searches.
     static constexpr std::string_view OPENING_BOOK = "OPENING_BOOK";
+    // Used by the second built-in engine (Kestrion Pro) only.
+    static constexpr std::string_view HASH_SIZE_MB = "HASH_SIZE_MB";
+    static constexpr std::string_view SEARCH_THREADS = "SEARCH_THREADS";
 
     // Defaults only, no file.
     EngineSettings();

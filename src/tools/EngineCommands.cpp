@@ -4,6 +4,9 @@
 
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionPerft.h"
+#include "engines/pro/ProEvaluation.h"
+#include "game/game/Game.h"
+#include "lib/TextTools.h"
 
 namespace kestrion::dev {
 
@@ -45,6 +48,46 @@ void engineDivide(const Position& position, int depth, std::ostream& out) {
         total += nodes;
     }
     out << "nodes " << total << "\n";
+}
+
+namespace {
+
+// The position of a FEN, or of a move line played from the start.
+Position readPositionOrLine(const std::string& text) {
+    if (text.find('/') != std::string::npos) return readFen(text);
+    Game game(Board(), COLOR_WHITE);
+    for (std::string token : TextTools::splitWords(text)) {
+        const size_t period = token.rfind('.');
+        if (period != std::string::npos) token.erase(0, period + 1);
+        if (!token.empty()) game.enterMove(token);
+    }
+    return readFen(game.getFEN());
+}
+
+}  // namespace
+
+void proFeatures(std::istream& in, std::ostream& out) {
+    out << "fen\tphase";
+    for (int i = 0; i < ProEvaluation::FEATURE_COUNT; ++i) {
+        out << "\t" << ProEvaluation::getFeatureName(i);
+    }
+    out << "\n";
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        try {
+            const Position position = readPositionOrLine(line);
+            Game game(position.board, position.color);
+            EnginePosition engine = toEngine(position);
+            int phase = 0;
+            const ProEvaluation::Features features =
+                ProEvaluation::getFeatures(engine.board, phase);
+            out << game.getFEN() << "\t" << phase;
+            for (int count : features) out << "\t" << count;
+            out << "\n";
+        } catch (const std::exception& e) {
+            out << "error\t" << e.what() << "\n";
+        }
+    }
 }
 
 }  // namespace kestrion::dev

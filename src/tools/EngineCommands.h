@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 
 #include "tools/DevCommon.h"
@@ -11,5 +12,11 @@ namespace kestrion::dev {
 // moves appear in the engine's generation order.
 void enginePerft(const Position& position, int depth, std::ostream& out);
 void engineDivide(const Position& position, int depth, std::ostream& out);
+
+// pro-features: for every line of `in`, a FEN or a move line from the start ("1.e4 e5 ..."),
+// one line with the position's FEN, the phase and the counts of Kestrion Pro's evaluation
+// terms (White's less Black's), separated by tabs; a first line names the columns. A line
+// that does not read gives "error" and the reason. What tools/pro-tune fits the weights to.
+void proFeatures(std::istream& in, std::ostream& out);
 
 }  // namespace kestrion::dev

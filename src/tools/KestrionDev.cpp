@@ -6,10 +6,17 @@
 //   kestrion-dev divide [--engine] FEN DEPTH   the same, split by root move
 //   kestrion-dev legal FEN                     every legal move with its SAN text
 //   kestrion-dev pgn FILE                      every game of a PGN file, as the program saves it
-//   kestrion-dev search FEN (--depth D | --time S) [--workers N]
+//   kestrion-dev search FEN (--depth D | --time S) [--workers N] [--engine NAME]
 //                                              one engine search, with its figures
-//   kestrion-dev bench [--depth D] [--workers N]
+//   kestrion-dev bench [--depth D] [--workers N] [--engine NAME]
 //                                              fixed-depth searches of a set of positions
+//   kestrion-dev timing [--time S] [--engine NAME]
+//                                              timed searches: how far past its limit each
+//                                              one answered
+//   kestrion-dev pro-features                  Kestrion Pro's evaluation terms of the FENs or
+//                                              move lines on stdin (tools/pro-tune)
+//
+// NAME is "kestrion" (the default) or "pro" (Kestrion Pro), or an engine's class name.
 //
 // Output goes to stdout; bad input gives one line on stderr and exit status 2.
 #include <exception>
@@ -31,6 +38,7 @@ struct SearchOptions {
     int depth = 0;
     double seconds = 0;
     int workers = 2;
+    EngineChoice engine = EngineChoice::KESTRION;
 };
 
 // A whole number from `min` to `max` given to an option.
@@ -57,6 +65,8 @@ SearchOptions readSearchOptions(const std::vector<std::string>& args, size_t pos
             options.seconds = readOptionNumber(option, value, 1, 3600);
         } else if (option == "--workers") {
             options.workers = readOptionNumber(option, value, 1, 2);
+        } else if (option == "--engine") {
+            options.engine = readEngineChoice(value);
         } else {
             throw UsageError(usage);
         }
@@ -68,12 +78,15 @@ SearchOptions readSearchOptions(const std::vector<std::string>& args, size_t pos
 int run(std::vector<std::string> args) {
     const std::string usage =
         "usage: kestrion-dev perft [--engine] FEN DEPTH | divide [--engine] FEN DEPTH | "
-        "legal FEN | pgn FILE | search FEN (--depth D | --time S) [--workers N] | "
-        "bench [--depth D] [--workers N]";
+        "legal FEN | pgn FILE | search FEN (--depth D | --time S) [--workers N] [--engine NAME] | "
+        "bench [--depth D] [--workers N] [--engine NAME] | timing [--time S] [--engine NAME] | "
+        "pro-features";
     if (args.empty()) throw UsageError(usage);
     const std::string command = args[0];
     args.erase(args.begin());
-    const bool engine = !args.empty() && args[0] == "--engine";
+    // The engine board's flag of perft and divide; search and bench name an engine instead.
+    const bool searching = command == "search" || command == "bench" || command == "timing";
+    const bool engine = !searching && !args.empty() && args[0] == "--engine";
     if (engine) args.erase(args.begin());
 
     if ((command == "perft" || command == "divide") && args.size() == 2) {
@@ -92,18 +105,30 @@ int run(std::vector<std::string> args) {
         modelLegal(readFen(args[0]), std::cout);
         return 0;
     }
+    if (command == "pro-features" && !engine && args.empty()) {
+        proFeatures(std::cin, std::cout);
+        return 0;
+    }
     if (command == "pgn" && !engine && args.size() == 1) {
         modelPgn(args[0], std::cout);
         return 0;
     }
-    if (command == "search" || command == "bench") {
+    if (searching) {
         SearchOptions options = readSearchOptions(args, command == "search" ? 1 : 0, usage);
         if (command == "bench") {
-            engineBench(options.depth > 0 ? options.depth : 5, options.workers, std::cout);
+            const int standardDepth = options.engine == EngineChoice::PRO ? 8 : 5;
+            engineBench(options.engine, options.depth > 0 ? options.depth : standardDepth,
+                        options.workers, std::cout);
+            return 0;
+        }
+        if (command == "timing") {
+            if (options.depth > 0) throw UsageError(usage);
+            engineTiming(options.engine, options.seconds > 0 ? options.seconds : 1, std::cout);
             return 0;
         }
         if ((options.depth > 0) == (options.seconds > 0)) throw UsageError(usage);
-        engineSearch(readFen(args[0]), options.depth, options.seconds, options.workers, std::cout);
+        engineSearch(options.engine, readFen(args[0]), options.depth, options.seconds,
+                     options.workers, std::cout);
         return 0;
     }
     throw UsageError(usage);

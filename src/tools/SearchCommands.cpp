@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
+#include "engines/pro/ProEngine.h"
 #include "game/move/MoveTools.h"
 
 namespace kestrion::dev {
@@ -18,7 +20,7 @@ namespace {
 
 // The six standard perft positions of the shared perft fixture first, then middlegames from
 // a well-known test suite. Changing the list changes the bench signature.
-const std::vector<std::string> BENCH_PERFT_POSITIONS = {"start",     "kiwipete",  "endgame",
+const std::vector<std::string> BENCH_PERFT_POSITIONS = {"start",      "kiwipete",  "endgame",
                                                         "promotions", "talkchess", "middlegame"};
 const std::vector<std::pair<std::string, std::string>> BENCH_MIDDLEGAMES = {
     {"bk01", "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1"},
@@ -37,9 +39,11 @@ const std::vector<std::pair<std::string, std::string>> BENCH_MIDDLEGAMES = {
 
 // Runs one whole engine move the way the game controller does (own thread, timer in the
 // timed mode), without the opening book.
-EngineResult search(const Position& position, int depth, double seconds, int workers) {
+EngineResult search(EngineChoice choice, const Position& position, int depth, double seconds,
+                    int workers) {
     KestrionEngine::setWorkerCountForBenchmark(workers);
     auto settings = std::make_shared<EngineSettings>();
+    settings->setInt(EngineSettings::SEARCH_THREADS, workers);
     if (depth > 0) {
         settings->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
         settings->setInt(EngineSettings::FIXED_DEPTH, depth);
@@ -48,8 +52,16 @@ EngineResult search(const Position& position, int depth, double seconds, int wor
         settings->setInt(EngineSettings::FIXED_TIME_PER_MOVE, static_cast<int>(seconds));
         settings->setDouble(EngineSettings::TIME_HOLE, 0.0);
     }
-    auto engine = std::make_shared<KestrionEngine>();
-    engine->setOpeningBook(nullptr);
+    std::shared_ptr<Engine> engine;
+    if (choice == EngineChoice::PRO) {
+        auto pro = std::make_shared<ProEngine>();
+        pro->setOpeningBook(nullptr);
+        engine = pro;
+    } else {
+        auto kestrion = std::make_shared<KestrionEngine>();
+        kestrion->setOpeningBook(nullptr);
+        engine = kestrion;
+    }
     engine->setEngineSettings(settings);
     engine->setEngineSearchParameters(position.board, position.color, "");
     engine->startEngine();
@@ -73,11 +85,28 @@ std::string line(const std::string& name, int depth, std::int64_t nodes, double 
     return text;
 }
 
+std::vector<std::pair<std::string, std::string>> benchPositions() {
+    std::vector<std::pair<std::string, std::string>> positions;
+    for (const std::string& name : BENCH_PERFT_POSITIONS) {
+        positions.emplace_back(name, KestrionPerftPositions::get(name).fen);
+    }
+    positions.insert(positions.end(), BENCH_MIDDLEGAMES.begin(), BENCH_MIDDLEGAMES.end());
+    return positions;
+}
+
 }  // namespace
 
-void engineSearch(const Position& position, int depth, double seconds, int workers,
-                  std::ostream& out) {
-    const EngineResult result = search(position, depth, seconds, workers);
+EngineChoice readEngineChoice(const std::string& name) {
+    if (name == "kestrion" || name == KestrionEngine::ENGINE_CLASS_NAME) {
+        return EngineChoice::KESTRION;
+    }
+    if (name == "pro" || name == ProEngine::ENGINE_CLASS_NAME) return EngineChoice::PRO;
+    throw UsageError("unknown engine (kestrion or pro): " + name);
+}
+
+void engineSearch(EngineChoice engine, const Position& position, int depth, double seconds,
+                  int workers, std::ostream& out) {
+    const EngineResult result = search(engine, position, depth, seconds, workers);
     out << "depth " << result.getDepth() << "\n"
         << "nodes " << result.getNodes() << "\n"
         << "time " << result.getTime() / 1000.0 << "\n"
@@ -90,18 +119,15 @@ void engineSearch(const Position& position, int depth, double seconds, int worke
         << "peak_rss_kib " << peakResidentKiB() << "\n";
 }
 
-void engineBench(int depth, int workers, std::ostream& out) {
+void engineBench(EngineChoice engine, int depth, int workers, std::ostream& out) {
+    if (engine == EngineChoice::PRO) out << "engine " << ProEngine::ENGINE_NAME << "\n";
     out << "workers " << workers << ", fixed depth " << depth << "\n";
     out << "position    depth        nodes     time_s          nps\n";
     std::int64_t totalNodes = 0;
     double totalMillis = 0;
-    std::vector<std::pair<std::string, std::string>> positions;
-    for (const std::string& name : BENCH_PERFT_POSITIONS) {
-        positions.emplace_back(name, KestrionPerftPositions::get(name).fen);
-    }
-    positions.insert(positions.end(), BENCH_MIDDLEGAMES.begin(), BENCH_MIDDLEGAMES.end());
-    for (const auto& [name, fen] : positions) {
-        const EngineResult result = search(readFen(fen), depth, 0, workers);
+    for (const auto& [name, fen] : benchPositions()) {
+        if (engine == EngineChoice::PRO) ProEngine::clearTable();
+        const EngineResult result = search(engine, readFen(fen), depth, 0, workers);
         totalNodes += result.getNodes();
         totalMillis += result.getTime();
         out << line(name, result.getDepth(), result.getNodes(), result.getTime()) << std::endl;
@@ -110,6 +136,25 @@ void engineBench(int depth, int workers, std::ostream& out) {
     // With one worker the search is deterministic, so the total node count identifies the
     // search's behaviour (bench/signature.txt); with two it varies from run to run.
     out << "signature " << totalNodes << "\n";
+}
+
+void engineTiming(EngineChoice engine, double seconds, std::ostream& out) {
+    const double limit = seconds * 1000;
+    out << "fixed time " << seconds << " s per move, two workers\n";
+    out << "position    depth    time_ms    over_ms\n";
+    double latest = -limit;
+    for (const auto& [name, fen] : benchPositions()) {
+        const EngineResult result = search(engine, readFen(fen), 0, seconds, 2);
+        const double over = result.getTime() - limit;
+        latest = std::max(latest, over);
+        char text[120];
+        std::snprintf(text, sizeof text, "%-11s %5d %10.1f %10.1f", name.c_str(), result.getDepth(),
+                      result.getTime(), over);
+        out << text << std::endl;
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, "most over the limit: %.1f ms", latest);
+    out << text << "\n";
 }
 
 }  // namespace kestrion::dev

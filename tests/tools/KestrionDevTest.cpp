@@ -26,15 +26,14 @@ TEST(KestrionDevTest, PerftMatchesPublishedCounts) {
     }
 }
 
-// The one-worker bench at a shallow depth against its recorded signature: a changed search
-// shows as a changed node count. Depth 3 is the first with quiescence searches.
-TEST(KestrionDevTest, BenchSignatureMatchesTheRecordedOne) {
-    const int depth = 3;
+// The signature recorded in bench/signature.txt for a depth, on the lines that start with
+// `prefix` ("depth D signature N" for the program's engine, "pro depth D ..." for Kestrion Pro).
+std::string recordedSignature(const std::string& prefix, int depth) {
     std::ifstream file(std::string(KESTRION_FIXTURES_DIR) + "/../../bench/signature.txt");
-    ASSERT_TRUE(file) << "bench/signature.txt not found";
     std::string recorded;
     for (std::string line; std::getline(file, line);) {
-        std::istringstream words(line);
+        if (line.rfind(prefix, 0) != 0) continue;
+        std::istringstream words(line.substr(prefix.size()));
         std::string depthWord, signatureWord, count;
         int lineDepth = 0;
         if (words >> depthWord >> lineDepth >> signatureWord >> count && depthWord == "depth" &&
@@ -42,22 +41,37 @@ TEST(KestrionDevTest, BenchSignatureMatchesTheRecordedOne) {
             recorded = count;
         }
     }
-    ASSERT_FALSE(recorded.empty()) << "no signature recorded for depth " << depth;
+    return recorded;
+}
 
-    const auto result = runProgram(
-        "kestrion-dev", {"bench", "--depth", std::to_string(depth), "--workers", "1"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const size_t last = result.out.rfind("\nsignature ");
-    ASSERT_NE(last, std::string::npos) << result.out;
-    EXPECT_EQ(result.out.substr(last + 1), "signature " + recorded + "\n") << result.out;
+// The one-worker bench of an engine at a shallow depth against its recorded signature: a
+// changed search shows as a changed node count. For the program's engine depth 3 is the first
+// with quiescence searches.
+TEST(KestrionDevTest, BenchSignaturesMatchTheRecordedOnes) {
+    struct Case {
+        const char* engine;
+        const char* prefix;
+        int depth;
+    };
+    for (const Case& c : {Case{"kestrion", "", 3}, Case{"pro", "pro ", 5}}) {
+        SCOPED_TRACE(c.engine);
+        const std::string recorded = recordedSignature(c.prefix, c.depth);
+        ASSERT_FALSE(recorded.empty()) << "no signature recorded for depth " << c.depth;
+        const auto result = runProgram("kestrion-dev", {"bench", "--depth", std::to_string(c.depth),
+                                                        "--workers", "1", "--engine", c.engine});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const size_t last = result.out.rfind("\nsignature ");
+        ASSERT_NE(last, std::string::npos) << result.out;
+        EXPECT_EQ(result.out.substr(last + 1), "signature " + recorded + "\n") << result.out;
+    }
 }
 
 // The position with the most legal moves known is searched like any other: the engine
 // finds White's mate in one among its 218 moves.
 TEST(KestrionDevTest, SearchOfTheMostMovesPositionGivesAMove) {
-    const auto result = runProgram("kestrion-dev", {"search",
-                                                    KestrionPerftPositions::get("maxmoves").fen,
-                                                    "--depth", "2", "--workers", "1"});
+    const auto result = runProgram(
+        "kestrion-dev",
+        {"search", KestrionPerftPositions::get("maxmoves").fen, "--depth", "2", "--workers", "1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.rfind("depth 2\n", 0), 0u) << result.out;
     EXPECT_NE(result.out.find(" score 99998\n"), std::string::npos) << result.out;

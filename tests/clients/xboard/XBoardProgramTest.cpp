@@ -18,7 +18,9 @@ namespace {
 using test::ChildProcess;
 using test::TempDir;
 
-const std::string FEATURE_LINE = "feature myname=\"Kestrion 0.5\" sigint=0 sigterm=0 done=1";
+const std::string FEATURE_LINE =
+    "feature myname=\"Kestrion 0.5\" option=\"Engine -combo *Kestrion Engine 0.5 /// "
+    "Kestrion Pro 0.5\" sigint=0 sigterm=0 done=1";
 
 std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
 
@@ -234,7 +236,9 @@ TEST(XBoardProgramTest, SettingsFileDecidesFeaturesAndConsoleLogging) {
     };
     const Case cases[] = {
         {"other features", settingsWith("false", "done=1 ping=0"),
-         "feature myname=\"Kestrion 0.5\" done=1 ping=0", false, false},
+         "feature myname=\"Kestrion 0.5\" option=\"Engine -combo *Kestrion Engine 0.5 /// "
+         "Kestrion Pro 0.5\" done=1 ping=0",
+         false, false},
         {"console logging", settingsWith("true", "sigint=0 sigterm=0 done=1"), FEATURE_LINE, true,
          false},
         {"not well-formed", "<SETTINGS><SETTING NAME=", FEATURE_LINE, false, true},

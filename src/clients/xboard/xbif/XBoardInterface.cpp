@@ -12,6 +12,8 @@
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
 #include "clients/xboard/xbif/XBoardPositionEditor.h"
 #include "engines/EngineSettings.h"
+#include "engines/kestrion/KestrionEngine.h"
+#include "engines/pro/ProEngine.h"
 #include "game/GameControllerException.h"
 #include "game/board/Board.h"
 #include "game/game/GameException.h"
@@ -70,6 +72,27 @@ double reserveForFixedTime(int seconds) {
     return std::min(std::max(usual, usual + seconds / 10.0), 1.0);
 }
 
+// The built-in engines the board program may choose between, by display name and class name.
+struct EngineChoice {
+    const char* name;
+    const char* className;
+};
+constexpr EngineChoice ENGINE_CHOICES[] = {
+    {KestrionEngine::ENGINE_NAME, KestrionEngine::ENGINE_CLASS_NAME},
+    {ProEngine::ENGINE_NAME, ProEngine::ENGINE_CLASS_NAME},
+};
+
+// The combo box of the Engine option, the engine of the settings marked as the default.
+std::string engineOptionFeature(const std::string& engineClassName) {
+    std::string combo;
+    for (const EngineChoice& choice : ENGINE_CHOICES) {
+        if (!combo.empty()) combo += " /// ";
+        if (engineClassName == choice.className) combo += "*";
+        combo += choice.name;
+    }
+    return "option=\"Engine -combo " + combo + "\"";
+}
+
 void logIgnored(const std::string& line, const std::exception& e) {
     log().info("Ignoring malformed command: " + line + " (" + e.what() + ")");
 }
@@ -88,6 +111,7 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"st", &XBoardInterface::setSt},
     {"time", &XBoardInterface::setTime},
     {"otim", nullptr},
+    {"option", &XBoardInterface::setOption},
     {"hard", nullptr},
     {"white", nullptr},
     {"black", nullptr},
@@ -121,7 +145,7 @@ void XBoardInterface::setUpPlayers() {
     const EngineSettings engineSettings(settings->getString(XBoardSettings::ENGINE_SETTINGS));
     startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
     startPlayerBlack_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
-    sendToXBoard("feature myname=\"Kestrion 0.5\" " +
+    sendToXBoard("feature myname=\"Kestrion 0.5\" " + engineOptionFeature(engineName_) + " " +
                  settings->getString(XBoardSettings::XBOARD_FEATURES));
 }
 
@@ -333,6 +357,31 @@ int XBoardInterface::getThinkingScore(int score) {
     if (score >= MATE_FOUND) return 100000 + (MATE - score + 1) / 2;
     if (score <= -MATE_FOUND) return -100000 - (MATE + score) / 2;
     return score;
+}
+
+// option Engine=NAME: both engine players become the named built-in engine, keeping their
+// time control; the next new game starts with it as well.
+void XBoardInterface::setOption(const std::string& line) {
+    const std::string prefix = "option Engine=";
+    if (!line.starts_with(prefix)) {
+        log().info("Ignoring unknown option: " + line);
+        return;
+    }
+    const std::string name = line.substr(prefix.size());
+    const auto choice = std::find_if(std::begin(ENGINE_CHOICES), std::end(ENGINE_CHOICES),
+                                     [&name](const EngineChoice& c) { return name == c.name; });
+    if (choice == std::end(ENGINE_CHOICES)) {
+        log().info("Ignoring unknown engine: " + line);
+        return;
+    }
+    engineName_ = choice->className;
+    log().fine("Engine chosen: " + name);
+    const EngineSettings startSettings = *startPlayerWhite_->getEngineSettings();
+    startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, startSettings);
+    startPlayerBlack_ = PlayerTools::createPlayerEngine(engineName_, startSettings);
+    if (!session_.hasGame()) return;
+    const auto* player = dynamic_cast<const PlayerEngine*>(&game().getPlayerWhite());
+    installPlayers(player != nullptr ? *player->getEngineSettings() : startSettings);
 }
 
 void XBoardInterface::installPlayers(const EngineSettings& settings) {

@@ -63,6 +63,9 @@ public:
     void setSt(const std::string& line);
     // time N: the engine's clock in centiseconds, spread over the moves left in the period.
     void setTime(const std::string& line);
+    // option Engine=NAME: plays on with the built-in engine of that name (the feature line
+    // offers them as a combo box); other options are logged and ignored.
+    void setOption(const std::string& line);
 
     // Seconds of "M" or "M:S" (5 -> 300, 0:30 -> 30, 2:05 -> 125); an empty part counts 0.
     // Throws std::invalid_argument for anything else, negative numbers included.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "engines/kestrion/board/KestrionBoard.h"
+
+namespace kestrion {
+
+// The second engine's static evaluation. Every term is a count taken from the position
+// (White's count less Black's) times a weight for the middlegame and one for the endgame; the
+// two sums are blended by the material left on the board (the phase). Being linear in its
+// weights, the evaluation can be fitted to reference scores by least squares
+// (tools/pro-tune), which reads the counts through getFeatures.
+class ProEvaluation {
+public:
+    enum Feature {
+        PAWN,
+        KNIGHT,
+        BISHOP,
+        ROOK,
+        QUEEN,
+        PAWN_ADVANCE,   // ranks each pawn has gone forward
+        PAWN_CENTRE,    // pawns on d4, e4, d5, e5
+        KNIGHT_CENTRE,  // closeness to the centre, 0 (corner) .. 6
+        BISHOP_CENTRE,
+        QUEEN_CENTRE,
+        KING_CENTRE,
+        ROOK_SEVENTH,     // rooks on the opponent's second rank
+        KNIGHT_MOBILITY,  // squares a piece can go to (empty or enemy)
+        BISHOP_MOBILITY,
+        ROOK_MOBILITY,
+        QUEEN_MOBILITY,
+        PASSED_PAWN,        // pawns no enemy pawn can stop on their own or a next file
+        PASSED_RANK,        // their ranks forward, squared
+        ISOLATED_PAWN,      // pawns with no own pawn on a next file
+        DOUBLED_PAWN,       // pawns behind an own pawn on the same file
+        KING_SHIELD,        // own pawns on the three squares in front of the king and the next
+        KING_ZONE_ATTACKS,  // squares next to the enemy king that own pieces attack
+        KING_OPEN_FILE,     // the king on a file without own pawns
+        BISHOP_PAIR,
+        ROOK_OPEN_FILE,       // no pawns on the rook's file
+        ROOK_HALF_OPEN_FILE,  // enemy pawns only
+        FEATURE_COUNT
+    };
+    static constexpr int MAX_PHASE = 24;
+
+    struct Weight {
+        int middlegame;
+        int endgame;
+    };
+    using Weights = std::array<Weight, FEATURE_COUNT>;
+    using Features = std::array<int, FEATURE_COUNT>;
+
+    // The weights the engine plays with.
+    static const Weights WEIGHTS;
+    static std::string_view getFeatureName(int feature);
+
+    // Score of `board` for `colour` (4 or 8), in centipawns.
+    static int evaluate(const KestrionBoardArray& board, int colour);
+    // The counts of every term (White's less Black's) and the phase: MAX_PHASE with all pieces
+    // on the board down to 0 with none but kings and pawns.
+    static Features getFeatures(const KestrionBoardArray& board, int& phase);
+    // White's score from counts and phase with the given weights.
+    static int combine(const Features& features, int phase, const Weights& weights);
+};
+
+}  // namespace kestrion

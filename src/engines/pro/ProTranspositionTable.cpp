@@ -1,0 +1,91 @@
+#include "engines/pro/ProTranspositionTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+
+namespace kestrion {
+
+ProTranspositionTable::ProTranspositionTable(std::size_t megabytes)
+    : megabytes_(megabytes < 1 ? 1 : megabytes) {
+    // A power of two of buckets, the largest that fits the size.
+    const std::size_t buckets =
+        std::bit_floor(megabytes_ * 1024 * 1024 / (2 * WORDS_PER_SLOT * sizeof(std::uint64_t)));
+    bucketMask_ = buckets - 1;
+    words_ = std::make_unique<std::uint64_t[]>(buckets * 2 * WORDS_PER_SLOT);
+}
+
+// While no search runs, so plain writes are fine.
+void ProTranspositionTable::clear() {
+    std::fill_n(words_.get(), (bucketMask_ + 1) * 2 * WORDS_PER_SLOT, std::uint64_t{0});
+    generation_ = 0;
+}
+
+int ProTranspositionTable::scoreToTable(int score, int ply) {
+    if (score >= PRO_MATE_BOUND) return score + ply;
+    if (score <= -PRO_MATE_BOUND) return score - ply;
+    return score;
+}
+
+int ProTranspositionTable::scoreFromTable(int score, int ply) {
+    if (score >= PRO_MATE_BOUND) return score - ply;
+    if (score <= -PRO_MATE_BOUND) return score + ply;
+    return score;
+}
+
+// Layout: score in the low 32 bits, depth in the next 8, bound 2, generation 6, move 16.
+std::uint64_t ProTranspositionTable::pack(int score, int depth, ProBound bound, std::uint16_t move,
+                                          int generation) {
+    assert(depth >= 0 && depth < 256);
+    return static_cast<std::uint32_t>(score) | (static_cast<std::uint64_t>(depth) << 32) |
+           (static_cast<std::uint64_t>(bound) << 40) |
+           (static_cast<std::uint64_t>(generation) << 42) |
+           (static_cast<std::uint64_t>(move) << 48);
+}
+
+ProTableEntry ProTranspositionTable::unpack(std::uint64_t data) {
+    ProTableEntry entry;
+    entry.score = static_cast<std::int32_t>(static_cast<std::uint32_t>(data));
+    entry.depth = static_cast<int>((data >> 32) & 0xFF);
+    entry.bound = static_cast<ProBound>((data >> 40) & 3);
+    entry.move = static_cast<std::uint16_t>(data >> 48);
+    return entry;
+}
+
+void ProTranspositionTable::store(std::uint64_t key, int score, int depth, ProBound bound,
+                                  std::uint16_t move, int ply) {
+    std::uint64_t* bucket = &words_[(key & bucketMask_) * 2 * WORDS_PER_SLOT];
+    const std::uint64_t data =
+        pack(scoreToTable(score, ply), depth < 0 ? 0 : depth, bound, move, generation_);
+    const std::uint64_t oldData = load(bucket[1]);
+    const bool samePosition = (load(bucket[0]) ^ oldData) == key;
+    const ProTableEntry old = unpack(oldData);
+    std::uint64_t* target = bucket + WORDS_PER_SLOT;
+    if (samePosition || old.bound == ProBound::NONE || depth >= old.depth ||
+        generationOf(oldData) != generation_) {
+        target = bucket;
+        // Keep a best move the new result does not know.
+        if (samePosition && move == 0 && old.move != 0) {
+            return store(key, score, depth, bound, old.move, ply);
+        }
+    }
+    save(target[0], key ^ data);
+    save(target[1], data);
+}
+
+std::optional<ProTableEntry> ProTranspositionTable::probe(std::uint64_t key, int ply) const {
+    const std::uint64_t* bucket = &words_[(key & bucketMask_) * 2 * WORDS_PER_SLOT];
+    for (std::size_t i = 0; i < 2 * WORDS_PER_SLOT; i += WORDS_PER_SLOT) {
+        const std::uint64_t data = load(bucket[i + 1]);
+        if ((load(bucket[i]) ^ data) != key || data == 0) {
+            continue;
+        }
+        ProTableEntry entry = unpack(data);
+        if (entry.bound == ProBound::NONE) continue;
+        entry.score = scoreFromTable(entry.score, ply);
+        return entry;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrion

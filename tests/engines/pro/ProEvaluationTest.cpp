@@ -1,0 +1,108 @@
+// The second engine's evaluation: colour symmetry, and the terms pointing the right way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+
+#include "engines/kestrion/EngineTestSupport.h"
+#include "engines/pro/ProEvaluation.h"
+
+namespace kestrion {
+namespace {
+
+// The position with the board turned round and the colours swapped.
+std::string mirrored(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string placement, side, castling, enPassant;
+    in >> placement >> side >> castling >> enPassant;
+    std::vector<std::string> ranks;
+    std::stringstream ranksIn(placement);
+    for (std::string rank; std::getline(ranksIn, rank, '/');) ranks.push_back(rank);
+    std::reverse(ranks.begin(), ranks.end());
+    std::string flipped;
+    for (const std::string& rank : ranks) {
+        if (!flipped.empty()) flipped += '/';
+        for (char c : rank) {
+            flipped += std::isupper(static_cast<unsigned char>(c))
+                           ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                           : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    std::string rights;
+    for (char c : castling) {
+        rights += c == '-' ? c
+                  : std::isupper(static_cast<unsigned char>(c))
+                      ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                      : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return flipped + (side == "w" ? " b " : " w ") + rights + " -";
+}
+
+int evaluate(const std::string& fen) {
+    const test::EnginePosition position = test::engineFromFen(fen);
+    return ProEvaluation::evaluate(position.board, position.colour);
+}
+
+TEST(ProEvaluationTest, ColoursSwappedGiveTheSameScore) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "2kr1bnr/pbpq4/2n1pp2/3p3p/3P1P1B/2N2N1Q/PPP3PP/2KR1B1R w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        EXPECT_EQ(evaluate(fen), evaluate(mirrored(fen)));
+    }
+    EXPECT_EQ(evaluate(fens[0]), 0);
+}
+
+// Each pair differs in one thing that should be better for White in the first position.
+TEST(ProEvaluationTest, TermsFavourTheBetterPosition) {
+    struct Case {
+        const char* name;
+        const char* better;
+        const char* worse;
+    };
+    const Case cases[] = {
+        {"passed pawn further up", "4k3/8/3P4/8/8/8/8/4K3 w - - 0 1",
+         "4k3/8/8/8/8/3P4/8/4K3 w - - 0 1"},
+        {"pawns side by side, not doubled", "4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1",
+         "4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1"},
+        {"bishop pair", "4k3/8/8/8/8/8/8/2BBK3 w - - 0 1", "4k3/8/8/8/8/8/8/2NBK3 w - - 0 1"},
+        {"rook on the open file", "4k3/pp6/8/8/8/8/PP6/3RK3 w - - 0 1",
+         "4k3/pp6/8/8/8/8/PP6/R3K3 w - - 0 1"},
+        {"castled king behind its pawns", "r3k3/pppq4/8/8/8/8/5PPP/3Q1RK1 w - - 0 1",
+         "r3k3/pppq4/8/8/8/8/5PPP/3QKR2 w - - 0 1"},
+        {"knight in the centre", "4k3/8/8/4N3/8/8/8/4K3 w - - 0 1",
+         "4k3/8/8/8/8/8/8/N3K3 w - - 0 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(evaluate(c.better), evaluate(c.worse));
+    }
+}
+
+// The pawn-structure counts, White's less Black's. First: a2 is isolated and nothing stops it
+// (passed); h2 and g7 are isolated and each holds the other. Then: b2 behind b3 is doubled,
+// and only the front pawn counts as passed.
+TEST(ProEvaluationTest, PawnStructureCounts) {
+    const test::EnginePosition position = test::engineFromFen("4k3/6p1/8/8/8/8/P6P/4K3 w - - 0 1");
+    int phase = -1;
+    const ProEvaluation::Features features = ProEvaluation::getFeatures(position.board, phase);
+    EXPECT_EQ(phase, 0);
+    EXPECT_EQ(features[ProEvaluation::PAWN], 1);
+    EXPECT_EQ(features[ProEvaluation::PASSED_PAWN], 1);
+    EXPECT_EQ(features[ProEvaluation::ISOLATED_PAWN], 1);
+    EXPECT_EQ(features[ProEvaluation::DOUBLED_PAWN], 0);
+
+    const test::EnginePosition doubled = test::engineFromFen("4k3/8/8/8/8/1P6/1P6/4K3 w - - 0 1");
+    const ProEvaluation::Features counts = ProEvaluation::getFeatures(doubled.board, phase);
+    EXPECT_EQ(counts[ProEvaluation::DOUBLED_PAWN], 1);
+    EXPECT_EQ(counts[ProEvaluation::PASSED_PAWN], 1);
+}
+
+}  // namespace
+}  // namespace kestrion
