@@ -26,8 +26,7 @@ void engineSearch(benchmark::State& state) {
         auto engine = std::make_shared<KestrionEngine>();
         engine->setOpeningBook(nullptr);
         engine->setEngineSettings(settings);
-        engine->setEngineSearchParameters(game.getCurrentBoard(), game.getCurrentColorToMove(),
-                                          "");
+        engine->setEngineSearchParameters(game.getCurrentBoard(), game.getCurrentColorToMove(), "");
         engine->startEngine();
         engine->join();
         nodes += engine->getEngineResult()->getNodes();

@@ -176,8 +176,8 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
     bubbleSortMoves(moves);
     const int opponent = KestrionBoard::invertColor(colour);
     // Tested once for the node rather than after every capture; not at all without captures.
-    KestrionLegalityFilter filter(
-        board_, colour, moves.size() > 0 && KestrionBoard::isInCheck(board_, colour));
+    KestrionLegalityFilter filter(board_, colour,
+                                  moves.size() > 0 && KestrionBoard::isInCheck(board_, colour));
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.inOrder(i);
         if (!makeLegalMove(move, colour, filter, false)) continue;

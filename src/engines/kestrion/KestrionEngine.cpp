@@ -202,8 +202,9 @@ std::optional<EngineResult> KestrionEngine::findOpeningMove(const Board& board, 
     if (settings && !settings->getBoolean(EngineSettings::OPENING_BOOK)) return std::nullopt;
     OpeningBook* book = openingBook_ ? *openingBook_ : &OpeningBook::getInstance();
     if (book == nullptr) return std::nullopt;
-    return findOpeningBookMove(*book, board, colorToMove, playedPGN, rootMoves_,
-                               [this] { return elapsedMillis(); }, logger());
+    return findOpeningBookMove(
+        *book, board, colorToMove, playedPGN, rootMoves_, [this] { return elapsedMillis(); },
+        logger());
 }
 
 }  // namespace kestrion

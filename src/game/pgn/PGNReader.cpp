@@ -366,9 +366,9 @@ std::vector<std::unique_ptr<GameController>> readGames(std::istream& reader, int
             games.readLine(line);
         } catch (const std::logic_error& e) {
             // A small lookup's refusal reaches the caller as the reader's own error.
-            throw PGNException("Unreadable PGN line (" + std::string(e.what()) + "): \"" + line +
-                                   "\"",
-                               std::current_exception());
+            throw PGNException(
+                "Unreadable PGN line (" + std::string(e.what()) + "): \"" + line + "\"",
+                std::current_exception());
         }
     }
     if (reader.bad()) {

@@ -28,7 +28,8 @@ namespace {
 class DesktopPlayerTest : public DesktopFixture {
 protected:
     // Both sides human, from `fen`.
-    void startHumanGame(const std::string& fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") {
+    void startHumanGame(
+        const std::string& fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") {
         controller().getGame()->replaceGame(std::make_unique<GameController>(
             std::make_unique<PlayerHuman>("Ann"), std::make_unique<PlayerHuman>("Bob"), fen));
     }
@@ -101,9 +102,9 @@ TEST_F(DesktopPlayerTest, AGameThatStartsFinishedIsAnnounced) {
                           Case{"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "1-0"}}) {
         SCOPED_TRACE(c.fen);
         const Message announced = messageOf([&] {
-            controller().getGame()->replaceGame(std::make_unique<GameController>(
-                std::make_unique<PlayerHuman>("Ann"), controller().getDefaultPlayerEngine(),
-                c.fen));
+            controller().getGame()->replaceGame(
+                std::make_unique<GameController>(std::make_unique<PlayerHuman>("Ann"),
+                                                 controller().getDefaultPlayerEngine(), c.fen));
         });
         EXPECT_TRUE(announced.text.starts_with(c.result)) << announced.text;
         EXPECT_FALSE(controller().getGame()->isEngineComputing());
@@ -280,7 +281,8 @@ TEST_F(DesktopPlayerTest, ThinkingLinesAppearBeforeTheEnginesMove) {
             << lines[depth - 1].toStdString();
     }
     // The last line's move is the one played.
-    EXPECT_TRUE(lines[2].endsWith(QString::fromStdString(game().getLastMove().getSanDescription())));
+    EXPECT_TRUE(
+        lines[2].endsWith(QString::fromStdString(game().getLastMove().getSanDescription())));
 }
 
 // Ctrl+M: the engine of the side to move plays; a human side gets one engine move and stays
@@ -301,7 +303,8 @@ TEST_F(DesktopPlayerTest, CtrlMMakesTheNextMove) {
     ASSERT_TRUE(waitForEngine());
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(moves(), 1u);
-    EXPECT_EQ(status(), "Black to move \u2013 the engine is to move: Game / Make next move (Ctrl+M)");
+    EXPECT_EQ(status(),
+              "Black to move \u2013 the engine is to move: Game / Make next move (Ctrl+M)");
     press(Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(waitForEngine());
     EXPECT_EQ(moves(), 2u);

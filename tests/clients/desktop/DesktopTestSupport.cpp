@@ -81,7 +81,8 @@ void DesktopFixture::triggerMenuItem(const std::string& key) {
 }
 
 bool DesktopFixture::waitForEngine(int timeoutMs) {
-    return QTest::qWaitFor([this] { return !controller().getGame()->isEngineComputing(); }, timeoutMs);
+    return QTest::qWaitFor([this] { return !controller().getGame()->isEngineComputing(); },
+                           timeoutMs);
 }
 
 bool DesktopFixture::waitForThinking(int timeoutMs) {

@@ -47,8 +47,8 @@ struct EngineScript {
     std::condition_variable changed;
     // Coordinate moves to play first, then the first legal move; "fail" makes that search fail.
     std::deque<std::string> moves;
-    bool hold = false;              // search until somebody stops the engine
-    int score = 0;                  // the score of the move played, also in the iteration
+    bool hold = false;  // search until somebody stops the engine
+    int score = 0;      // the score of the move played, also in the iteration
     std::vector<Start> starts;
 
     void reset() {
@@ -460,9 +460,9 @@ TEST_F(XBoardProtocolTest, PostSendsThinkingLinesUntilNopost) {
 }
 
 TEST_F(XBoardProtocolTest, ThinkingScoresFollowTheMateConvention) {
-    const std::pair<int, int> cases[] = {{0, 0},           {35, 35},          {-98999, -98999},
-                                         {99998, 100001},  {99996, 100002},   {99000, 100500},
-                                         {-99997, -100001}, {-99995, -100002}, {-99999, -100000}};
+    const std::pair<int, int> cases[] = {
+        {0, 0},          {35, 35},          {-98999, -98999},  {99998, 100001},  {99996, 100002},
+        {99000, 100500}, {-99997, -100001}, {-99995, -100002}, {-99999, -100000}};
     for (const auto& [score, expected] : cases) {
         EXPECT_EQ(XBoardInterface::getThinkingScore(score), expected) << score;
     }

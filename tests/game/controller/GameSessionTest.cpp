@@ -119,9 +119,7 @@ TEST(GameSessionTest, InterruptedComputationLeavesNoTrace) {
         {"take back", [](GameSession& s) { EXPECT_EQ(s.takeBack(1), 1); }, 0},
         {"take back more than there is", [](GameSession& s) { EXPECT_EQ(s.takeBack(5), 1); }, 0},
         {"new game",
-         [](GameSession& s) {
-             s.replaceGame(std::make_unique<GameController>(human(), human()));
-         },
+         [](GameSession& s) { s.replaceGame(std::make_unique<GameController>(human(), human())); },
          0},
     };
     for (const Case& c : cases) {
@@ -200,7 +198,8 @@ TEST(GameSessionTest, ComputationsChainedFromTheAnswers) {
     session.replaceGame(std::make_unique<GameController>(engine(false), engine(false)));
     for (int i = 1; i <= 6; ++i) {
         session.startComputation();
-        ASSERT_TRUE(recorder.waitFor([i](Recorder& r) { return r.moves.size() == std::size_t(i); }));
+        ASSERT_TRUE(
+            recorder.waitFor([i](Recorder& r) { return r.moves.size() == std::size_t(i); }));
     }
     session.getGameController().waitForEngine();
     EXPECT_EQ(historySize(session), 6u);

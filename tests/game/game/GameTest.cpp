@@ -3,8 +3,8 @@
 #include "game/GameTestSupport.h"
 #include "game/game/Game.h"
 #include "game/game/GameException.h"
-#include "game/move/MoveException.h"
 #include "game/game/GameTools.h"
+#include "game/move/MoveException.h"
 #include "game/move/MoveTools.h"
 #include "game/pgn/PGN.h"
 #include "lib/ChessTools.h"
@@ -136,7 +136,7 @@ TEST(GameTest, MalformedEnPassantFieldOrCounterIsTheGamesError) {
          {"4k3/8/8/3Pp3/8/8/8/4K3 w - 0 0 1", "4k3/8/8/3Pp3/8/8/8/4K3 w - e 0 1",
           // Square names and piece letters that the small lookups refuse.
           "4k3/8/8/8/8/8/4P3/4K3 w - z3 0 1", "4k3/8/8/8/8/8/4X3/4K3 w - - 0 1",
-          
+
           // Move counters whose plies would overflow.
           "4k3/8/8/8/8/8/8/4K3 w - - 0 1444444244", "4k3/8/8/8/8/8/8/4K3 b - - 2147483647 1"}) {
         SCOPED_TRACE(fen);

@@ -233,8 +233,8 @@ void DesktopGame::loadGame(const std::filesystem::path& file) {
         log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
         const std::string reason = e.what();
         desktop_.showWarning("Load failed!\n" + (reason.find(file.string()) == std::string::npos
-                                                      ? file.string() + ": " + reason
-                                                      : reason));
+                                                     ? file.string() + ": " + reason
+                                                     : reason));
         return;
     }
     replaceGame(std::move(loaded));

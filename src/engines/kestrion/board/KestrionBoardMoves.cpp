@@ -25,12 +25,12 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
     const KestrionVictimValues victims(board, opponent);
     const KestrionTargetFields targets(board, opponent);
     int count = 0;
-    auto pieces = static_cast<std::uint64_t>(
-        board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES
-                                    : KestrionBoard::IDX_BLACK_PIECES]);
-    const auto enemies = static_cast<std::uint64_t>(
-        board[colour == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
-                                    : KestrionBoard::IDX_WHITE_PIECES]);
+    auto pieces =
+        static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES
+                                                               : KestrionBoard::IDX_BLACK_PIECES]);
+    const auto enemies =
+        static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
+                                                               : KestrionBoard::IDX_WHITE_PIECES]);
     const std::uint64_t occupied = pieces | enemies;
     for (; pieces != 0; pieces &= pieces - 1) {
         const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
@@ -44,20 +44,19 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
                         ? KestrionKnight::generateHitMoves(sq, count, moves, victims)
                         : KestrionKnight::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_BISHOP) {
-            count = kCapturesOnly
-                        ? KestrionBishop::generateHitMoves(sq, count, moves, victims, occupied,
-                                                           enemies)
-                        : KestrionBishop::generateMoves(sq, count, moves, targets, victims);
+            count =
+                kCapturesOnly
+                    ? KestrionBishop::generateHitMoves(sq, count, moves, victims, occupied, enemies)
+                    : KestrionBishop::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_ROOK) {
-            count = kCapturesOnly
-                        ? KestrionRook::generateHitMoves(sq, count, moves, victims, occupied,
-                                                           enemies)
-                        : KestrionRook::generateMoves(sq, count, moves, targets, victims);
+            count = kCapturesOnly ? KestrionRook::generateHitMoves(sq, count, moves, victims,
+                                                                   occupied, enemies)
+                                  : KestrionRook::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_QUEEN) {
-            count = kCapturesOnly
-                        ? KestrionQueen::generateHitMoves(sq, count, moves, victims, occupied,
-                                                           enemies)
-                        : KestrionQueen::generateMoves(sq, count, moves, targets, victims);
+            count =
+                kCapturesOnly
+                    ? KestrionQueen::generateHitMoves(sq, count, moves, victims, occupied, enemies)
+                    : KestrionQueen::generateMoves(sq, count, moves, targets, victims);
         } else if (code & PIECE_KING) {
             count = kCapturesOnly ? KestrionKing::generateHitMoves(sq, count, moves, victims)
                                   : KestrionKing::generateMoves(sq, count, moves, targets, victims,

@@ -1,10 +1,10 @@
 #include "engines/kestrion/board/KestrionPerft.h"
 
-#include "engines/kestrion/board/KestrionLegalityFilter.h"
-#include "engines/kestrion/board/pieces/KestrionPiece.h"
-
 #include <stdexcept>
 #include <string>
+
+#include "engines/kestrion/board/KestrionLegalityFilter.h"
+#include "engines/kestrion/board/pieces/KestrionPiece.h"
 
 namespace kestrion {
 

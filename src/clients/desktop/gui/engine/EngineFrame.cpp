@@ -69,7 +69,8 @@ void EngineFrame::setEngineMessage(const std::string& text) {
 
 void EngineFrame::setEngineStats(const GameControllerResult& result) {
     std::string text = result.getEngineStatsFull();
-    if (!result.isOpeningMove()) text += "\n" + MoveTools::getMovesDump(result.getCalculatedMoves());
+    if (!result.isOpeningMove())
+        text += "\n" + MoveTools::getMovesDump(result.getCalculatedMoves());
     setEngineMessage(text);
 }
 

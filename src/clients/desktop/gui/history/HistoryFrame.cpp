@@ -35,8 +35,7 @@ HistoryFrame::HistoryFrame(QWidget* parent)
     resize(WIDTH, HEIGHT);
     connect(textArea_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (settingText_) return;
-        const std::optional<int> ply =
-            getPlyAt(getText(), textArea_->textCursor().position());
+        const std::optional<int> ply = getPlyAt(getText(), textArea_->textCursor().position());
         if (ply) emit plyClicked(*ply);
     });
 }

@@ -73,14 +73,22 @@ public:
     // for a negative one.
     static constexpr int getRayIndex(int step) {
         switch (step) {
-            case 1: return 0;
-            case -1: return 1;
-            case 10: return 2;
-            case -10: return 3;
-            case 9: return 4;
-            case -9: return 5;
-            case 11: return 6;
-            default: return 7;  // -11
+            case 1:
+                return 0;
+            case -1:
+                return 1;
+            case 10:
+                return 2;
+            case -10:
+                return 3;
+            case 9:
+                return 4;
+            case -9:
+                return 5;
+            case 11:
+                return 6;
+            default:
+                return 7;  // -11
         }
     }
     static constexpr std::array<std::array<std::uint64_t, 8>, 64> RAYS = [] {
