@@ -35,6 +35,16 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> settingNames(const std::string& xml) {
+    const std::string tag = "<SETTING NAME=\"";
+    std::vector<std::string> names;
+    for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at)) {
+        at += tag.size();
+        names.push_back(xml.substr(at, xml.find('"', at) - at));
+    }
+    return names;
+}
+
 ProcessResult runProgram(const std::string& executable, const std::vector<std::string>& args,
                          const std::string& input) {
     TempDir io;

@@ -12,6 +12,9 @@ std::filesystem::path fixturePath(const std::string& name);
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& file);
 
+// The NAME attributes of the SETTING elements of a settings file's text, in file order.
+std::vector<std::string> settingNames(const std::string& xml);
+
 // A fresh directory below the system's temporary directory, removed when the object dies.
 class TempDir {
 public:

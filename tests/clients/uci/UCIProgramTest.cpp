@@ -14,24 +14,11 @@ namespace kestrion {
 namespace {
 
 using test::ChildProcess;
+using test::readFile;
+using test::settingNames;
 using test::TempDir;
 
 std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> settingNames(const std::string& xml) {
-    const std::string tag = "<SETTING NAME=\"";
-    std::vector<std::string> names;
-    for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at)) {
-        at += tag.size();
-        names.push_back(xml.substr(at, xml.find('"', at) - at));
-    }
-    return names;
-}
 
 // Reads up to the line that starts with `prefix` and gives it.
 std::string readUpTo(ChildProcess& program, const std::string& prefix) {

@@ -25,16 +25,7 @@ const std::string FEATURE_LINE =
 std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
 
 using test::readFile;
-
-std::vector<std::string> settingNames(const std::string& xml) {
-    const std::string tag = "<SETTING NAME=\"";
-    std::vector<std::string> names;
-    for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at)) {
-        at += tag.size();
-        names.push_back(xml.substr(at, xml.find('"', at) - at));
-    }
-    return names;
-}
+using test::settingNames;
 
 // "move " and a move in the protocol's coordinate text.
 bool isCoordinateMove(const std::string& line) {
