@@ -174,6 +174,14 @@ void DesktopGame::makeNextMove() {
     computeNextMove();
 }
 
+// A copy of the player of `color`: the human whose side an engine plays for one move counts,
+// not the engine lent to it.
+std::unique_ptr<Player> DesktopGame::playerOf(int color) const {
+    if (lentPlayer_ && lentColor_ == color) return lentPlayer_->clone();
+    const GameController& game = session_.getGameController();
+    return (color == COLOR_WHITE ? game.getPlayerWhite() : game.getPlayerBlack()).clone();
+}
+
 void DesktopGame::returnLentSide() {
     GameController* game = getGameController();
     if (!lentPlayer_ || game == nullptr) return;
@@ -253,15 +261,14 @@ bool DesktopGame::startFromText(const std::string& text) {
         TextTools::splitWords(trimmed).size() >= 4) {
         std::unique_ptr<GameController> fromFen;
         try {
-            fromFen = std::make_unique<GameController>(game->getPlayerWhite().clone(),
-                                                       game->getPlayerBlack().clone(), trimmed);
+            fromFen = std::make_unique<GameController>(playerOf(COLOR_WHITE), playerOf(COLOR_BLACK),
+                                                       trimmed);
         } catch (const std::exception& e) {
             log().log(LogLevel::INFO, "Pasted FEN refused", std::current_exception());
             desktop_.showWarning(desktop_.translate("Fen.Refused") + "\n" + trimmed + "\n" +
                                  e.what());
             return false;
         }
-        if (lentPlayer_) returnLentSide();
         replaceGame(std::move(fromFen));
         return true;
     }

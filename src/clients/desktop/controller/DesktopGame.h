@@ -85,6 +85,7 @@ private:
     void handleAnswer(const GameControllerResult& result, long computation);
     void handleFailure(const std::string& message, long computation);
     void returnLentSide();
+    std::unique_ptr<Player> playerOf(int color) const;
     void announceGameEnd();
     // Runs `work` on the window thread unless this object is gone by then.
     void post(std::function<void()> work);
