@@ -3,7 +3,7 @@
 # a virtual X display, and prints each game's result and how it ended.
 #
 #   tools/xboard-match/run.sh [-g GAMES] [-c CONTROL] [-o DIR] [-k KESTRION] [-f FAIRYMAX]
-#                             [-e ENGINE]
+#                             [-e ENGINE] [-O OPPONENT]
 #
 #   -g GAMES     games to play, colours alternating, kestrion white first (default 2)
 #   -c CONTROL   the time control (default 40/1):
@@ -17,6 +17,8 @@
 #   -f FAIRYMAX  the opponent (default /usr/games/fairymax)
 #   -e ENGINE    kestrion's engine: "kestrion" (the program's own, default) or "pro"
 #                (Kestrion Pro, chosen through the protocol's Engine option)
+#   -O OPPONENT  "fairymax" (default: the program -f names) or "kestrion" (this kestrion
+#                program with its own engine, in a home directory of its own)
 #
 # Needs the Debian packages xboard, fairymax, xvfb and xauth (./dev setup match installs them).
 # Exits non-zero when a game ended in a way kestrion must never cause: an illegal move, a
@@ -30,8 +32,9 @@ out=""
 kestrion="$ROOT/build/release/kestrion"
 fairymax=/usr/games/fairymax
 engine=kestrion
+opponent=fairymax
 
-while getopts "g:c:o:k:f:e:h" opt; do
+while getopts "g:c:o:k:f:e:O:h" opt; do
   case "$opt" in
     g) games=$OPTARG ;;
     c) control=$OPTARG ;;
@@ -39,7 +42,8 @@ while getopts "g:c:o:k:f:e:h" opt; do
     k) kestrion=$OPTARG ;;
     f) fairymax=$OPTARG ;;
     e) engine=$OPTARG ;;
-    *) sed -n '2,27p' "$0"; exit 2 ;;
+    O) opponent=$OPTARG ;;
+    *) sed -n '2,29p' "$0"; exit 2 ;;
   esac
 done
 
@@ -56,22 +60,34 @@ case "$engine" in
   *) echo "unknown engine: $engine" >&2; exit 2 ;;
 esac
 
+case "$opponent" in
+  fairymax|kestrion) ;;
+  *) echo "unknown opponent: $opponent" >&2; exit 2 ;;
+esac
+
 if [ ! -x "$kestrion" ]; then
   "$ROOT/dev" build
 fi
 kestrion=$(cd "$(dirname "$kestrion")" && pwd)/$(basename "$kestrion")
 [ -n "$out" ] || out=$(mktemp -d /tmp/kestrion-match-XXXXXX)
-mkdir -p "$out/home"
+mkdir -p "$out/home" "$out/opponent-home"
 out=$(cd "$out" && pwd)
+# A kestrion opponent keeps its settings apart, so that the Engine option the first
+# program saves cannot reach it.
+if [ "$opponent" = kestrion ]; then
+  second="env HOME=$out/opponent-home $kestrion xboard"
+else
+  second=$fairymax
+fi
 rm -f "$out/games.pgn" "$out/xboard.debug"
 
 # Both programs keep their settings and logs below HOME: a home of the match's own keeps
 # the user's files out of it.
-echo "Playing $games game(s) at $control in $out, kestrion's engine: $engine"
+echo "Playing $games game(s) at $control in $out, kestrion's engine: $engine, opponent: $opponent"
 HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
   /usr/games/xboard \
     -fcp "$kestrion xboard" -fd "$ROOT" \
-    -scp "$fairymax" -sd "$out" \
+    -scp "$second" -sd "$out" \
     "${time_args[@]}" "${engine_args[@]}" \
     -matchGames "$games" \
     -saveGameFile "$out/games.pgn" \
@@ -101,10 +117,11 @@ awk '
   }
 ' "$out/games.pgn" | tee "$out/results.txt"
 
-# Points of each side: kestrion is whichever player's name starts with Kestrion.
+# Points of each side: kestrion is the first program, which xboard gives white in the odd
+# games (both programs may report the same name).
 awk '
   /^game / {
-    white = ($0 ~ /: Kestrion/); result = $0
+    n++; white = (n % 2 == 1); result = $0
     if (result ~ /  1-0  /) { if (white) k += 1; else f += 1 }
     else if (result ~ /  0-1  /) { if (white) f += 1; else k += 1 }
     else if (result ~ /  1\/2-1\/2  /) { k += 0.5; f += 0.5 }

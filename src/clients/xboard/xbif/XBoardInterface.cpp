@@ -11,9 +11,8 @@
 #include "clients/xboard/xbif/XBoardMove.h"
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
 #include "clients/xboard/xbif/XBoardPositionEditor.h"
+#include "engines/BuiltInEngines.h"
 #include "engines/EngineSettings.h"
-#include "engines/kestrion/KestrionEngine.h"
-#include "engines/pro/ProEngine.h"
 #include "game/GameControllerException.h"
 #include "game/board/Board.h"
 #include "game/game/GameException.h"
@@ -72,23 +71,13 @@ double reserveForFixedTime(int seconds) {
     return std::min(std::max(usual, usual + seconds / 10.0), 1.0);
 }
 
-// The built-in engines the board program may choose between, by display name and class name.
-struct EngineChoice {
-    const char* name;
-    const char* className;
-};
-constexpr EngineChoice ENGINE_CHOICES[] = {
-    {KestrionEngine::ENGINE_NAME, KestrionEngine::ENGINE_CLASS_NAME},
-    {ProEngine::ENGINE_NAME, ProEngine::ENGINE_CLASS_NAME},
-};
-
 // The combo box of the Engine option, the engine of the settings marked as the default.
 std::string engineOptionFeature(const std::string& engineClassName) {
     std::string combo;
-    for (const EngineChoice& choice : ENGINE_CHOICES) {
+    for (const BuiltInEngine& engine : builtInEngines()) {
         if (!combo.empty()) combo += " /// ";
-        if (engineClassName == choice.className) combo += "*";
-        combo += choice.name;
+        if (engineClassName == engine.className) combo += "*";
+        combo += engine.name;
     }
     return "option=\"Engine -combo " + combo + "\"";
 }
@@ -368,13 +357,12 @@ void XBoardInterface::setOption(const std::string& line) {
         return;
     }
     const std::string name = line.substr(prefix.size());
-    const auto choice = std::find_if(std::begin(ENGINE_CHOICES), std::end(ENGINE_CHOICES),
-                                     [&name](const EngineChoice& c) { return name == c.name; });
-    if (choice == std::end(ENGINE_CHOICES)) {
+    const BuiltInEngine* choice = findBuiltInEngineByName(name);
+    if (choice == nullptr) {
         log().info("Ignoring unknown engine: " + line);
         return;
     }
-    engineName_ = choice->className;
+    engineName_ = std::string(choice->className);
     log().fine("Engine chosen: " + name);
     const EngineSettings startSettings = *startPlayerWhite_->getEngineSettings();
     startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, startSettings);
