@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "UCITestSupport.h"
+#include "clients/uci/protocol/UCIInputException.h"
+#include "clients/uci/protocol/UCIOptions.h"
+#include "engines/EngineSettings.h"
+#include "engines/kestrion/KestrionEngine.h"
+#include "engines/pro/ProEngine.h"
 
 namespace kestrion {
 namespace {
@@ -162,6 +167,10 @@ TEST(UCIProtocolTest, Sessions) {
          {{"isready", {"readyok"}},
           {"uci",
            {"id name Kestrion 0.5", "id author <any>",
+            "option name Engine type combo default Kestrion Engine 0.5 var Kestrion Engine 0.5 "
+            "var Kestrion Pro 0.5",
+            "option name Hash type spin default 64 min 1 max 4096",
+            "option name Threads type spin default 2 min 1 max 8",
             "option name OwnBook type check default true",
             "option name Move Overhead type spin default 50 min 0 max 5000",
             "option name Search Mode type combo default Moves in time var Depth var Time per "
@@ -210,6 +219,15 @@ TEST(UCIProtocolTest, Sessions) {
           {"ponderhit", {"bestmove <legal>"}}}},
         {"quit during a search ends the session without a move",
          {{NO_BOOK, {}}, {"go infinite", {infoAtDepth(1)}}, {"quit", {}}}},
+        {"Kestrion Pro, chosen by name in any letter case, with a table and threads of its own",
+         {{NO_BOOK, {}},
+          {"setoption name engine value kestrion pro 0.5", {}},
+          {"setoption name Hash value 8", {}},
+          {"setoption name Threads value 1", {}},
+          {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {}},
+          {"go depth 3", {"*" + INFO, "bestmove a1a8"}},
+          {"position startpos moves e2e4", {}},
+          {"go wtime 2000 btime 2000 winc 50 binc 50", {ANY_INFO, "bestmove <legal>"}}}},
         {"options decide a go without limits",
          {{NO_BOOK, {}},
           {"setoption name search mode value depth", {}},
@@ -253,7 +271,12 @@ TEST(UCIProtocolTest, Sessions) {
           {"position fen 4k3/8/8/8/8/8/8/4K2Q w - - 0 1 moves h1h8 e8f8",
            {"info string refused: illegal move \"e8f8\" in the position"}},
           {"go perft 0", {"info string refused: go perft needs a depth of 1 or more"}},
-          {"setoption name Hash value 16", {"info string refused: no option named \"Hash\""}},
+          {"setoption name Ponder value true", {"info string refused: no option named \"Ponder\""}},
+          {"setoption name Engine value Stockfish",
+           {"info string refused: option Engine does not take \"Stockfish\""}},
+          {"setoption name Hash value 0", {"info string refused: option Hash does not take \"0\""}},
+          {"setoption name Threads value 9",
+           {"info string refused: option Threads does not take \"9\""}},
           {"setoption name OwnBook value maybe",
            {"info string refused: option OwnBook does not take \"maybe\""}},
           {"setoption name Search Depth value 0",
@@ -307,6 +330,27 @@ TEST(UCIProtocolTest, Sessions) {
         SCOPED_TRACE(c.name);
         play(c.steps);
     }
+}
+
+// The Engine option picks the class the players are made of; the other options leave it.
+TEST(UCIOptionsTest, EngineChoiceNamesTheEngineClass) {
+    UCIOptions options(EngineSettings(), std::string(KestrionEngine::ENGINE_CLASS_NAME));
+    options.set("setoption name Engine value Kestrion Pro 0.5");
+    EXPECT_EQ(options.getEngineClassName(), ProEngine::ENGINE_CLASS_NAME);
+    options.set("setoption name Hash value 128");
+    EXPECT_EQ(options.getEngineSettings().getInt(EngineSettings::HASH_SIZE_MB), 128);
+    EXPECT_THROW(options.set("setoption name Engine value Kestrion"), UCIInputException);
+    EXPECT_EQ(options.getEngineClassName(), ProEngine::ENGINE_CLASS_NAME);
+    options.set("setoption name Engine value Kestrion Engine 0.5");
+    EXPECT_EQ(options.getEngineClassName(), KestrionEngine::ENGINE_CLASS_NAME);
+
+    // An engine the settings name that is not built in keeps its class; the list shows the
+    // program's own engine as the default.
+    const UCIOptions other(EngineSettings(), "elsewhere.Engine");
+    EXPECT_EQ(other.getEngineClassName(), "elsewhere.Engine");
+    EXPECT_EQ(other.getOptionLines().front(),
+              "option name Engine type combo default Kestrion Engine 0.5 var Kestrion Engine 0.5 "
+              "var Kestrion Pro 0.5");
 }
 
 }  // namespace

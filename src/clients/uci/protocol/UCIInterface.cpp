@@ -65,9 +65,9 @@ UCIInterface::~UCIInterface() { session_.stopComputation(); }
 void UCIInterface::setUp() {
     std::shared_ptr<UCISettings> settings = UCIController::getInstance().getSettings();
     if (!settings) settings = std::make_shared<UCISettings>();
-    engineName_ = settings->getString(UCISettings::ENGINE);
     options_ = std::make_unique<UCIOptions>(
-        EngineSettings(settings->getString(UCISettings::ENGINE_SETTINGS)));
+        EngineSettings(settings->getString(UCISettings::ENGINE_SETTINGS)),
+        settings->getString(UCISettings::ENGINE));
 }
 
 void UCIInterface::run() {
@@ -145,14 +145,16 @@ void UCIInterface::position(const std::string& line) {
     finishSearch();
     UCIPosition position = UCIPosition::parse(line);
     const EngineSettings& settings = options_->getEngineSettings();
-    position.createGame(PlayerTools::createPlayerEngine(engineName_, settings),
-                        PlayerTools::createPlayerEngine(engineName_, settings));
+    position.createGame(createEngine(settings), createEngine(settings));
     position_ = std::move(position);
 }
 
+std::unique_ptr<PlayerEngine> UCIInterface::createEngine(const EngineSettings& settings) const {
+    return PlayerTools::createPlayerEngine(options_->getEngineClassName(), settings);
+}
+
 std::unique_ptr<GameController> UCIInterface::createGame(const EngineSettings& settings) const {
-    return position_.createGame(PlayerTools::createPlayerEngine(engineName_, settings),
-                                PlayerTools::createPlayerEngine(engineName_, settings));
+    return position_.createGame(createEngine(settings), createEngine(settings));
 }
 
 void UCIInterface::go(const std::string& line) {
@@ -178,8 +180,8 @@ void UCIInterface::startSearch(const UCIGo& go) {
                               options_->getMoveOverheadMillis());
     log().fine("Searching: " + plan.description);
     if (debug_.load()) send("info string searching " + plan.description);
-    game->setPlayerWhite(PlayerTools::createPlayerEngine(engineName_, plan.settings));
-    game->setPlayerBlack(PlayerTools::createPlayerEngine(engineName_, plan.settings));
+    game->setPlayerWhite(createEngine(plan.settings));
+    game->setPlayerBlack(createEngine(plan.settings));
     const bool searchable = game->getCurrentGameState().gameOpen();
     {
         std::lock_guard<std::mutex> guard(searchLock_);

@@ -16,6 +16,7 @@
 namespace kestrion {
 
 class EngineSettings;
+class PlayerEngine;
 
 // Speaks the UCI chess-engine protocol with a board program: answers the handshake with the
 // engine's name and options, keeps the position the board program sets, searches on go
@@ -71,6 +72,8 @@ private:
     void debug(const std::string& line);
     void refuse(const std::string& what);
 
+    // Players of the engine the options chose, and a game of the position between two of them.
+    std::unique_ptr<PlayerEngine> createEngine(const EngineSettings& settings) const;
     std::unique_ptr<GameController> createGame(const EngineSettings& settings) const;
     void perft(int depth);
     void startSearch(const UCIGo& go);
@@ -97,7 +100,6 @@ private:
     std::string fallbackMove_;
 
     std::atomic<bool> debug_{false};
-    std::string engineName_;
     std::unique_ptr<UCIOptions> options_;
     UCIPosition position_;
     // Declared last, so that it is destroyed (stopping its engine) before the rest.

@@ -4,6 +4,8 @@
 
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIInputException.h"
+#include "engines/BuiltInEngines.h"
+#include "engines/pro/ProEngine.h"
 #include "lib/TextTools.h"
 
 namespace kestrion {
@@ -22,8 +24,8 @@ std::string joinWords(const std::vector<std::string>& words, std::size_t from, s
 
 }  // namespace
 
-// kind: "check", "spin" or "combo"; field: the engine setting it sets, empty for the move
-// overhead, which is the front end's own.
+// kind: "check", "spin" or "combo"; field: the engine setting it sets, empty for the engine
+// choice and the move overhead, which are the front end's own.
 struct UCIOptions::Option {
     const char* name;
     const char* kind;
@@ -34,6 +36,9 @@ struct UCIOptions::Option {
 
 const std::vector<UCIOptions::Option>& UCIOptions::getOptions() {
     static const std::vector<Option> options = {
+        {"Engine", "combo", ""},
+        {"Hash", "spin", EngineSettings::HASH_SIZE_MB, 1, 4096},
+        {"Threads", "spin", EngineSettings::SEARCH_THREADS, 1, ProEngine::MAX_THREADS},
         {"OwnBook", "check", EngineSettings::OPENING_BOOK},
         {"Move Overhead", "spin", "", 0, 5000},
         {"Search Mode", "combo", EngineSettings::GAME_MODE},
@@ -45,10 +50,34 @@ const std::vector<UCIOptions::Option>& UCIOptions::getOptions() {
     return options;
 }
 
-UCIOptions::UCIOptions(const EngineSettings& settings) : settings_(settings) {}
+UCIOptions::UCIOptions(const EngineSettings& settings, std::string engineClassName)
+    : settings_(settings), engineClassName_(std::move(engineClassName)) {}
 
 std::string UCIOptions::getModeName(int mode) {
     return MODE_NAMES[std::clamp(mode, 0, static_cast<int>(std::size(MODE_NAMES)) - 1)];
+}
+
+// The two combo boxes: the search mode (an engine setting) and the engine.
+std::vector<std::string> UCIOptions::getChoices(const Option& option) {
+    if (!option.field.empty()) return {std::begin(MODE_NAMES), std::end(MODE_NAMES)};
+    std::vector<std::string> names;
+    for (const BuiltInEngine& engine : builtInEngines()) names.emplace_back(engine.name);
+    return names;
+}
+
+std::string UCIOptions::getChoice(const Option& option) const {
+    if (!option.field.empty()) return getModeName(settings_.getGameMode());
+    // A settings file may name an engine that is not built in: the list still needs a default.
+    const BuiltInEngine* engine = findBuiltInEngineByClass(engineClassName_);
+    return std::string(engine ? engine->name : builtInEngines().front().name);
+}
+
+void UCIOptions::choose(const Option& option, std::size_t index) {
+    if (!option.field.empty()) {
+        settings_.setInt(option.field, static_cast<int>(index));
+    } else {
+        engineClassName_ = std::string(builtInEngines()[index].className);
+    }
 }
 
 std::vector<std::string> UCIOptions::getOptionLines() const {
@@ -59,8 +88,8 @@ std::vector<std::string> UCIOptions::getOptionLines() const {
         if (kind == "check") {
             line += settings_.getBoolean(option.field) ? " default true" : " default false";
         } else if (kind == "combo") {
-            line += " default " + getModeName(settings_.getGameMode());
-            for (const char* name : MODE_NAMES) line += std::string(" var ") + name;
+            line += " default " + getChoice(option);
+            for (const std::string& name : getChoices(option)) line += " var " + name;
         } else {
             const int value = option.field.empty() ? moveOverheadMillis_
                                                    : std::clamp(settings_.getInt(option.field),
@@ -97,11 +126,12 @@ void UCIOptions::set(const std::string& line) {
         if (value != "true" && value != "false") throw UCIInputException(refused);
         settings_.setBoolean(option->field, value == "true");
     } else if (kind == "combo") {
-        const auto mode =
-            std::find_if(std::begin(MODE_NAMES), std::end(MODE_NAMES),
-                         [&](const char* m) { return TextTools::equalsIgnoreCase(m, value); });
-        if (mode == std::end(MODE_NAMES)) throw UCIInputException(refused);
-        settings_.setInt(option->field, static_cast<int>(mode - std::begin(MODE_NAMES)));
+        const std::vector<std::string> choices = getChoices(*option);
+        const auto choice = std::find_if(choices.begin(), choices.end(), [&](const std::string& c) {
+            return TextTools::equalsIgnoreCase(c, value);
+        });
+        if (choice == choices.end()) throw UCIInputException(refused);
+        choose(*option, static_cast<std::size_t>(choice - choices.begin()));
     } else {
         int number = 0;
         if (!TextTools::parseInt(value, number) || number < option->min || number > option->max) {
