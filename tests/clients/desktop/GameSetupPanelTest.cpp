@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -167,6 +168,41 @@ TEST_F(GameSetupPanelTest, RenamedHumanShowsInTheBoardFramesTitle) {
         click(panel, "startButton");
     });
     EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(), "Ann   -   Bob");
+}
+
+// Each engine player is one of the built-in engines, the program's own preselected; the engine
+// chosen plays the game with the settings the side had, and the set-up dialog of the running
+// game shows it.
+TEST_F(GameSetupPanelTest, TheEngineChosenForASidePlaysIt) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        auto* black = widget<QComboBox>(panel, "blackEngineChoice");
+        auto* white = widget<QComboBox>(panel, "whiteEngineChoice");
+        EXPECT_EQ(black->currentText(), "Kestrion Engine 0.5");
+        EXPECT_EQ(black->count(), 2);
+        EXPECT_TRUE(black->isEnabled());
+        EXPECT_FALSE(white->isEnabled());
+        QTest::keyClick(black, Qt::Key_Down);
+        EXPECT_EQ(black->currentText(), "Kestrion Pro 0.5");
+        EXPECT_EQ(widget<QLineEdit>(panel, "blackName")->text(), "Kestrion Pro 0.5");
+        click(panel, "startButton");
+    });
+    EXPECT_EQ(game().getPlayerBlack().getPlayerName(), "Kestrion Pro 0.5");
+    EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(),
+              "Human player   -   Kestrion Pro 0.5");
+    clickSquare("e2");
+    clickSquare("e4");
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
+
+    // The running game's dialog: white becomes the program's own engine, black stays Pro.
+    withSetupDialog("Settings", [](GameSetupPanel* panel) {
+        EXPECT_EQ(widget<QComboBox>(panel, "blackEngineChoice")->currentText(), "Kestrion Pro 0.5");
+        click(panel, "whiteEngine");
+        EXPECT_TRUE(widget<QComboBox>(panel, "whiteEngineChoice")->isEnabled());
+        EXPECT_EQ(widget<QComboBox>(panel, "whiteEngineChoice")->currentText(),
+                  "Kestrion Engine 0.5");
+        click(panel, "cancelButton");
+    });
 }
 
 // Whatever is changed in the dialog, cancel leaves the running game as it was.

@@ -73,6 +73,8 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"Setup.PlayerBlack", "Black"},
         {"Setup.Fen", "Fen"},
         {"Setup.EngineSettings", "Engine settings"},
+        {"Setup.EngineBlack", "Black's engine"},
+        {"Setup.EngineWhite", "White's engine"},
         {"Setup.ContinueGame", "Continue game"},
         {"Setup.NewGame", "Start new game"},
         {"EngineSettings.Title", "Engine settings"},

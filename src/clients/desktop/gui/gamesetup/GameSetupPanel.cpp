@@ -1,6 +1,7 @@
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 
 #include <QMessageBox>
+#include <algorithm>
 
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/gui/Desktop.h"
@@ -9,6 +10,7 @@
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
 #include "clients/desktop/gui/settings/EngineSettingsPanel.h"
+#include "engines/BuiltInEngines.h"
 #include "game/GameController.h"
 #include "game/GameControllerException.h"
 #include "game/player/PlayerEngine.h"
@@ -49,6 +51,9 @@ GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame,
     preview_ = new BoardPanel(desktop_, nullptr, this);
     preview_->setObjectName("preview");
     preview_->setGeometry(108, 54, 177, 178);
+    // The engines' lists fill the room right of the preview, each near its side's row.
+    buildEngineChoice(black_, "Black's engine", "Setup.EngineBlack", 58);
+    buildEngineChoice(white_, "White's engine", "Setup.EngineWhite", 186);
     buildFenRow(newGame);
     buildSide(white_, "Player White", "Setup.PlayerWhite", 282);
     buildStartRow(newGame);
@@ -84,6 +89,22 @@ void GameSetupPanel::buildSide(Side& side, const char* labelText, const char* la
     connect(side.engine, &QPushButton::clicked, this, [this, &side] { engineSelected(side); });
     connect(side.engineSettings, &QPushButton::clicked, this,
             [this, &side] { engineSettingsInvoked(side); });
+}
+
+// The list of built-in engines a side's engine player is one of.
+void GameSetupPanel::buildEngineChoice(Side& side, const char* labelText, const char* labelKey,
+                                       int y) {
+    (new VelLabel(labelText, labelKey, this))->setGeometry(300, y, 275, 15);
+    side.engineChoice = new QComboBox(this);
+    side.engineChoice->setObjectName(side.white ? "whiteEngineChoice" : "blackEngineChoice");
+    side.engineChoice->setGeometry(300, y + 18, 275, 22);
+    for (const BuiltInEngine& engine : builtInEngines()) {
+        side.engineChoice->addItem(
+            QString::fromUtf8(engine.name.data(), static_cast<qsizetype>(engine.name.size())));
+    }
+    // Only the user's choice changes the player, not the list following the player.
+    connect(side.engineChoice, &QComboBox::activated, this,
+            [this, &side](int index) { engineChosen(side, index); });
 }
 
 void GameSetupPanel::buildFenRow(bool newGame) {
@@ -122,6 +143,10 @@ void GameSetupPanel::refreshSide(Side& side) {
     side.name->setText(QString::fromStdString(player.getPlayerName()));
     side.engineSettings->setEnabled(engine);
     (engine ? side.engine : side.human)->setChecked(true);
+    side.engineChoice->setEnabled(engine);
+    // A human's side shows the engine it would get; the program's own is first in the list.
+    const int shown = engine ? side.engineChoice->findText(side.name->text()) : 0;
+    side.engineChoice->setCurrentIndex(std::max(shown, 0));
 }
 
 const Player& GameSetupPanel::playerOf(const Side& side) const {
@@ -178,6 +203,24 @@ void GameSetupPanel::engineSettingsInvoked(Side& side) {
     } catch (const VelResourcesException&) {
         logSevere("Resources exception");
     }
+}
+
+// The side's engine player is replaced by one of the chosen engine with the same settings.
+void GameSetupPanel::engineChosen(Side& side, int index) {
+    log().fine("engineChosen()");
+    const PlayerEngine* current = asEngine(playerOf(side));
+    const auto engines = builtInEngines();
+    if (current == nullptr || index < 0 || static_cast<std::size_t>(index) >= engines.size()) {
+        return;
+    }
+    try {
+        setPlayerOf(side, PlayerTools::createPlayerEngine(
+                              std::string(engines[static_cast<std::size_t>(index)].className),
+                              *current->getEngineSettings()));
+    } catch (const PlayerException&) {
+        logSevere("Player exception");
+    }
+    refresh();
 }
 
 bool GameSetupPanel::applyFen() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -16,10 +17,10 @@ class DesktopController;
 class GameController;
 class Player;
 
-// Sets up a game: for each side a human or an engine player, the humans' names, each
-// engine's settings, and (for a new game) the starting position as a FEN text, with a
-// preview of the position. It works on a copy of the game controller it was opened on and
-// hands the copy to its start action only when the game is started, so cancelling leaves the
+// Sets up a game: for each side a human or an engine player, the humans' names, which of the
+// built-in engines plays, each engine's settings, and (for a new game) the starting position as a
+// FEN text, with a preview of the position. It works on a copy of the game controller it was opened
+// on and hands the copy to its start action only when the game is started, so cancelling leaves the
 // running game untouched. A FEN that is refused is said so, with the reason, in a message.
 class GameSetupPanel : public VelPanel {
 public:
@@ -52,9 +53,11 @@ private:
         QPushButton* engine;
         QLineEdit* name;
         QPushButton* engineSettings;
+        QComboBox* engineChoice;
     };
 
     void buildSide(Side& side, const char* labelText, const char* labelKey, int y);
+    void buildEngineChoice(Side& side, const char* labelText, const char* labelKey, int y);
     void buildFenRow(bool newGame);
     void buildStartRow(bool newGame);
     void refresh();
@@ -65,6 +68,7 @@ private:
     void humanSelected(Side& side);
     void engineSelected(Side& side);
     void engineSettingsInvoked(Side& side);
+    void engineChosen(Side& side, int index);
     // Applies the FEN field's text; false (with a message saying why) when it is refused.
     bool applyFen();
     void fenInvoked();
@@ -75,8 +79,8 @@ private:
     std::function<void(std::unique_ptr<GameController>)> startAction_;
     bool newGame_;
     std::unique_ptr<GameController> gameController_;
-    Side black_{false, nullptr, nullptr, nullptr, nullptr, nullptr};
-    Side white_{true, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Side black_{false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Side white_{true, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     BoardPanel* preview_ = nullptr;
     QPushButton* fenButton_ = nullptr;
     QLineEdit* fenField_ = nullptr;
