@@ -16,7 +16,8 @@
 //   kestrion-dev pro-features                  Kestrion Pro's evaluation terms of the FENs or
 //                                              move lines on stdin (tools/pro-tune)
 //
-// NAME is "kestrion" (the default) or "pro" (Kestrion Pro), or an engine's class name.
+// NAME is "kestrion" (the default) or "pro" (Kestrion Pro), or an engine's display name
+// ("Kestrion Pro 0.5") or class name.
 //
 // Output goes to stdout; bad input gives one line on stderr and exit status 2.
 #include <exception>

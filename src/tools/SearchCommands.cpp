@@ -97,10 +97,13 @@ std::vector<std::pair<std::string, std::string>> benchPositions() {
 }  // namespace
 
 EngineChoice readEngineChoice(const std::string& name) {
-    if (name == "kestrion" || name == KestrionEngine::ENGINE_CLASS_NAME) {
+    if (name == "kestrion" || name == KestrionEngine::ENGINE_NAME ||
+        name == KestrionEngine::ENGINE_CLASS_NAME) {
         return EngineChoice::KESTRION;
     }
-    if (name == "pro" || name == ProEngine::ENGINE_CLASS_NAME) return EngineChoice::PRO;
+    if (name == "pro" || name == ProEngine::ENGINE_NAME || name == ProEngine::ENGINE_CLASS_NAME) {
+        return EngineChoice::PRO;
+    }
     throw UsageError("unknown engine (kestrion or pro): " + name);
 }
 

@@ -53,7 +53,7 @@ TEST(KestrionDevTest, BenchSignaturesMatchTheRecordedOnes) {
         const char* prefix;
         int depth;
     };
-    for (const Case& c : {Case{"kestrion", "", 3}, Case{"pro", "pro ", 5}}) {
+    for (const Case& c : {Case{"kestrion", "", 3}, Case{"Kestrion Pro 0.5", "pro ", 5}}) {
         SCOPED_TRACE(c.engine);
         const std::string recorded = recordedSignature(c.prefix, c.depth);
         ASSERT_FALSE(recorded.empty()) << "no signature recorded for depth " << c.depth;
@@ -120,6 +120,7 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"search", kStart, "--depth", "0"},
         {"bench", "--workers", "3"},
         {"bench", "--depth"},
+        {"bench", "--engine", "stockfish"},
         {"legal", "4k3/8/8/8/8/8/8/P3K3 w - - 0 1"},
         {"pgn"},
         {"pgn", "/nonexistent/games.pgn"},
