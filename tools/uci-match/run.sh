@@ -4,6 +4,7 @@
 # board program's window on a virtual X display. Prints each game's result and how it ended.
 #
 #   tools/uci-match/run.sh [-g GAMES] [-c CONTROL] [-o DIR] [-k KESTRION] [-f FAIRYMAX]
+#                          [-e ENGINE]
 #
 #   -g GAMES     games to play, colours alternating, kestrion white first (default 2)
 #   -c CONTROL   the time control (default 40/1):
@@ -16,6 +17,8 @@
 #                kept (default: a new directory below /tmp)
 #   -k KESTRION  the kestrion program (default build/release/kestrion; built when missing)
 #   -f FAIRYMAX  the opponent (default /usr/games/fairymax)
+#   -e ENGINE    kestrion's engine: "kestrion" (the program's own, default) or "pro"
+#                (Kestrion Pro, chosen through the UCI option Engine)
 #
 # Needs the Debian packages xboard, polyglot, fairymax, xvfb and xauth (./dev setup match installs
 # them). Exits non-zero when a game ended in a way kestrion must never cause: an illegal
@@ -29,15 +32,17 @@ control=40/1
 out=""
 kestrion="$ROOT/build/release/kestrion"
 fairymax=/usr/games/fairymax
+engine=kestrion
 
-while getopts "g:c:o:k:f:h" opt; do
+while getopts "g:c:o:k:f:e:h" opt; do
   case "$opt" in
     g) games=$OPTARG ;;
     c) control=$OPTARG ;;
     o) out=$OPTARG ;;
     k) kestrion=$OPTARG ;;
     f) fairymax=$OPTARG ;;
-    *) sed -n '2,25p' "$0"; exit 2 ;;
+    e) engine=$OPTARG ;;
+    *) sed -n '2,28p' "$0"; exit 2 ;;
   esac
 done
 
@@ -47,6 +52,13 @@ case "$control" in
   sudden=*) time_args=(-tc "${control#sudden=}" -inc 0) ;;
   inc=*+*) game=${control#inc=}; time_args=(-tc "${game%%+*}" -inc "${game##*+}") ;;
   *) echo "unknown time control: $control" >&2; exit 2 ;;
+esac
+
+# polyglot passes the options of its [Engine] section to the engine as setoption lines.
+case "$engine" in
+  kestrion) engine_options="" ;;
+  pro) engine_options="Engine = Kestrion Pro 0.5" ;;
+  *) echo "unknown engine: $engine" >&2; exit 2 ;;
 esac
 
 if [ ! -x "$kestrion" ]; then
@@ -71,11 +83,12 @@ Book = false
 Resign = false
 
 [Engine]
+$engine_options
 INI
 
 # Both programs keep their settings and logs below HOME: a home of the match's own keeps
 # the user's files out of it.
-echo "Playing $games game(s) at $control in $out"
+echo "Playing $games game(s) at $control in $out, kestrion's engine: $engine"
 HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
   /usr/games/xboard \
     -fcp "/usr/games/polyglot $out/kestrion.ini" -fd "$out" \
