@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/pro/ProEngine.h"
-#include "game/player/PlayerEngine.h"
 
 namespace kestrion {
 
 namespace {
 
+template <typename EngineType>
+std::shared_ptr<Engine> create() {
+    return std::make_shared<EngineType>();
+}
+
 constexpr BuiltInEngine BUILT_IN_ENGINES[] = {
-    {KestrionEngine::ENGINE_NAME, KestrionEngine::ENGINE_CLASS_NAME},
-    {ProEngine::ENGINE_NAME, ProEngine::ENGINE_CLASS_NAME},
+    {KestrionEngine::ENGINE_NAME, "kestrion", KestrionEngine::ENGINE_CLASS_NAME,
+     &create<KestrionEngine>, 0, false},
+    {ProEngine::ENGINE_NAME, "pro", ProEngine::ENGINE_CLASS_NAME, &create<ProEngine>,
+     ProEngine::MAX_THREADS, true},
 };
 
 template <typename Key>
@@ -26,20 +31,14 @@ const BuiltInEngine* findBuiltIn(std::string_view wanted, Key key) {
 
 }  // namespace
 
-void registerBuiltInEngines() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        PlayerTools::registerEngineClass(KestrionEngine::ENGINE_CLASS_NAME,
-                                         [] { return std::make_shared<KestrionEngine>(); });
-        PlayerTools::registerEngineClass(ProEngine::ENGINE_CLASS_NAME,
-                                         [] { return std::make_shared<ProEngine>(); });
-    });
-}
-
 std::span<const BuiltInEngine> builtInEngines() { return BUILT_IN_ENGINES; }
 
 const BuiltInEngine* findBuiltInEngineByName(std::string_view name) {
     return findBuiltIn(name, [](const BuiltInEngine& e) { return e.name; });
+}
+
+const BuiltInEngine* findBuiltInEngineByShortName(std::string_view shortName) {
+    return findBuiltIn(shortName, [](const BuiltInEngine& e) { return e.shortName; });
 }
 
 const BuiltInEngine* findBuiltInEngineByClass(std::string_view className) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "engines/BuiltInEngines.h"
 #include "engines/Engine.h"
 #include "game/GameControllerException.h"
 
@@ -57,6 +58,7 @@ void registerEngineClass(const std::string& name, EngineClass engineClass) {
 }
 
 EngineClass findEngineClass(const std::string& name) {
+    if (const BuiltInEngine* builtIn = findBuiltInEngineByClass(name)) return builtIn->create;
     std::lock_guard<std::mutex> guard(registry().mutex);
     const auto found = registry().classes.find(name);
     return found == registry().classes.end() ? EngineClass() : found->second;

@@ -41,9 +41,10 @@ private:
 // Creates players from the values the front ends keep in their settings.
 namespace PlayerTools {
 
-// Makes an engine implementation known under a name (such as a qualified class name).
+// Makes an engine from outside the program known under a name (tests); the built-in engines
+// are known by their class names without this.
 void registerEngineClass(const std::string& name, EngineClass engineClass);
-// The registered implementation of that name, or an empty one.
+// The built-in or registered implementation of that name, or an empty one.
 EngineClass findEngineClass(const std::string& name);
 
 std::unique_ptr<PlayerEngine> createPlayerEngine(const std::string& engineClassName,

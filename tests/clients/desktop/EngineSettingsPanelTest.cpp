@@ -151,7 +151,6 @@ TEST_F(EngineSettingsPanelTest, AFieldWithoutAUsableNumberRefusesTheSave) {
 // The object edited is the one the engine player hands to each engine it creates, so the
 // next move is searched with the saved values: fixed depth 3 gives a depth-3 result.
 TEST_F(EngineSettingsPanelTest, SavedFixedDepthIsTheDepthOfTheNextEngineMove) {
-    registerBuiltInEngines();
     auto engine = PlayerTools::createPlayerEngine(KestrionEngine::ENGINE_CLASS_NAME, *settings);
     std::shared_ptr<EngineSettings> shared = engine->getEngineSettings();
     GameController game(std::make_unique<PlayerHuman>("Human player"), std::move(engine),

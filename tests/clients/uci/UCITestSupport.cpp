@@ -21,7 +21,6 @@ UCISession::UCISession() : output_(-1) {
     // Every protocol line is logged; on the console of a test run that would drown the
     // failures. The program tests read the log file instead.
     Logging::reset();
-    registerBuiltInEngines();
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     inWrite_ = in[1];

@@ -27,7 +27,6 @@ struct Outcome {
 // Runs the protocol loop over `input` with the engine of the settings, and names the engines
 // of the two players of the game it ends with.
 Outcome runSession(const std::string& settingsEngine, const std::string& input) {
-    registerBuiltInEngines();
     auto settings = std::make_shared<XBoardSettings>();
     settings->setString(XBoardSettings::ENGINE, settingsEngine);
     XBoardController::getInstance().setSettings(settings);
@@ -98,7 +97,6 @@ TEST(XBoardEngineOptionTest, OptionSwitchesBothPlayers) {
 
 // The time control set before the switch stays with the new engine.
 TEST(XBoardEngineOptionTest, SwitchKeepsTheTimeControl) {
-    registerBuiltInEngines();
     auto settings = std::make_shared<XBoardSettings>();
     settings->setString(XBoardSettings::ENGINE, KestrionEngine::ENGINE_CLASS_NAME);
     XBoardController::getInstance().setSettings(settings);

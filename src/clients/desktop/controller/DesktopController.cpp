@@ -105,7 +105,6 @@ bool DesktopController::start(const std::vector<std::string>& /*args*/) {
         static std::once_flag terminateInstalled;
         std::call_once(terminateInstalled, [] { std::set_terminate(terminateHandler); });
         if (dispatcher_ == nullptr) dispatcher_ = new GuiDispatcher(QCoreApplication::instance());
-        registerBuiltInEngines();
 
         desktop_ = new Desktop(*this);
         desktop_->setTextTranslation(false);

@@ -54,7 +54,6 @@ bool UCIController::start(const std::vector<std::string>& /*args*/) {
         log().info("Starting Kestrion UCI Interface 0.5.");
         static std::once_flag hookRegistered;
         std::call_once(hookRegistered, [] { std::atexit(shutdownHook); });
-        registerBuiltInEngines();
         UCIInterface uciInterface;
         uciInterface.run();
         return true;

@@ -55,7 +55,6 @@ bool XBoardController::start(const std::vector<std::string>& /*args*/) {
         log().info("Starting Kestrion XBoard Interface 0.5.");
         static std::once_flag hookRegistered;
         std::call_once(hookRegistered, [] { std::atexit(shutdownHook); });
-        registerBuiltInEngines();
         XBoardInterface xboardInterface;
         xboardInterface.run();
         return true;

@@ -317,8 +317,6 @@ TEST(KestrionSearchThreads, SearchDoesNotAllocatePerNode) {
 }
 
 TEST(KestrionSearchThreads, RegisteredUnderItsQualifiedName) {
-    registerBuiltInEngines();
-    registerBuiltInEngines();
     const EngineClass engineClass =
         PlayerTools::findEngineClass("tarnwell.kestrion.engines.kestrion.KestrionEngine");
     ASSERT_TRUE(engineClass);
