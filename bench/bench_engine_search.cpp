@@ -20,18 +20,17 @@ void engineSearch(benchmark::State& state) {
     auto settings = std::make_shared<EngineSettings>();
     settings->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
     settings->setInt(EngineSettings::FIXED_DEPTH, 6);
-    KestrionEngine::setWorkerCountForBenchmark(static_cast<int>(state.range(0)));
     std::int64_t nodes = 0;
     for (auto _ : state) {
         auto engine = std::make_shared<KestrionEngine>();
         engine->setOpeningBook(nullptr);
+        engine->setWorkerCount(static_cast<int>(state.range(0)));
         engine->setEngineSettings(settings);
         engine->setEngineSearchParameters(game.getCurrentBoard(), game.getCurrentColorToMove(), "");
         engine->startEngine();
         engine->join();
         nodes += engine->getEngineResult()->getNodes();
     }
-    KestrionEngine::setWorkerCountForBenchmark(2);
     state.counters["nodes_per_second"] =
         benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }

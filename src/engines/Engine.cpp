@@ -55,7 +55,27 @@ void Engine::releaseStopRequests() {
 
 void Engine::setEngineSettings(std::shared_ptr<const EngineSettings> settings) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    engineSettings_ = std::move(settings);
+    if (searching_) {
+        pendingSettings_ = std::move(settings);
+    } else {
+        engineSettings_ = std::move(settings);
+    }
+}
+
+std::shared_ptr<const EngineSettings> Engine::getEngineSettings() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return engineSettings_;
+}
+
+bool Engine::isSearching() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return searching_;
+}
+
+void Engine::newGame() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (searching_) throw EngineException("A new game cannot begin while the engine searches");
+    clearForNewGame();
 }
 
 void Engine::setEngineSearchParameters(const Board& board, int colorToMove, std::string playedPGN) {
@@ -82,18 +102,25 @@ void Engine::addEngineListener(EngineListener* listener) {
     }
 }
 
-void Engine::addEngineListener(std::unique_ptr<EngineListener> listener) {
+void Engine::startEngine(std::unique_ptr<EngineListener> searchListener) {
+    if (isSearching()) throw EngineException("The engine is still searching");
+    // The previous search has delivered; its thread is on its way out.
+    join();
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    listeners_.push_back(listener.get());
-    ownedListeners_.push_back(std::move(listener));
-}
-
-void Engine::startEngine() {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (started_) throw EngineException("An engine computes one move only");
-    started_ = true;
+    if (thread_.joinable()) throw EngineException("The engine cannot start from its own thread");
+    searching_ = true;
+    searchListener_ = std::move(searchListener);
+    engineResult_.reset();
+    timerSeconds_.reset();
+    if (pendingSettings_) engineSettings_ = std::move(pendingSettings_);
     if (!engineSettings_) engineSettings_ = std::make_shared<const EngineSettings>();
-    if (timer_) timer_->cancel();
+    {
+        // A stop request of the last search (its timer, a move now) does not reach this one.
+        std::lock_guard<std::mutex> stopGuard(stopLock_);
+        stopHeld_ = false;
+        stopPending_ = false;
+        running_.store(true);
+    }
 
     const int mode = engineSettings_->getGameMode();
     if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE ||
@@ -119,8 +146,8 @@ void Engine::join() {
     thread_.join();
 }
 
-// The running flag is not set here: it is true from construction, and a stop request made
-// between startEngine and the thread's first step must not be lost.
+// The running flag is not set here: startEngine set it, and a stop request made between
+// startEngine and the thread's first step must not be lost.
 void Engine::run() {
     Board board;
     int color;
@@ -147,9 +174,12 @@ void Engine::run() {
     }
     // A timer for a finished search has nothing left to stop.
     std::unique_ptr<EngineTimer> timer;
+    std::unique_ptr<EngineListener> searchListener;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         timer = std::move(timer_);
+        searchListener = std::move(searchListener_);
+        searching_ = false;
     }
     timer.reset();
 }
@@ -157,12 +187,15 @@ void Engine::run() {
 void Engine::notifyComputeNextMoveFinished(const EngineResult& result) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     for (EngineListener* listener : listeners_) listener->computeNextMoveFinished(result);
+    if (searchListener_) searchListener_->computeNextMoveFinished(result);
 }
 
 // A listener that fails in turn must not keep the others from hearing it.
 void Engine::notifyComputeNextMoveFailed(const std::string& message) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (EngineListener* listener : listeners_) {
+    std::vector<EngineListener*> all = listeners_;
+    if (searchListener_) all.push_back(searchListener_.get());
+    for (EngineListener* listener : all) {
         try {
             listener->computeNextMoveFailed(message);
         } catch (const std::exception& e) {
@@ -174,6 +207,7 @@ void Engine::notifyComputeNextMoveFailed(const std::string& message) {
 void Engine::notifyComputeNextMoveDepthFinished(const EngineResult& result) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     for (EngineListener* listener : listeners_) listener->computeNextMoveDepthFinished(result);
+    if (searchListener_) searchListener_->computeNextMoveDepthFinished(result);
 }
 
 }  // namespace kestrion

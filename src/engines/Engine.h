@@ -16,38 +16,47 @@ namespace kestrion {
 
 class EngineTimer;
 
-// What every chess engine looks like to the rest of the program. One engine object computes
-// one move, on a thread of its own: configure it, optionally register listeners, start it,
-// then wait for it or receive its result through the listeners. A stop request
-// (setRunning(false)) may come from any thread at any time.
+// What every chess engine looks like to the rest of the program. An engine object lives as long
+// as the player that owns it and computes one move at a time, each on a thread of its own:
+// configure it, optionally register listeners, start it, then wait for it or receive its result
+// through the listeners; start it again for the next move. It owns whatever it keeps between
+// moves (its tables, its threads' buffers), so two engines share nothing. A stop request
+// (setRunning(false)) may come from any thread at any time; settings and a new game take
+// effect between searches.
 class Engine : public std::enable_shared_from_this<Engine> {
 public:
     virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Starts the timer of the game mode, then the engine's thread; returns at once. An engine
-    // computes one move only: a second start is an EngineException.
-    void startEngine();
+    // Starts the timer of the game mode, then the engine's thread for one search; returns at
+    // once. `searchListener`, when given, hears this search only (after the registered
+    // listeners). A start while the previous search still runs is an EngineException.
+    void startEngine(std::unique_ptr<EngineListener> searchListener = nullptr);
     // Waits until the engine's thread has ended (its listeners have been called).
     void join();
+    // Whether a search has been started and its thread has not yet delivered.
+    bool isSearching() const;
 
     // setRunning(false) is the stop request; while stop requests are held (below) it waits
     // until they are released.
     void setRunning(bool running);
     bool isRunning() const { return running_.load(); }
+    // The settings of the next search; a search that runs keeps those it started with.
     void setEngineSettings(std::shared_ptr<const EngineSettings> settings);
-    std::shared_ptr<const EngineSettings> getEngineSettings() const { return engineSettings_; }
+    // The settings in force: those of the running search while one runs.
+    std::shared_ptr<const EngineSettings> getEngineSettings() const;
     void setEngineSearchParameters(const Board& board, int colorToMove, std::string playedPGN);
     std::optional<EngineResult> getEngineResult() const;
     // Seconds of the timer started for this move, or nothing in a mode without one.
     std::optional<double> getTimerSeconds() const;
+    // A new game begins: what the engine learnt of the last one (its table) is forgotten.
+    // Between searches only (an EngineException while one runs).
+    void newGame();
 
     // Listeners are called in registration order, each once, on the engine's thread with the
     // engine's lock held. A registered listener must outlive the engine's thread.
     void addEngineListener(EngineListener* listener);
-    // Like addEngineListener, for a listener that lives as long as the engine.
-    void addEngineListener(std::unique_ptr<EngineListener> listener);
     void notifyComputeNextMoveDepthFinished(const EngineResult& result);
 
     virtual std::string getEngineName() const = 0;
@@ -57,6 +66,9 @@ public:
 
 protected:
     Engine() = default;
+
+    // What newGame forgets; on the caller's thread, while no search runs.
+    virtual void clearForNewGame() {}
 
     // For the part of a search that must complete (its first iteration): stop requests made
     // before the release, including one already made, take effect at the release.
@@ -70,12 +82,14 @@ private:
 
     mutable std::recursive_mutex lock_;
     std::vector<EngineListener*> listeners_;
-    std::vector<std::unique_ptr<EngineListener>> ownedListeners_;
+    std::unique_ptr<EngineListener> searchListener_;
     std::atomic<bool> running_{true};
     std::mutex stopLock_;
     bool stopHeld_ = false;
     bool stopPending_ = false;
     std::shared_ptr<const EngineSettings> engineSettings_;
+    // Settings given while a search runs, for the next one.
+    std::shared_ptr<const EngineSettings> pendingSettings_;
     Board board_;
     int colorToMove_ = COLOR_WHITE;
     std::string playedPGN_;
@@ -83,7 +97,7 @@ private:
     std::unique_ptr<EngineTimer> timer_;
     std::optional<double> timerSeconds_;
     std::thread thread_;
-    bool started_ = false;
+    bool searching_ = false;
 };
 
 }  // namespace kestrion

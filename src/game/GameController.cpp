@@ -56,17 +56,11 @@ GameController::GameController(std::unique_ptr<Player> white, std::unique_ptr<Pl
 
 GameController::GameController(std::unique_ptr<Player> white, std::unique_ptr<Player> black,
                                const Board& board, int colorToMove)
-    : listeners_(std::make_shared<std::vector<GameControllerListener*>>()),
-      playerWhite_(std::move(white)),
-      playerBlack_(std::move(black)),
-      game_(board, colorToMove) {}
+    : playerWhite_(std::move(white)), playerBlack_(std::move(black)), game_(board, colorToMove) {}
 
 GameController::GameController(std::unique_ptr<Player> white, std::unique_ptr<Player> black,
                                const std::string& fen)
-    : listeners_(std::make_shared<std::vector<GameControllerListener*>>()),
-      playerWhite_(std::move(white)),
-      playerBlack_(std::move(black)),
-      game_(fen) {}
+    : playerWhite_(std::move(white)), playerBlack_(std::move(black)), game_(fen) {}
 
 GameController::~GameController() {
     if (currentEngine_) {
@@ -89,41 +83,33 @@ void GameController::setPlayerBlack(std::unique_ptr<Player> player) {
 
 void GameController::addGameControllerListener(GameControllerListener* listener) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (std::find(listeners_->begin(), listeners_->end(), listener) == listeners_->end()) {
-        listeners_->push_back(listener);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
     }
 }
 
 void GameController::removeGameControllerListener(GameControllerListener* listener) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    std::erase(*listeners_, listener);
+    std::erase(listeners_, listener);
 }
 
 void GameController::processComputeNextMoveFinishedEvent(
     const std::optional<GameControllerResult>& result) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (GameControllerListener* listener : *listeners_) listener->computeNextMoveFinished(result);
+    for (GameControllerListener* listener : listeners_) listener->computeNextMoveFinished(result);
 }
 
 void GameController::processComputeNextMoveDepthFinishedEvent(
     const std::optional<GameControllerResult>& result) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (GameControllerListener* listener : *listeners_) {
+    for (GameControllerListener* listener : listeners_) {
         listener->computeNextMoveDepthFinished(result);
-    }
-}
-
-void GameController::processComputeNextLegalMovesFinishedEvent(
-    const std::optional<GameControllerResult>& result) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (GameControllerListener* listener : *listeners_) {
-        listener->computeNextLegalMovesFinished(result);
     }
 }
 
 void GameController::processComputeNextMoveFailedEvent(const std::string& message) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (GameControllerListener* listener : *listeners_) listener->computeNextMoveFailed(message);
+    for (GameControllerListener* listener : listeners_) listener->computeNextMoveFailed(message);
 }
 
 std::optional<GameControllerResult> GameController::mapAndEnterResult(const EngineResult& result,
@@ -183,10 +169,6 @@ std::shared_ptr<Engine> GameController::getCurrentEngine() const {
     return engineOf(getCurrentPlayer());
 }
 
-std::shared_ptr<Engine> GameController::getWaitingEngine() const {
-    return engineOf(game_.getCurrentColorToMove() == COLOR_WHITE ? *playerBlack_ : *playerWhite_);
-}
-
 std::string GameController::getPGN() const { return PGN::exportPGN(*this); }
 
 void GameController::logMoveEntered() const {
@@ -239,8 +221,23 @@ std::optional<GameControllerResult> GameController::computeNextMoveNow(bool ente
 
 void GameController::computeNextMove(bool enterMove) {
     std::shared_ptr<Engine> engine = prepareEngine();
-    engine->addEngineListener(std::make_unique<EngineAdapter>(*this, enterMove));
-    engine->startEngine();
+    engine->startEngine(std::make_unique<EngineAdapter>(*this, enterMove));
+}
+
+std::unique_ptr<GameController> GameController::copyGame() const {
+    auto copy = std::make_unique<GameController>(playerWhite_->clone(), playerBlack_->clone());
+    copy->game_ = game_.clone();
+    copy->eventDate_ = eventDate_;
+    copy->eventName_ = eventName_;
+    copy->eventSite_ = eventSite_;
+    copy->eventRound_ = eventRound_;
+    return copy;
+}
+
+void GameController::newGame() {
+    for (Player* player : {playerWhite_.get(), playerBlack_.get()}) {
+        if (auto* enginePlayer = dynamic_cast<PlayerEngine*>(player)) enginePlayer->newGame();
+    }
 }
 
 void GameController::waitForEngine() {
@@ -250,18 +247,6 @@ void GameController::waitForEngine() {
         engine = currentEngine_;
     }
     if (engine) engine->join();
-}
-
-std::unique_ptr<GameController> GameController::clone() const {
-    auto copy = std::make_unique<GameController>(playerWhite_->clone(), playerBlack_->clone());
-    copy->game_ = game_.clone();
-    copy->listeners_ = listeners_;
-    copy->currentEngine_ = currentEngine_;
-    copy->eventDate_ = eventDate_;
-    copy->eventName_ = eventName_;
-    copy->eventSite_ = eventSite_;
-    copy->eventRound_ = eventRound_;
-    return copy;
 }
 
 }  // namespace kestrion

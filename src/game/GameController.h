@@ -47,8 +47,6 @@ public:
     void processComputeNextMoveFinishedEvent(const std::optional<GameControllerResult>& result);
     void processComputeNextMoveDepthFinishedEvent(
         const std::optional<GameControllerResult>& result);
-    void processComputeNextLegalMovesFinishedEvent(
-        const std::optional<GameControllerResult>& result);
     void processComputeNextMoveFailedEvent(const std::string& message);
 
     // The engine's result in model moves; with enterMove the selected move is played. A
@@ -57,7 +55,6 @@ public:
                                                           bool enterMove);
 
     bool isPromotionMove(const MoveInput& input) const { return game_.isPromotionMove(input); }
-    std::shared_ptr<Engine> getWaitingEngine() const;
     std::shared_ptr<Engine> getCurrentEngine() const;
 
     const Player& getPlayerWhite() const { return *playerWhite_; }
@@ -89,9 +86,13 @@ public:
     void computeNextMove(bool enterMove);
     // Waits until the computation started last has ended (its listeners have been called).
     void waitForEngine();
-
-    // A copy with its own game and players, sharing listeners and the current engine.
-    std::unique_ptr<GameController> clone() const;
+    // A new controller for the same game: copies of the players (engines of their own), the
+    // game record and its event tags; no listeners, no computation. For dialogs that edit a
+    // game before it replaces the running one.
+    std::unique_ptr<GameController> copyGame() const;
+    // A new game begins for the players' engines: they forget their tables. Not while a
+    // computation runs.
+    void newGame();
 
 private:
     class EngineAdapter;
@@ -100,7 +101,7 @@ private:
     std::shared_ptr<Engine> prepareEngine();
 
     mutable std::recursive_mutex lock_;
-    std::shared_ptr<std::vector<GameControllerListener*>> listeners_;
+    std::vector<GameControllerListener*> listeners_;
     std::shared_ptr<Engine> currentEngine_;
     std::unique_ptr<Player> playerWhite_;
     std::unique_ptr<Player> playerBlack_;

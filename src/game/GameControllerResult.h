@@ -48,8 +48,6 @@ public:
     virtual void computeNextMoveFinished(const std::optional<GameControllerResult>& result) = 0;
     virtual void computeNextMoveDepthFinished(
         const std::optional<GameControllerResult>& result) = 0;
-    virtual void computeNextLegalMovesFinished(
-        const std::optional<GameControllerResult>& result) = 0;
     // The engine's computation failed: no move will come for this request and the game is
     // unchanged. `message` says why. A front end reopens its input here.
     virtual void computeNextMoveFailed(const std::string& message) = 0;

@@ -1,5 +1,7 @@
 #include "game/GameSession.h"
 
+#include <cassert>
+
 #include "game/GameControllerException.h"
 #include "lib/logging/Logger.h"
 
@@ -33,12 +35,32 @@ void GameSession::replaceGame(std::unique_ptr<GameController> controller) {
     ++computation_;
 }
 
+GameController& GameSession::getGameController() {
+    assert(!isComputing() && "the engine's thread owns the game while it computes");
+    return *controller_;
+}
+
+const GameController& GameSession::getGameController() const {
+    assert(!isComputing() && "the engine's thread owns the game while it computes");
+    return *controller_;
+}
+
+const Game& GameSession::getReadableGame() const {
+    if (isComputing() && gameAtStart_) return *gameAtStart_;
+    return controller_->getGame();
+}
+
+const Player& GameSession::getPlayer(int color) const {
+    return color == COLOR_WHITE ? controller_->getPlayerWhite() : controller_->getPlayerBlack();
+}
+
 long GameSession::startComputation() {
     if (!controller_) throw GameControllerException("There is no game to compute a move in");
     // A previous engine's thread may still be on its way out after delivering its move: it
     // has finished with the game, and is let go before the next engine starts.
     controller_->waitForEngine();
     std::string pgn = controller_->getPGN();
+    gameAtStart_ = controller_->getGame().clone();
     long computation = 0;
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -54,9 +54,15 @@ public:
     // its answer dropped first; the previous game is destroyed.
     void replaceGame(std::unique_ptr<GameController> controller);
     bool hasGame() const { return controller_ != nullptr; }
-    // The current game (there must be one). Not to be changed while a computation runs.
-    GameController& getGameController() { return *controller_; }
-    const GameController& getGameController() const { return *controller_; }
+    // The current game (there must be one), while no computation runs: the engine's thread
+    // owns it meanwhile, so asking for it then is a fault (asserted).
+    GameController& getGameController();
+    const GameController& getGameController() const;
+    // The game as the front end may read it at any time (there must be one): the live game
+    // while idle, the copy taken when the running computation started otherwise.
+    const Game& getReadableGame() const;
+    // The players, which only the front end's thread changes: readable at any time.
+    const Player& getPlayer(int color) const;
 
     // Starts the engine of the side to move on its own thread and returns the computation's
     // number. Throws GameControllerException when there is nothing to compute (the game has
@@ -83,7 +89,6 @@ public:
 private:
     void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextMoveDepthFinished(const std::optional<GameControllerResult>& result) override;
-    void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
     void computeNextMoveFailed(const std::string& message) override;
 
     GameSessionListener& listener_;
@@ -98,6 +103,9 @@ private:
     int computingColor_ = 0;
     long computation_ = 0;
     std::string pgnAtStart_;
+    // The game as it was when the running computation started; written only by the front
+    // end's thread, before the engine starts.
+    std::optional<Game> gameAtStart_;
 };
 
 }  // namespace kestrion

@@ -38,10 +38,10 @@ const std::vector<std::pair<std::string, std::string>> BENCH_MIDDLEGAMES = {
 };
 
 // Runs one whole engine move the way the game controller does (own thread, timer in the
-// timed mode), without the opening book.
+// timed mode), without the opening book, on a new engine: every search starts with an empty
+// table, so that the bench's node counts do not depend on the positions before.
 EngineResult search(EngineChoice choice, const Position& position, int depth, double seconds,
                     int workers) {
-    KestrionEngine::setWorkerCountForBenchmark(workers);
     auto settings = std::make_shared<EngineSettings>();
     settings->setInt(EngineSettings::SEARCH_THREADS, workers);
     if (depth > 0) {
@@ -60,6 +60,7 @@ EngineResult search(EngineChoice choice, const Position& position, int depth, do
     } else {
         auto kestrion = std::make_shared<KestrionEngine>();
         kestrion->setOpeningBook(nullptr);
+        kestrion->setWorkerCount(workers);
         engine = kestrion;
     }
     engine->setEngineSettings(settings);
@@ -129,7 +130,6 @@ void engineBench(EngineChoice engine, int depth, int workers, std::ostream& out)
     std::int64_t totalNodes = 0;
     double totalMillis = 0;
     for (const auto& [name, fen] : benchPositions()) {
-        if (engine == EngineChoice::PRO) ProEngine::clearTable();
         const EngineResult result = search(engine, readFen(fen), depth, 0, workers);
         totalNodes += result.getNodes();
         totalMillis += result.getTime();

@@ -37,6 +37,7 @@ KestrionAlphaBetaRunnable::KestrionAlphaBetaRunnable(KestrionEngine& engine, Kes
                                                      const KestrionBoardArray& board, int colour,
                                                      bool afterCapture, int iterationDepth)
     : engine_(engine),
+      table_(engine.getTable()),
       rootMove_(rootMove),
       depth_(depth),
       alpha_(alpha),
@@ -79,7 +80,7 @@ bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour,
     const bool needsTest = filter.mayExposeKing(board_, move);
     KestrionBoard::makeMove(board_, move, colour);
     // The next node probes the table first thing: its bucket is fetched meanwhile.
-    if (probesNext) Table::getInstance().prefetch(board_[KestrionBoard::IDX_ZOBRIST_KEY]);
+    if (probesNext) table_.prefetch(board_[KestrionBoard::IDX_ZOBRIST_KEY]);
     if (!filter.leavesKingAttacked(board_, needsTest)) return true;
     KestrionBoard::unmakeMove(board_, move);
     return false;
@@ -94,7 +95,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     }
     ++nodes_;
 
-    Table& table = Table::getInstance();
+    Table& table = table_;
     const std::int64_t key = board_[KestrionBoard::IDX_ZOBRIST_KEY];
     if (const std::optional<Table::Entry> entry = table.findEntry(key);
         entry && entry->depth >= depth) {

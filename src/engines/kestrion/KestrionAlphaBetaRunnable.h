@@ -12,6 +12,7 @@
 namespace kestrion {
 
 class KestrionEngine;
+class TranspositionTableKest;
 
 // Move lists by ply: one list of MOVE_LIST_SIZE records for each of 100 plies below a root
 // move. Allocated once per worker thread and reused by every task that worker runs, so the
@@ -53,6 +54,8 @@ private:
                        bool probesNext);
 
     KestrionEngine& engine_;
+    // The engine's table, which every task of its search shares.
+    TranspositionTableKest& table_;
     KestrionMove& rootMove_;
     int depth_;
     int alpha_;

@@ -8,7 +8,6 @@
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
 #include "engines/kestrion/KestrionAlphaBetaRunnable.h"
-#include "engines/kestrion/MovesBufferPool.h"
 #include "engines/kestrion/OpeningBook.h"
 #include "engines/kestrion/OpeningBookMove.h"
 #include "engines/kestrion/ai/TranspositionTableKest.h"
@@ -42,18 +41,17 @@ constexpr int WINDOW = KestrionAlphaBetaRunnable::VALUE_MATE;
 
 }  // namespace
 
-std::atomic<int> KestrionEngine::workerCount_{2};
-
 KestrionEngine::KestrionEngine() = default;
+KestrionEngine::~KestrionEngine() = default;
 
-KestrionEngine::~KestrionEngine() {
-    for (std::unique_ptr<MovesBuffer>& buffer : movesBuffers_) {
-        MovesBufferPool::release(std::move(buffer));
-    }
+void KestrionEngine::setWorkerCount(int workers) {
+    if (isSearching()) throw EngineException("The worker count changes between searches only");
+    workerCount_ = std::max(1, workers);
 }
 
-void KestrionEngine::setWorkerCountForBenchmark(int workers) {
-    workerCount_.store(std::max(1, workers));
+TranspositionTableKest& KestrionEngine::getTable() {
+    if (!table_) table_ = std::make_unique<TranspositionTableKest>();
+    return *table_;
 }
 
 double KestrionEngine::elapsedMillis() const {
@@ -64,7 +62,7 @@ double KestrionEngine::elapsedMillis() const {
 
 EngineResult KestrionEngine::computeNextMove(const Board& board, int colorToMove,
                                              const std::string& playedPGN) {
-    TranspositionTableKest::getInstance().clear();
+    getTable().clear();
     statNodes = 0;
     statPositionsEvaluated = 0;
     statAbCutOffs = 0;
@@ -103,7 +101,7 @@ void KestrionEngine::runIteration(int depth) {
             *this, rootMove, depth - 1, -WINDOW, WINDOW, copy, opponent, rootMove.capture, depth));
     }
 
-    const int workerCount = workerCount_.load();
+    const int workerCount = workerCount_;
     const std::vector<size_t> order = getTaskOrder(tasks, workerCount);
     if (movesBuffers_.size() < static_cast<size_t>(workerCount)) movesBuffers_.resize(workerCount);
     // The pool of this iteration: the workers take the tasks in the order above. Each worker
@@ -115,7 +113,7 @@ void KestrionEngine::runIteration(int depth) {
     auto work = [&tasks, &order, &next](std::unique_ptr<MovesBuffer>* buffer,
                                         std::exception_ptr* failure) {
         try {
-            if (!*buffer) *buffer = MovesBufferPool::acquire();
+            if (!*buffer) *buffer = std::make_unique<MovesBuffer>();
         } catch (...) {
             *failure = std::current_exception();
             return;

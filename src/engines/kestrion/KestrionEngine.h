@@ -18,6 +18,7 @@
 namespace kestrion {
 
 class OpeningBook;
+class TranspositionTableKest;
 
 // The program's own engine: iterative deepening over the legal root moves, each root move
 // scored by its own alpha-beta task on a pool of two worker threads, after a look into the
@@ -32,7 +33,6 @@ public:
     static constexpr int MATE_FOUND = 99000;
 
     KestrionEngine();
-    // Gives the workers' move lists back to the process-wide pool.
     ~KestrionEngine() override;
 
     std::string getEngineName() const override { return ENGINE_NAME; }
@@ -45,8 +45,11 @@ public:
     // The book to consult instead of the process-wide one (tests); nullptr for none at all.
     void setOpeningBook(OpeningBook* book) { openingBook_ = book; }
 
-    // Benchmarks only: how many worker threads run an iteration's tasks (2 in play).
-    static void setWorkerCountForBenchmark(int workers);
+    // How many worker threads run an iteration's tasks: 2 in play; the benchmarks measure one.
+    // Between searches only.
+    void setWorkerCount(int workers);
+    // The table this engine's searches share, made on first use (tasks).
+    TranspositionTableKest& getTable();
 
     // Incremented by the tasks of both workers; statistics only.
     std::atomic<std::int64_t> statNodes{0};
@@ -65,8 +68,9 @@ private:
     bool continueSearch() const;
     double elapsedMillis() const;
 
-    static std::atomic<int> workerCount_;
-
+    int workerCount_ = 2;
+    // Emptied before every search: what one move found never steers the next.
+    std::unique_ptr<TranspositionTableKest> table_;
     std::chrono::steady_clock::time_point statSearchStarted_;
     std::vector<KestrionMove> rootMoves_;
     KestrionBoardArray engineBoard_{};
@@ -76,8 +80,8 @@ private:
     std::optional<OpeningBook*> openingBook_;
     // Nodes of each root move's task in the last iteration, by getRootMoveKey.
     std::unordered_map<int, std::int64_t> lastTaskNodes_;
-    // One set of move lists per worker, borrowed from the process-wide pool at the first
-    // iteration and reused by the following ones.
+    // One set of move lists per worker, made by that worker at the first iteration it runs
+    // and kept for the engine's life.
     std::vector<std::unique_ptr<MovesBuffer>> movesBuffers_;
 };
 

@@ -1,7 +1,6 @@
 #include "engines/pro/ProEngine.h"
 
 #include <algorithm>
-#include <mutex>
 #include <thread>
 
 #include "engines/EngineException.h"
@@ -30,34 +29,26 @@ constexpr int MAX_ITERATION_DEPTH = 64;
 constexpr double SOFT_SHARE_FIXED_TIME = 0.6;
 constexpr double SOFT_SHARE_BUDGET = 0.5;
 
-std::mutex& tableLock() {
-    static std::mutex lock;
-    return lock;
-}
-std::shared_ptr<ProTranspositionTable>& sharedTable() {
-    static std::shared_ptr<ProTranspositionTable> table;
-    return table;
-}
-
 }  // namespace
 
 ProEngine::ProEngine() = default;
 ProEngine::~ProEngine() = default;
 
-std::shared_ptr<ProTranspositionTable> ProEngine::acquireTable(std::size_t megabytes) {
-    std::lock_guard guard(tableLock());
-    std::shared_ptr<ProTranspositionTable>& table = sharedTable();
-    // A search still running with the old table keeps it alive until it ends.
-    if (!table || table->getMegabytes() != megabytes) {
-        table = std::make_shared<ProTranspositionTable>(megabytes);
+// Only the engine's own thread touches the table during a search; between searches only the
+// owner's thread does (newGame, the next start).
+ProTranspositionTable& ProEngine::prepareTable(std::size_t megabytes) {
+    if (!table_ || table_->getMegabytes() != megabytes) {
+        table_.reset();
+        table_ = std::make_unique<ProTranspositionTable>(megabytes);
     }
-    return table;
+    return *table_;
 }
 
-void ProEngine::clearTable() {
-    std::lock_guard guard(tableLock());
-    if (sharedTable()) sharedTable()->clear();
+void ProEngine::clearForNewGame() {
+    if (table_) table_->clear();
 }
+
+std::size_t ProEngine::getTableMegabytes() const { return table_ ? table_->getMegabytes() : 0; }
 
 std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettings& settings) {
     const int mode = settings.getGameMode();
@@ -140,11 +131,11 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
 
     const std::shared_ptr<const EngineSettings> settings =
         getEngineSettings() ? getEngineSettings() : std::make_shared<const EngineSettings>();
-    const std::shared_ptr<ProTranspositionTable> table = acquireTable(
+    ProTranspositionTable& table = prepareTable(
         static_cast<std::size_t>(std::max(1, settings->getInt(EngineSettings::HASH_SIZE_MB))));
-    table->newSearch();
+    table.newSearch();
     ProSearchShared shared;
-    shared.table = table.get();
+    shared.table = &table;
     shared.isRunning = [this] { return isRunning(); };
     const std::optional<TimeLimits> limits = getTimeLimits(*settings);
     if (limits) {

@@ -19,9 +19,10 @@ class ProTranspositionTable;
 
 // The second built-in engine: on the same engine board, move generators and opening book as
 // the program's own engine, a search of its own (iterative deepening with aspiration windows,
-// principal-variation search, null move, late-move reductions, a shared transposition table,
-// draws by rule) and an evaluation of its own, on one or more threads (lazy SMP: every thread
-// searches the whole tree and they meet in the table; the first thread's result is played).
+// principal-variation search, null move, late-move reductions, a transposition table kept
+// from move to move of a game, draws by rule) and an evaluation of its own, on one or more
+// threads (lazy SMP: every thread searches the whole tree and they meet in the table; the
+// first thread's result is played).
 class ProEngine : public Engine {
 public:
     static constexpr const char* ENGINE_CLASS_NAME = "tarnwell.kestrion.engines.pro.ProEngine";
@@ -41,9 +42,8 @@ public:
     // The book to consult instead of the process-wide one (tests, benchmarks); nullptr for
     // none at all.
     void setOpeningBook(OpeningBook* book) { openingBook_ = book; }
-    // Empties the process-wide table, so that the next search starts as the first one of a
-    // process does (benchmarks, tests). Only while no search runs.
-    static void clearTable();
+    // The table's size in megabytes, 0 before the first search made it (tests).
+    std::size_t getTableMegabytes() const;
 
     // The times after which no new iteration starts (soft) and the search ends (hard), in
     // milliseconds from the start of the move, for the settings' game mode; nothing for fixed
@@ -55,7 +55,9 @@ public:
     static std::optional<TimeLimits> getTimeLimits(const EngineSettings& settings);
 
 private:
-    static std::shared_ptr<ProTranspositionTable> acquireTable(std::size_t megabytes);
+    // The table of the size the settings ask for: the one kept, unless its size changed.
+    ProTranspositionTable& prepareTable(std::size_t megabytes);
+    void clearForNewGame() override;
     void collectGameKeys(const Board& board, int colorToMove, const std::string& playedPGN,
                          ProSearchShared& shared) const;
     // Iterative deepening on the first thread, helpers on the others once the first
@@ -71,6 +73,8 @@ private:
     std::chrono::steady_clock::time_point started_;
     std::optional<OpeningBook*> openingBook_;
     std::vector<KestrionMove> rootMoves_;
+    // Made by the first search, kept for the next ones until a new game or another size.
+    std::unique_ptr<ProTranspositionTable> table_;
 };
 
 }  // namespace kestrion

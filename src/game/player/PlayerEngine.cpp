@@ -13,9 +13,24 @@ PlayerEngine::PlayerEngine(EngineClass engineClass, const EngineSettings& engine
     : engineClass_(std::move(engineClass)),
       engineSettings_(std::make_shared<EngineSettings>(engineSettings)) {}
 
+PlayerEngine::PlayerEngine(std::shared_ptr<Engine> engine, const EngineSettings& engineSettings)
+    : engineSettings_(std::make_shared<EngineSettings>(engineSettings)),
+      engine_(std::move(engine)),
+      sharedEngine_(true) {
+    std::shared_ptr<Engine> shared = engine_;
+    engineClass_ = [shared] { return shared; };
+}
+
+PlayerEngine::~PlayerEngine() {
+    if (!engine_ || sharedEngine_) return;
+    engine_->setRunning(false);
+    engine_->join();
+}
+
 std::string PlayerEngine::getPlayerName() const { return getEngineInstance()->getEngineName(); }
 
 std::unique_ptr<Player> PlayerEngine::clone() const {
+    if (sharedEngine_) return std::make_unique<PlayerEngine>(engine_, *engineSettings_);
     return std::make_unique<PlayerEngine>(engineClass_, *engineSettings_);
 }
 
@@ -24,16 +39,23 @@ void PlayerEngine::setEngineSettings(const EngineSettings& settings) {
 }
 
 std::shared_ptr<Engine> PlayerEngine::getEngineInstance() const {
-    if (!engineClass_) throw PlayerException("InstantiationException");
-    std::shared_ptr<Engine> engine;
-    try {
-        engine = engineClass_();
-    } catch (...) {
-        throw PlayerException("InstantiationException", std::current_exception());
+    if (!engine_) {
+        if (!engineClass_) throw PlayerException("InstantiationException");
+        std::shared_ptr<Engine> engine;
+        try {
+            engine = engineClass_();
+        } catch (...) {
+            throw PlayerException("InstantiationException", std::current_exception());
+        }
+        if (!engine) throw PlayerException("InstantiationException");
+        engine_ = std::move(engine);
     }
-    if (!engine) throw PlayerException("InstantiationException");
-    engine->setEngineSettings(engineSettings_);
-    return engine;
+    engine_->setEngineSettings(engineSettings_);
+    return engine_;
+}
+
+void PlayerEngine::newGame() {
+    if (engine_) engine_->newGame();
 }
 
 namespace PlayerTools {

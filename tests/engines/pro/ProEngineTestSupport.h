@@ -20,12 +20,11 @@ inline std::shared_ptr<EngineSettings> proSettings(int depth, int threads) {
 }
 
 // One move of the second engine as the game controller runs it (own thread, then join),
-// without the opening book, from an empty table.
+// without the opening book, on a new engine (an empty table).
 inline EngineResult proSearch(const std::string& fen, std::shared_ptr<EngineSettings> settings,
                               const std::string& playedPGN = "") {
     int colour = OWNER_WHITE;
     const Board board = modelFromFen(fen, &colour);
-    ProEngine::clearTable();
     auto engine = std::make_shared<ProEngine>();
     engine->setOpeningBook(nullptr);
     engine->setEngineSettings(std::move(settings));

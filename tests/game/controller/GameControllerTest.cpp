@@ -63,7 +63,6 @@ struct RecordingListener : EngineListener, GameControllerListener {
     void computeNextMoveDepthFinished(const std::optional<GameControllerResult>&) override {
         ++depth;
     }
-    void computeNextLegalMovesFinished(const std::optional<GameControllerResult>&) override {}
     void computeNextMoveFailed(const std::string& message) override {
         std::lock_guard<std::mutex> guard(mutex);
         failures.push_back(message);
@@ -118,20 +117,38 @@ TEST(EngineContractTest, TimerLengthsOfTheGameModes) {
     }
 }
 
-TEST(EngineContractTest, ListenersOnceEachAndOneMovePerEngine) {
+// An engine serves one search after another: each registered listener hears each search
+// once, a start while a search runs is refused, settings given meanwhile count from the next
+// search, and a stop request of one search does not reach the next.
+TEST(EngineContractTest, ListenersOnceEachAndOneSearchAtATime) {
     RecordingListener listener;
-    auto engine = std::make_shared<ScriptedEngine>();
-    auto settings = std::make_shared<EngineSettings>();
-    settings->setInt(EngineSettings::GAME_MODE, 0);
-    engine->setEngineSettings(settings);
+    auto engine = std::make_shared<ScriptedEngine>(true);
+    auto depthZero = std::make_shared<EngineSettings>();
+    depthZero->setInt(EngineSettings::GAME_MODE, 0);
+    engine->setEngineSettings(depthZero);
     engine->setEngineSearchParameters(Board(), COLOR_WHITE, "");
     engine->addEngineListener(&listener);
     engine->addEngineListener(&listener);
     engine->startEngine();
+    EXPECT_THROW(engine->startEngine(), EngineException);
+    EXPECT_THROW(engine->newGame(), EngineException);
+    auto timed = std::make_shared<EngineSettings>(*depthZero);
+    timed->setInt(EngineSettings::GAME_MODE, 1);
+    engine->setEngineSettings(timed);
+    EXPECT_EQ(engine->getEngineSettings(), depthZero);
+    engine->setRunning(false);
     engine->join();
     EXPECT_EQ(listener.engineFinished.load(), 1);
     EXPECT_EQ(listener.engineDepth.load(), 1);
-    EXPECT_THROW(engine->startEngine(), EngineException);
+
+    engine->newGame();
+    engine->startEngine();
+    EXPECT_EQ(engine->getEngineSettings(), timed);
+    EXPECT_TRUE(engine->isRunning());
+    engine->setRunning(false);
+    engine->join();
+    EXPECT_EQ(listener.engineFinished.load(), 2);
+    EXPECT_TRUE(engine->getEngineResult().has_value());
     EXPECT_EQ(EngineResult(MoveInput("e2", "e4"), {}, 0, "", 0, 0, 0, 0).getTime(), 1.0);
 }
 

@@ -16,12 +16,6 @@ constexpr std::uint64_t CLAIMED = std::uint64_t{1} << 57;
 
 TranspositionTableKest::TranspositionTableKest() : keyIndex_(INDEX_SIZE) {}
 
-// Created on first use; shared by every search of the process.
-TranspositionTableKest& TranspositionTableKest::getInstance() {
-    static TranspositionTableKest table;
-    return table;
-}
-
 // Forgets every key; the slots are simply reused from the first one.
 void TranspositionTableKest::clear() {
     for (Bucket& bucket : keyIndex_) {

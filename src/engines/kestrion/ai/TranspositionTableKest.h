@@ -39,9 +39,6 @@ public:
     TranspositionTableKest(const TranspositionTableKest&) = delete;
     TranspositionTableKest& operator=(const TranspositionTableKest&) = delete;
 
-    // The process-wide table that the engine's searches share.
-    static TranspositionTableKest& getInstance();
-
     // Empties the table; the search driver calls it before every search, while no search
     // task runs (a clear is not indivisible).
     void clear();

@@ -83,19 +83,6 @@ TEST(TranspositionTable, FullTableDropsStoresUntilCleared) {
     EXPECT_EQ(table.findEntry(123456789)->value, 4);
 }
 
-// The search's workers reach the table from their own threads: what one thread stores in the
-// process-wide instance, another finds there.
-TEST(TranspositionTable, ProcessWideInstance) {
-    TT::getInstance().clear();
-    std::thread([] { TT::getInstance().storeEntry(4711, 33, 2, TT::VALUE_LOWER); }).join();
-    std::optional<TT::Entry> found;
-    std::thread([&found] { found = TT::getInstance().findEntry(4711); }).join();
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->value, 33);
-    EXPECT_EQ(TT::getInstance().getEntryCount(), 1);
-    TT::getInstance().clear();
-}
-
 // Two threads probe and store at once, as the two search workers do; each must find what it
 // stored itself, and the slot count must add up. Run under ThreadSanitizer in the thread build.
 TEST(TranspositionTable, TwoThreadsShareOneTable) {

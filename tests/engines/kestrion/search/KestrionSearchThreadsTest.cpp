@@ -67,8 +67,8 @@ SearchRun search(const std::string& fen, std::shared_ptr<EngineSettings> setting
                                       playedPGN);
     RecordingListener listener;
     engine->addEngineListener(&listener);
-    if (stopFirst) engine->setRunning(false);
     engine->startEngine();
+    if (stopFirst) engine->setRunning(false);
     engine->join();
     EXPECT_EQ(listener.finals.size(), 1u);
     return SearchRun{*engine->getEngineResult(), listener.depths, listener.intermediate};

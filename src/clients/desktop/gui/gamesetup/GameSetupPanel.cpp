@@ -45,7 +45,10 @@ const PlayerEngine* asEngine(const Player& player) {
 
 GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame,
                                DesktopController& desktop, QWidget* parent)
-    : VelPanel(parent), desktop_(desktop), newGame_(newGame), gameController_(controller.clone()) {
+    : VelPanel(parent),
+      desktop_(desktop),
+      newGame_(newGame),
+      gameController_(controller.copyGame()) {
     setFixedSize(WIDTH, HEIGHT);
     buildSide(black_, "Player Black", "Setup.PlayerBlack", 18);
     preview_ = new BoardPanel(desktop_, nullptr, this);
