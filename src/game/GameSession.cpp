@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "game/GameControllerException.h"
+#include "game/player/PlayerEngine.h"
 #include "lib/logging/Logger.h"
 
 namespace kestrion {
@@ -129,6 +130,22 @@ int GameSession::takeBack(int halfMoves) {
     int taken = 0;
     for (; taken < halfMoves && !controller_->getGame().getHistoryMoves().empty(); ++taken) {
         controller_->takeBackMove();
+    }
+    return taken;
+}
+
+int GameSession::takeBackToHumanMove() {
+    if (!controller_) return 0;
+    const auto isHuman = [](const Player& player) {
+        return dynamic_cast<const PlayerEngine*>(&player) == nullptr;
+    };
+    const bool humanPlays =
+        isHuman(controller_->getPlayerWhite()) || isHuman(controller_->getPlayerBlack());
+    int taken = takeBack(1);
+    while (taken > 0 && humanPlays && !isHuman(controller_->getCurrentPlayer()) &&
+           !controller_->getGame().getHistoryMoves().empty()) {
+        controller_->takeBackMove();
+        ++taken;
     }
     return taken;
 }

@@ -82,6 +82,11 @@ public:
     // Stops a running computation (see above), then takes back up to `halfMoves` moves of the
     // game. Returns the number taken back.
     int takeBack(int halfMoves);
+    // Stops a running computation (see above), then takes moves back until a human is to move,
+    // at least one and never past the game's start: back to the human's last move, also when
+    // the engine's answer was already entered. In a game without a human, one move. Returns
+    // the number taken back.
+    int takeBackToHumanMove();
     // The game as PGN text: the live game when idle, the game as it was at the start of the
     // running computation otherwise.
     std::string getPGN() const;

@@ -141,7 +141,8 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
     EXPECT_EQ(game.getGame().getHistoryMoves().size(), 0u);
     EXPECT_TRUE(board().isInputEnabled());
 
-    // A plain take-back of the last move when no engine runs.
+    // At rest, a take-back goes back to the human's last move: the engine's reply and the
+    // move it answered.
     writeEngineSettings(1);
     controller().getGame()->replaceGame(std::make_unique<GameController>(
         controller().createPlayerHuman(), controller().getDefaultPlayerEngine(), fen));
@@ -150,7 +151,7 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
     GameController& second = *controller().getGame()->getGameController();
     ASSERT_EQ(second.getGame().getHistoryMoves().size(), 2u);
     triggerMenuItem("Menu.Game.TakeBack");
-    EXPECT_EQ(second.getGame().getHistoryMoves().size(), 1u);
+    EXPECT_EQ(second.getGame().getHistoryMoves().size(), 0u);
     EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), second.getPGN());
     EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
 }

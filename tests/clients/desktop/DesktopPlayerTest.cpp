@@ -10,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "DesktopTestSupport.h"
 #include "ModalDialogs.h"
@@ -286,7 +288,8 @@ TEST_F(DesktopPlayerTest, ThinkingLinesAppearBeforeTheEnginesMove) {
 }
 
 // Ctrl+M: the engine of the side to move plays; a human side gets one engine move and stays
-// human; after a take-back that leaves the engine to move, the status bar says so.
+// human. Ctrl+Z goes back to the human's last move; when that leaves the engine to move (it
+// opened the game), the status bar says so.
 TEST_F(DesktopPlayerTest, CtrlMMakesTheNextMove) {
     writeDesktopSettings(false, true);
     writeEngineSettings(1);
@@ -302,13 +305,73 @@ TEST_F(DesktopPlayerTest, CtrlMMakesTheNextMove) {
     clickMove("e2", "e4");
     ASSERT_TRUE(waitForEngine());
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(moves(), 1u);
+    EXPECT_EQ(moves(), 0u);
+    EXPECT_EQ(status(), "White to move");
+
+    controller().getGame()->replaceGame(std::make_unique<GameController>(
+        controller().getDefaultPlayerEngine(), std::make_unique<PlayerHuman>("Ann")));
+    ASSERT_TRUE(waitForEngine());
+    ASSERT_EQ(moves(), 1u);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(moves(), 0u);
     EXPECT_EQ(status(),
-              "Black to move \u2013 the engine is to move: Game / Make next move (Ctrl+M)");
+              "White to move \u2013 the engine is to move: Game / Make next move (Ctrl+M)");
     press(Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(waitForEngine());
-    EXPECT_EQ(moves(), 2u);
+    EXPECT_EQ(moves(), 1u);
+    EXPECT_EQ(status(), "Black to move");
+}
+
+// Ctrl+Z in the moment after the engine entered its answer but before the window heard of it:
+// the take-back goes back to the human's move (the answer is not dropped as stale with the
+// human's move left standing), and the board opens for the human, not for the engine's side.
+TEST_F(DesktopPlayerTest, TakeBackJustAfterTheAnswerReturnsToTheHumansMove) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(1);
+    startDesktop();
+    startOutOfBook();
+    const std::string start = game().getFEN();
+    clickMove("b1", "c3");
+    ASSERT_TRUE(controller().getGame()->isEngineComputing());
+    // No event is delivered meanwhile: the window has not been told of the answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (controller().getGame()->getReadableGame()->getHistoryMoves().size() < 2 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(controller().getGame()->getReadableGame()->getHistoryMoves().size(), 2u);
+    triggerMenuItem("Menu.Game.TakeBack");
+    deliverQueuedEvents();
+    EXPECT_FALSE(controller().getGame()->isEngineComputing());
+    EXPECT_EQ(moves(), 0u);
+    EXPECT_EQ(game().getFEN(), start);
+    EXPECT_TRUE(board().isInputEnabled());
     EXPECT_EQ(status(), "White to move");
+}
+
+// Stepping keys and a click in the history while the engine thinks read only the position the
+// engine started from (its thread writes its move into the live game meanwhile) and leave the
+// board at that position.
+TEST_F(DesktopPlayerTest, SteppingWhileTheEngineThinksLeavesTheBoardAlone) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(30);
+    startDesktop();
+    startOutOfBook();
+    clickMove("b1", "c3");
+    ASSERT_TRUE(waitForThinking());
+    const std::optional<Board> thinkingOn = board().getBoard();
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_Right, Qt::Key_End}) {
+        press(key);
+        EXPECT_EQ(board().getBoard(), thinkingOn);
+        EXPECT_FALSE(desktop().getShownPly().has_value());
+    }
+    QPlainTextEdit* history = desktop().getCurrentHistoryFrame()->getTextArea();
+    QTextCursor cursor = history->textCursor();
+    cursor.setPosition(static_cast<int>(history->toPlainText().toStdString().find("Nc3")) + 1);
+    history->setTextCursor(cursor);
+    EXPECT_EQ(board().getBoard(), thinkingOn);
+    controller().getGame()->moveNow();
+    ASSERT_TRUE(waitForEngine());
 }
 
 // Left, Right, Home, End and a click on a move in the history show earlier positions; the

@@ -207,5 +207,70 @@ TEST(GameSessionTest, ComputationsChainedFromTheAnswers) {
     EXPECT_EQ(historySize(session), 4u);
 }
 
+// While the engine computes, the front end reads the game as it was at the start and never the
+// live game, which the engine's thread writes its move into (under ThreadSanitizer a read of
+// the live game here is a reported race); asking for the live game then is a fault.
+TEST(GameSessionTest, TheFrontEndReadsOnlyTheStartCopyWhileTheEngineComputes) {
+    Recorder recorder;
+    GameSession session(recorder);
+    session.replaceGame(std::make_unique<GameController>(human(), engine(true)));
+    session.getGameController().enterMove(MoveInput("e2", "e4"));
+    session.startComputation();
+    ASSERT_TRUE(recorder.waitFor([](Recorder& r) { return r.iterations > 0; }));
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(session.getGameController(), "owns the game");
+#endif
+    session.moveNow();
+    // The engine enters its move meanwhile; the copy stays as it was until the answer is in.
+    bool computing = true;
+    while (computing) {
+        const std::size_t seen = session.getReadableGame().getHistoryMoves().size();
+        // Still computing after the read: the read was of the copy.
+        computing = session.isComputing();
+        if (computing) {
+            EXPECT_EQ(seen, 1u);
+        }
+    }
+    ASSERT_TRUE(recorder.waitFor([](Recorder& r) { return !r.moves.empty(); }));
+    EXPECT_EQ(session.getReadableGame().getHistoryMoves().size(), 2u);
+    EXPECT_EQ(&session.getReadableGame(), &session.getGameController().getGame());
+}
+
+// Take-back goes back to the human's last move whatever the moment: while the engine thinks
+// (its answer dropped), after its answer was entered but before the front end acted on it,
+// and at rest. Without a human it takes one move.
+TEST(GameSessionTest, TakeBackReturnsToTheHumansLastMove) {
+    struct Case {
+        const char* name;
+        bool humanPlays;
+        bool patient;
+        bool waitForAnswer;
+        int taken;
+    };
+    for (const Case& c : {Case{"while thinking", true, true, false, 1},
+                          Case{"answer entered, not yet shown", true, false, true, 2},
+                          Case{"engines only", false, false, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        GameSession session(recorder);
+        session.replaceGame(std::make_unique<GameController>(c.humanPlays ? human() : engine(false),
+                                                             engine(c.patient)));
+        session.getGameController().enterMove(MoveInput("e2", "e4"));
+        session.startComputation();
+        if (c.waitForAnswer) {
+            ASSERT_TRUE(recorder.waitFor([](Recorder& r) { return !r.moves.empty(); }));
+        } else {
+            ASSERT_TRUE(recorder.waitFor([](Recorder& r) { return r.iterations > 0; }));
+        }
+        EXPECT_EQ(session.takeBackToHumanMove(), c.taken);
+        EXPECT_FALSE(session.isComputing());
+        const std::size_t expected = c.humanPlays ? 0u : 1u;
+        EXPECT_EQ(historySize(session), expected);
+        EXPECT_EQ(session.getGameController().getCurrentColorToMove(),
+                  c.humanPlays ? COLOR_WHITE : COLOR_BLACK);
+    }
+}
+
 }  // namespace
 }  // namespace kestrion

@@ -51,9 +51,13 @@ const GameController* DesktopGame::getGameController() const {
     return session_.hasGame() ? &session_.getGameController() : nullptr;
 }
 
+const Game* DesktopGame::getReadableGame() const {
+    return session_.hasGame() ? &session_.getReadableGame() : nullptr;
+}
+
 bool DesktopGame::isEngineToMove() const {
-    const GameController* game = getGameController();
-    return game != nullptr && isEnginePlayer(game->getCurrentPlayer());
+    const Game* game = getReadableGame();
+    return game != nullptr && isEnginePlayer(getPlayer(game->getCurrentColorToMove()));
 }
 
 void DesktopGame::post(std::function<void()> work) {
@@ -101,8 +105,9 @@ void DesktopGame::computeNextMove() {
 }
 
 void DesktopGame::enterMove(const MoveInput& moveInput) {
+    if (awaitingAnswer_) return;
     GameController* game = getGameController();
-    if (awaitingAnswer_ || game == nullptr) return;
+    if (game == nullptr) return;
     try {
         game->enterMove(moveInput);
     } catch (const std::exception& e) {
@@ -125,8 +130,9 @@ void DesktopGame::enterMove(const MoveInput& moveInput) {
 }
 
 bool DesktopGame::isPromotionMove(const MoveInput& moveInput) {
+    if (awaitingAnswer_) return false;
     GameController* game = getGameController();
-    if (awaitingAnswer_ || game == nullptr) return false;
+    if (game == nullptr) return false;
     try {
         return game->isPromotionMove(moveInput);
     } catch (const std::exception&) {
@@ -140,7 +146,7 @@ void DesktopGame::takeMoveBack() {
     // The engine's interrupted answer goes first, then the move it was answering (when there
     // is one: an engine opening the game answered nothing).
     suspendEngine();
-    session_.takeBack(1);
+    session_.takeBackToHumanMove();
     desktop_.moveTakenBack();
     desktop_.openInterface();
 }
@@ -150,9 +156,9 @@ void DesktopGame::moveNow() {
 }
 
 void DesktopGame::makeNextMove() {
+    if (awaitingAnswer_) return moveNow();
     GameController* game = getGameController();
     if (game == nullptr) return;
-    if (awaitingAnswer_) return moveNow();
     if (!game->getCurrentGameState().gameOpen()) return;
     if (!isEngineToMove()) {
         std::unique_ptr<PlayerEngine> engine;
@@ -178,8 +184,7 @@ void DesktopGame::makeNextMove() {
 // not the engine lent to it.
 std::unique_ptr<Player> DesktopGame::playerOf(int color) const {
     if (lentPlayer_ && lentColor_ == color) return lentPlayer_->clone();
-    const GameController& game = session_.getGameController();
-    return (color == COLOR_WHITE ? game.getPlayerWhite() : game.getPlayerBlack()).clone();
+    return getPlayer(color).clone();
 }
 
 void DesktopGame::returnLentSide() {
@@ -203,8 +208,9 @@ bool DesktopGame::suspendEngine() {
 }
 
 void DesktopGame::resumeEngine(const GameController* suspended) {
+    if (awaitingAnswer_) return;
     GameController* game = getGameController();
-    if (awaitingAnswer_ || game == nullptr || game != suspended) return;
+    if (game == nullptr || game != suspended) return;
     if (game->getCurrentGameState().gameOpen() && isEngineToMove()) computeNextMove();
 }
 
@@ -251,8 +257,7 @@ void DesktopGame::loadGame(const std::filesystem::path& file) {
 
 bool DesktopGame::startFromText(const std::string& text) {
     const std::string trimmed(TextTools::trim(text));
-    GameController* game = getGameController();
-    if (trimmed.empty() || game == nullptr) {
+    if (trimmed.empty() || !session_.hasGame()) {
         desktop_.showWarning(desktop_.translate("Clipboard.Empty"));
         return false;
     }

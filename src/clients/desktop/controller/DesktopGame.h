@@ -38,14 +38,22 @@ public:
     // the engine starts when it is to move, a finished game is announced, otherwise the
     // human's input opens.
     void replaceGame(std::unique_ptr<GameController> controller);
+    // The live game, while no computation runs (the engine's thread owns it meanwhile); null
+    // without a game.
     GameController* getGameController();
     const GameController* getGameController() const;
+    // The game as the window may read it at any time: the live game while idle, the copy
+    // taken when the running computation started otherwise; null without a game.
+    const Game* getReadableGame() const;
+    // A side's player (there must be a game); readable at any time.
+    const Player& getPlayer(int color) const { return session_.getPlayer(color); }
 
     // A human move from the board.
     void enterMove(const MoveInput& moveInput);
     bool isPromotionMove(const MoveInput& moveInput);
-    // Takes the last move back; while the engine computes, its interrupted answer is dropped
-    // and the move it was answering is taken back. The engine is not started afterwards.
+    // Takes back to the human's last move, whatever the moment: a running computation (or an
+    // answer entered but not yet shown) is dropped, then moves are taken back until a human
+    // is to move (one move in a game without a human). The engine is not started afterwards.
     void takeMoveBack();
     // The engine stops and plays its best move so far.
     void moveNow();

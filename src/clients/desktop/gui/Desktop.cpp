@@ -136,6 +136,10 @@ GameController* Desktop::liveGame() const {
     return game_ != nullptr ? game_->getGameController() : nullptr;
 }
 
+const Game* Desktop::readableGame() const {
+    return game_ != nullptr ? game_->getReadableGame() : nullptr;
+}
+
 void Desktop::newGameInvoked() {
     log().fine("newGameInvoked()");
     GameSetupPanel* panel = nullptr;
@@ -158,11 +162,12 @@ void Desktop::newGameInvoked() {
 
 void Desktop::gameSettingsInvoked() {
     log().fine("gameSettingsInvoked()");
-    GameController* current = liveGame();
-    if (current == nullptr) return;
+    if (game_ == nullptr) return;
     // The dialog copies the live game, which only a resting engine leaves alone; an engine
     // that was thinking starts again when the dialog leaves this game running.
     const bool resume = game_->suspendEngine();
+    GameController* current = liveGame();
+    if (current == nullptr) return;
     GameSetupPanel* panel = nullptr;
     std::string title;
     std::unique_ptr<GameController> started;
@@ -264,7 +269,7 @@ void Desktop::copyGameInvoked() {
 }
 
 void Desktop::copyPositionInvoked() {
-    GameController* game = liveGame();
+    const Game* game = readableGame();
     if (game == nullptr) return;
     const std::string fen = game_->isEngineComputing() ? fenAtComputation_ : game->getFEN();
     QApplication::clipboard()->setText(QString::fromStdString(fen));
@@ -398,10 +403,12 @@ void Desktop::showCurrentPosition() {
     refreshBoard();
 }
 
+// While the engine thinks the board stays at the position it thinks about (no earlier one can
+// be shown then), so there is nothing to step through.
 void Desktop::showPly(std::optional<int> ply) {
-    GameController* game = liveGame();
-    if (game == nullptr || (game_->isEngineComputing() && ply)) return;
-    const int last = static_cast<int>(game->getGame().getHistoryBoards().size()) - 1;
+    const Game* game = readableGame();
+    if (game == nullptr || game_->isEngineComputing()) return;
+    const int last = static_cast<int>(game->getHistoryBoards().size()) - 1;
     if (ply && *ply >= last) ply.reset();
     if (ply && *ply < 0) ply = 0;
     if (ply == shownPly_) return;
@@ -411,9 +418,9 @@ void Desktop::showPly(std::optional<int> ply) {
 }
 
 void Desktop::stepBack() {
-    GameController* game = liveGame();
-    if (game == nullptr) return;
-    const int last = static_cast<int>(game->getGame().getHistoryBoards().size()) - 1;
+    const Game* game = readableGame();
+    if (game == nullptr || game_->isEngineComputing()) return;
+    const int last = static_cast<int>(game->getHistoryBoards().size()) - 1;
     showPly(std::max(0, shownPly_.value_or(last) - 1));
 }
 
@@ -424,11 +431,11 @@ void Desktop::stepForward() {
 // The board shows the position chosen (the current one unless an earlier one is shown),
 // with the king in check and, at the current position with input open, the legal moves.
 void Desktop::refreshBoard() {
-    GameController* game = liveGame();
+    const Game* game = readableGame();
     if (!currentBoardFrame_ || game == nullptr) return;
     BoardPanel& panel = currentBoardFrame_->getBoardPanel();
     const bool computing = game_->isEngineComputing();
-    const Game& record = game->getGame();
+    const Game& record = *game;
     const int ply =
         computing ? 0 : shownPly_.value_or(static_cast<int>(record.getHistoryBoards().size()) - 1);
     const Board& board = computing ? boardAtComputation_ : record.getHistoryBoards()[ply];
@@ -461,11 +468,10 @@ void Desktop::refreshBoard() {
 }
 
 std::string Desktop::getPlayersTitle() {
-    GameController* game = liveGame();
-    if (game == nullptr) return "";
+    if (readableGame() == nullptr) return "";
     try {
-        return game->getPlayerWhite().getPlayerName() + "   -   " +
-               game->getPlayerBlack().getPlayerName();
+        return game_->getPlayer(COLOR_WHITE).getPlayerName() + "   -   " +
+               game_->getPlayer(COLOR_BLACK).getPlayerName();
     } catch (const std::exception&) {
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
         return "";
@@ -480,7 +486,7 @@ void Desktop::setStatusNote(const std::string& note) {
 }
 
 void Desktop::updateStatus() {
-    GameController* game = liveGame();
+    const Game* game = readableGame();
     std::string text;
     if (shownPly_) {
         text = translate("Status.Viewing");
@@ -509,11 +515,11 @@ void Desktop::updateHistory() {
 void Desktop::newGameStarted() {
     statusNote_.clear();
     shownPly_.reset();
-    GameController* game = liveGame();
     // A human playing Black against an engine sees the board from Black's side.
-    if (game != nullptr &&
+    if (readableGame() != nullptr &&
         controller_.getDesktopSettings()->getBoolean(DesktopSettings::FLIP_BOARD_FOR_BLACK)) {
-        flipped_ = isEngine(game->getPlayerWhite()) && !isEngine(game->getPlayerBlack());
+        flipped_ =
+            isEngine(game_->getPlayer(COLOR_WHITE)) && !isEngine(game_->getPlayer(COLOR_BLACK));
     }
     showEngineFrame();
     showHistoryFrame();
@@ -551,7 +557,7 @@ void Desktop::closeInterface() {
 
 void Desktop::engineIsComputing() {
     // Read now, while the game is still the window's: the engine owns it from its start.
-    if (GameController* game = liveGame()) {
+    if (const Game* game = readableGame()) {
         fenAtComputation_ = game->getFEN();
         boardAtComputation_ = game->getCurrentBoard();
         colorAtComputation_ = game->getCurrentColorToMove();
@@ -567,8 +573,8 @@ void Desktop::engineIsComputing() {
 
 // The squares of the move just entered stay marked on the new position.
 void Desktop::showLastMove() {
-    GameController* game = liveGame();
-    if (!currentBoardFrame_ || game == nullptr || game->getGame().getHistoryMoves().empty()) return;
+    const Game* game = readableGame();
+    if (!currentBoardFrame_ || game == nullptr || game->getHistoryMoves().empty()) return;
     const Move& last = game->getLastMove();
     currentBoardFrame_->getBoardPanel().showPlayedMove(MoveInput(last.getFrom(), last.getTo()),
                                                        game->getCurrentBoard());

@@ -20,6 +20,7 @@ namespace kestrion {
 
 class DesktopController;
 class DesktopGame;
+class Game;
 class GameController;
 class MoveInput;
 class VelMenuBar;
@@ -124,7 +125,10 @@ private:
     void updateStatus();
     void setStatusNote(const std::string& note);
     void applyFlip();
+    // The live game: only while the engine does not compute.
     GameController* liveGame() const;
+    // The game as the window may read it at any time.
+    const Game* readableGame() const;
 
     DesktopController& controller_;
     DesktopGame* game_ = nullptr;
