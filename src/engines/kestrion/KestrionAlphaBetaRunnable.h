@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engines/EngineScore.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionLegalityFilter.h"
 #include "engines/kestrion/board/KestrionMove.h"
@@ -25,7 +26,7 @@ using MovesBuffer = std::array<KestrionMoveList, MOVES_BUFFER_PLIES>;
 // leaves reached by a capture. The result goes into the root move's score and score depth.
 class KestrionAlphaBetaRunnable {
 public:
-    static constexpr int VALUE_MATE = 99999;
+    static constexpr int VALUE_MATE = MATE_SCORE;
 
     KestrionAlphaBetaRunnable(KestrionEngine& engine, KestrionMove& rootMove, int depth, int alpha,
                               int beta, const KestrionBoardArray& board, int colour,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engines/Engine.h"
+#include "engines/EngineScore.h"
 #include "engines/kestrion/KestrionAlphaBetaRunnable.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionMove.h"
@@ -30,7 +31,7 @@ public:
         "tarnwell.kestrion.engines.kestrion.KestrionEngine";
     static constexpr const char* ENGINE_NAME = "Kestrion Engine 0.5";
     // Scores at or beyond these mark a mate found for or against the side to move.
-    static constexpr int MATE_FOUND = 99000;
+    static constexpr int MATE_FOUND = MATE_BOUND;
 
     KestrionEngine();
     ~KestrionEngine() override;

@@ -196,7 +196,7 @@ bool ProEngine::continueAfter(const ProSearch& search, int depth, int maxDepth,
     if (depth >= maxDepth || !isRunning()) return false;
     const int best = search.getRootMoves().front().score;
     // A mate no farther than the depth searched in full is not going to get any nearer.
-    if ((best >= PRO_MATE_BOUND || best <= -PRO_MATE_BOUND) && PRO_MATE - std::abs(best) <= depth) {
+    if (isMateScore(best) && matePlies(best) <= depth) {
         return false;
     }
     if (!limits) return true;

@@ -14,7 +14,7 @@ namespace kestrion {
 
 namespace {
 
-constexpr int INFINITE = PRO_MATE + 1;
+constexpr int INFINITE = MATE_SCORE + 1;
 constexpr int ASPIRATION_WINDOW = 25;
 constexpr int NODES_BETWEEN_CLOCK_READS = 1024;
 // Margins of the pruning near the leaves, per ply of depth left.
@@ -43,8 +43,6 @@ void increment(std::atomic<std::int64_t>& counter) {
     // One writer per counter: a plain store is enough for the readers of the statistics.
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
-
-bool isMateScore(int score) { return score >= PRO_MATE_BOUND || score <= -PRO_MATE_BOUND; }
 
 }  // namespace
 
@@ -255,8 +253,8 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool nullAllowed)
     if (ply >= PRO_MAX_PLY - 1) return evaluate();
     const bool pvNode = beta - alpha > 1;
     // No mate found here can be nearer than the next ply.
-    alpha = std::max(alpha, -PRO_MATE + ply);
-    beta = std::min(beta, PRO_MATE - ply - 1);
+    alpha = std::max(alpha, -MATE_SCORE + ply);
+    beta = std::min(beta, MATE_SCORE - ply - 1);
     if (alpha >= beta) return alpha;
 
     const std::uint64_t key = path_[rootIndex_ + ply];
@@ -319,7 +317,7 @@ int ProSearch::searchMoves(int alpha, int beta, int depth, int ply, bool inCheck
         const bool late = quiet && legal > 1 && !inCheck;
         const bool givesCheck = late && KestrionBoard::isInCheck(board_, colour_);
         // A quiet move near the leaves that cannot lift a bad position up to alpha.
-        if (late && !pvNode && !givesCheck && depth <= 2 && best > -PRO_MATE_BOUND &&
+        if (late && !pvNode && !givesCheck && depth <= 2 && best > -MATE_BOUND &&
             staticEval + FUTILITY_MARGIN * depth <= alpha) {
             unmakeMove(move);
             continue;
@@ -345,7 +343,7 @@ int ProSearch::searchMoves(int alpha, int beta, int depth, int ply, bool inCheck
             }
         }
     }
-    if (legal == 0) return inCheck ? -PRO_MATE + ply : 0;
+    if (legal == 0) return inCheck ? -MATE_SCORE + ply : 0;
     // Every move was pruned by futility: the position stays below alpha.
     if (bestMove == nullptr) return alpha;
     const ProBound bound = best >= beta           ? ProBound::LOWER
@@ -433,7 +431,7 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
             }
         }
     }
-    if (inCheck && legal == 0) return -PRO_MATE + ply;
+    if (inCheck && legal == 0) return -MATE_SCORE + ply;
     return best;
 }
 

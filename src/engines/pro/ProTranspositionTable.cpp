@@ -22,14 +22,14 @@ void ProTranspositionTable::clear() {
 }
 
 int ProTranspositionTable::scoreToTable(int score, int ply) {
-    if (score >= PRO_MATE_BOUND) return score + ply;
-    if (score <= -PRO_MATE_BOUND) return score - ply;
+    if (score >= MATE_BOUND) return score + ply;
+    if (score <= -MATE_BOUND) return score - ply;
     return score;
 }
 
 int ProTranspositionTable::scoreFromTable(int score, int ply) {
-    if (score >= PRO_MATE_BOUND) return score - ply;
-    if (score <= -PRO_MATE_BOUND) return score + ply;
+    if (score >= MATE_BOUND) return score - ply;
+    if (score <= -MATE_BOUND) return score + ply;
     return score;
 }
 

@@ -5,13 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "engines/EngineScore.h"
+
 namespace kestrion {
 
-// Scores of the second engine, from the side to move: centipawns, or a mate as 99999 less the
-// plies from the root to it (given) or its negation (suffered), as the front ends read them.
-constexpr int PRO_MATE = 99999;
-// A score at least this far from zero is a mate.
-constexpr int PRO_MATE_BOUND = 99000;
 // Deeper than any search goes: the plies of the per-ply buffers.
 constexpr int PRO_MAX_PLY = 96;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engines/EngineScore.h"
 #include "game/board/Board.h"
 #include "game/board/BoardTools.h"
 #include "game/chess/Chess.h"
@@ -212,10 +213,10 @@ std::string getMoveDump(const Move& move) {
     text.resize(6, ' ');
     if (move.isScored()) {
         const int score = move.getScore();
-        if (score > -99000 && score < 99000) {
+        if (!isMateScore(score)) {
             text += "Score: " + std::to_string(score);
         } else {
-            const int distance = 99999 - std::abs(score);
+            const int distance = matePlies(score);
             text += distance < 2 ? "Mates" : "Mate in " + std::to_string(distance);
         }
     }

@@ -25,13 +25,15 @@ TEST(ProSearchTest, MatesAreFoundWithTheirDistance) {
         int score;
     };
     const Case cases[] = {
-        {"back-rank mate in one", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 3, "d1d8", PRO_MATE - 1},
+        {"back-rank mate in one", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 3, "d1d8",
+         MATE_SCORE - 1},
         {"mate in two by a knight sacrifice",
          "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 5, "d5f6",
-         PRO_MATE - 3},
+         MATE_SCORE - 3},
         {"Black mates in three", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1",
-         7, "f8c5", PRO_MATE - 5},
-        {"mated after the only move", "k7/8/1K6/8/8/8/8/7R b - - 0 1", 4, "a8b8", -(PRO_MATE - 2)},
+         7, "f8c5", MATE_SCORE - 5},
+        {"mated after the only move", "k7/8/1K6/8/8/8/8/7R b - - 0 1", 4, "a8b8",
+         -(MATE_SCORE - 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

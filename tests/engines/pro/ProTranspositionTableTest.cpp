@@ -16,8 +16,9 @@ TEST(ProTranspositionTableTest, MateScoresAreStoredFromTheNode) {
         int laterScore;  // as the search there must see it
     };
     const Case cases[] = {
-        {"mate given nine plies from the root", PRO_MATE - 9, 4, PRO_MATE - 5, 2, PRO_MATE - 7},
-        {"mate suffered", -(PRO_MATE - 9), 4, -(PRO_MATE - 5), 6, -(PRO_MATE - 11)},
+        {"mate given nine plies from the root", MATE_SCORE - 9, 4, MATE_SCORE - 5, 2,
+         MATE_SCORE - 7},
+        {"mate suffered", -(MATE_SCORE - 9), 4, -(MATE_SCORE - 5), 6, -(MATE_SCORE - 11)},
         {"ordinary score", 150, 7, 150, 3, 150},
         {"ordinary loss", -150, 7, -150, 1, -150},
     };

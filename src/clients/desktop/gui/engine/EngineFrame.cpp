@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engines/EngineScore.h"
 #include "game/move/MoveTools.h"
 #include "lib/widgets/VelButton.h"
 
@@ -14,16 +15,13 @@ namespace kestrion {
 
 namespace {
 
-constexpr int MATE = 99999;
-constexpr int MATE_FOUND = 99000;
-
 // A score from the engine's side as White sees it, in pawns or as moves to mate.
 std::string formatScore(int score, bool whiteToMove) {
     const int white = whiteToMove ? score : -score;
     char text[32];
-    if (std::abs(white) >= MATE_FOUND) {
+    if (isMateScore(white)) {
         // Plies to the mate, rounded up to moves.
-        const int moves = (MATE - std::abs(white) + 1) / 2;
+        const int moves = (matePlies(white) + 1) / 2;
         std::snprintf(text, sizeof text, "%s#%d", white > 0 ? "" : "-", moves);
     } else {
         std::snprintf(text, sizeof text, "%+.2f", white / 100.0);
