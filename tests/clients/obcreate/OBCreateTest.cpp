@@ -11,6 +11,7 @@
 
 #include "clients/obcreate/OBCreate.h"
 #include "clients/obcreate/OBImporterCallable.h"
+#include "lib/KestrionException.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {
@@ -87,9 +88,11 @@ TEST(OBCreateImporter, GamesThatAreNoOpeningOrCannotBeReadAreRefused) {
               "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1\"]\n")},
         {"illegal move within the first seven",
          game("1.e4 e5 2.Ke3 Nc6 3.Bc4 Nf6 4.Ng5 d5 5.exd5 Nxd5 6.d4 Bb4+ 7.c3 Be7 *")},
+        {"move number beyond any integer", game("99999999999999999999.Nf3 Nf6 *")},
     };
+    // The program's own errors only: the importer skips those and nothing else.
     for (const auto& [name, text] : cases) {
-        EXPECT_ANY_THROW(OBImporterCallable::readOpening(text)) << name;
+        EXPECT_THROW(OBImporterCallable::readOpening(text), KestrionException) << name;
     }
 }
 
