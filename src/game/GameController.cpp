@@ -138,9 +138,9 @@ std::optional<GameControllerResult> GameController::mapAndEnterResult(const Engi
         kind = "ChessException";
     } catch (const MoveException&) {
         kind = "MoveException";
-    } catch (const std::exception&) {
-        // An engine answer the model cannot even read (a malformed square name, say).
-        kind = "Exception";
+    } catch (const KestrionException&) {
+        // Whatever else the model refuses the answer with, under the name of its base.
+        kind = "KestrionException";
     }
     log().log(LogLevel::SEVERE, kind, std::current_exception());
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engines/BuiltInEngines.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "engines/pro/ProEngine.h"
@@ -98,14 +99,23 @@ std::vector<std::pair<std::string, std::string>> benchPositions() {
 }  // namespace
 
 EngineChoice readEngineChoice(const std::string& name) {
-    if (name == "kestrion" || name == KestrionEngine::ENGINE_NAME ||
-        name == KestrionEngine::ENGINE_CLASS_NAME) {
+    const BuiltInEngine* engine = findBuiltInEngineByShortName(name);
+    if (engine == nullptr) engine = findBuiltInEngineByName(name);
+    if (engine == nullptr) engine = findBuiltInEngineByClass(name);
+    if (engine != nullptr && engine->className == KestrionEngine::ENGINE_CLASS_NAME) {
         return EngineChoice::KESTRION;
     }
-    if (name == "pro" || name == ProEngine::ENGINE_NAME || name == ProEngine::ENGINE_CLASS_NAME) {
+    if (engine != nullptr && engine->className == ProEngine::ENGINE_CLASS_NAME) {
         return EngineChoice::PRO;
     }
-    throw UsageError("unknown engine (kestrion or pro): " + name);
+    // A built-in engine added without a case above.
+    if (engine != nullptr) throw UsageError("kestrion-dev cannot run the engine \"" + name + "\"");
+    std::string shortNames;
+    for (const BuiltInEngine& builtIn : builtInEngines()) {
+        if (!shortNames.empty()) shortNames += ", ";
+        shortNames += builtIn.shortName;
+    }
+    throw UsageError("unknown engine \"" + name + "\" (built in: " + shortNames + ")");
 }
 
 void engineSearch(EngineChoice engine, const Position& position, int depth, double seconds,

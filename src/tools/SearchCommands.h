@@ -10,7 +10,8 @@ namespace kestrion::dev {
 // The built-in engines the searching commands can run.
 enum class EngineChoice { KESTRION, PRO };
 
-// "kestrion" or "pro", or the engine's class name; anything else is a UsageError.
+// A built-in engine by its short name ("kestrion", "pro"), display name or class name;
+// anything else is a UsageError that lists the short names.
 EngineChoice readEngineChoice(const std::string& name);
 
 // search FEN (--depth D | --time S) [--workers N] [--engine NAME]: one search without the

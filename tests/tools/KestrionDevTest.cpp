@@ -2,9 +2,11 @@
 // that finish in seconds under the sanitizers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "engines/BuiltInEngines.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "support/TestSupport.h"
 
@@ -104,7 +106,6 @@ TEST(KestrionDevTest, LegalPrintsCoordinatesAndSan) {
 
 TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {},
         {"perft"},
         {"perft", kStart},
         {"perft", kStart, "x"},
@@ -113,7 +114,6 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"perft", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "1"},
         {"perft", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
         {"legal", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1"},
-        {"frobnicate", kStart},
         {"search", kStart},
         {"search", kStart, "--depth", "3", "--time", "5"},
         {"search", kStart, "--time", "30x"},
@@ -125,6 +125,8 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"pgn"},
         {"pgn", "/nonexistent/games.pgn"},
         {"pgn", "/"},
+        {"engines", "pro"},
+        {"pro-features", "x"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -134,6 +136,82 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+// --help and --version answer on stdout; no command, or one it does not know, gets the same
+// usage on stderr and status 2, after a line naming the unknown command.
+TEST(KestrionDevTest, HelpVersionAndUnknownCommands) {
+    const auto help = runProgram("kestrion-dev", {"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    ASSERT_EQ(help.out.rfind("usage: kestrion-dev COMMAND", 0), 0u) << help.out;
+    for (const char* listed : {"perft", "bench", "engines", "--version"}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + listed), std::string::npos) << listed;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-h"}, 0, help.out, ""},
+        {{"--version"}, 0, "kestrion-dev (Kestrion) 0.5\n", ""},
+        {{}, 2, "", help.out},
+        {{"frobnicate", kStart},
+         2,
+         "",
+         "kestrion-dev: unknown command \"frobnicate\"\n" + help.out},
+        {{"--depth", "3"}, 2, "", "kestrion-dev: unknown command \"--depth\"\n" + help.out},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        const auto result = runProgram("kestrion-dev", c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// engines lists every built-in engine as "short name TAB display name TAB class name", and
+// --engine takes any of the three: each names the same search, which differs between engines.
+TEST(KestrionDevTest, EnginesAreListedAndChosenByAnyOfTheirNames) {
+    const auto listed = runProgram("kestrion-dev", {"engines"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::string expected;
+    for (const BuiltInEngine& engine : builtInEngines()) {
+        expected += std::string(engine.shortName) + "\t" + std::string(engine.name) + "\t" +
+                    std::string(engine.className) + "\n";
+    }
+    EXPECT_EQ(listed.out, expected);
+    ASSERT_EQ(listed.out.rfind("kestrion\tKestrion Engine 0.5\t", 0), 0u) << listed.out;
+
+    // The node count of a one-thread search identifies the engine that searched.
+    const auto nodesOf = [](const std::string& name) {
+        const auto result = runProgram(
+            "kestrion-dev", {"search", kStart, "--depth", "3", "--workers", "1", "--engine", name});
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        const std::size_t at = result.out.find("nodes ");
+        return at == std::string::npos ? std::string()
+                                       : result.out.substr(at, result.out.find('\n', at) - at);
+    };
+    std::vector<std::string> counts;
+    for (const BuiltInEngine& engine : builtInEngines()) {
+        SCOPED_TRACE(engine.shortName);
+        const std::string count = nodesOf(std::string(engine.shortName));
+        ASSERT_FALSE(count.empty());
+        EXPECT_EQ(nodesOf(std::string(engine.name)), count);
+        EXPECT_EQ(nodesOf(std::string(engine.className)), count);
+        EXPECT_EQ(std::count(counts.begin(), counts.end(), count), 0) << count;
+        counts.push_back(count);
+    }
+
+    const auto unknown = runProgram("kestrion-dev", {"bench", "--engine", "stockfish"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    for (const BuiltInEngine& engine : builtInEngines()) {
+        EXPECT_NE(unknown.err.find(std::string(engine.shortName)), std::string::npos)
+            << unknown.err;
     }
 }
 

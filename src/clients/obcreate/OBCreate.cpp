@@ -102,14 +102,47 @@ std::size_t OBCreate::createBook(const std::filesystem::path& sourceDirectory,
     return lines.size();
 }
 
+std::string OBCreate::usage() {
+    return std::string(
+               "usage: obcreate DIRECTORY [BOOK_FILE]\n"
+               "\n"
+               "Makes the engine's opening book from the .pgn files of DIRECTORY: the first\n"
+               "seven moves of every game from the start position, sorted, without duplicates,\n"
+               "written to BOOK_FILE (default ") +
+           BOOK_FILE +
+           ").\n"
+           "\n"
+           "  --help, -h   this text\n"
+           "  --version    the program's name and version\n";
+}
+
 int OBCreate::main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "Usage: obcreate <directory of .pgn files> [<book file, default " << BOOK_FILE
-                  << ">]\n";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage();
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "obcreate (Kestrion) " << KESTRION_VERSION << "\n";
+            return 0;
+        }
+    }
+    // A directory whose name starts with a dash is still reachable as ./-name.
+    const auto option = std::find_if(args.begin(), args.end(),
+                                     [](const std::string& arg) { return arg.starts_with("-"); });
+    std::string refusal;
+    if (option != args.end()) {
+        refusal = "unknown option \"" + *option + "\"\n";
+    } else if (args.size() > 2) {
+        refusal = "too many arguments\n";
+    }
+    if (args.empty() || !refusal.empty()) {
+        std::cerr << (refusal.empty() ? "" : "obcreate: " + refusal) << usage();
         return 2;
     }
     try {
-        createBook(argv[1], argc == 3 ? argv[2] : BOOK_FILE, std::cout);
+        createBook(args[0], args.size() == 2 ? args[1] : BOOK_FILE, std::cout);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "obcreate: " << e.what() << '\n';

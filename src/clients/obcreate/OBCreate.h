@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace kestrion {
 
@@ -22,8 +23,13 @@ public:
     static std::size_t createBook(const std::filesystem::path& sourceDirectory,
                                   const std::filesystem::path& bookFile, std::ostream& out);
 
-    // The tool's entry point: obcreate <source directory> [<book file>].
+    // The tool's entry point: obcreate DIRECTORY [BOOK_FILE], or --help, or --version. A
+    // command line it cannot use gets the usage on standard error and status 2, a failed run
+    // one line there and status 1.
     static int main(int argc, char** argv);
+
+    // What --help prints.
+    static std::string usage();
 };
 
 }  // namespace kestrion

@@ -1,14 +1,17 @@
 #include "clients/obcreate/OBImporterCallable.h"
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "game/GameController.h"
 #include "game/pgn/PGN.h"
+#include "lib/KestrionException.h"
 #include "lib/TextTools.h"
 
 namespace kestrion {
@@ -39,7 +42,10 @@ long firstMoveNumber(const std::string& gameText) {
                 std::size_t end = i;
                 while (end < line.size() && isDigit(line[end])) ++end;
                 if (end == i || end == line.size() || line[end] != '.') return 0;
-                return std::stol(line.substr(i, end - i));
+                // A number too long for a long is still a number beyond the first move.
+                long number = 0;
+                const auto read = std::from_chars(line.data() + i, line.data() + end, number);
+                return read.ec == std::errc() ? number : std::numeric_limits<long>::max();
             }
         }
     }
@@ -91,7 +97,7 @@ void OBImporterCallable::importGame(const std::string& gameText) {
     try {
         std::string line = readOpening(gameText);
         if (!line.empty()) openings_.push_back(std::move(line));
-    } catch (const std::exception&) {
+    } catch (const KestrionException&) {
         // One broken game in a collection of thousands must not cost the others.
         ++skippedGames_;
     }

@@ -1,7 +1,5 @@
 #include "game/board/Board.h"
 
-#include <stdexcept>
-
 #include "game/board/BoardException.h"
 #include "game/board/BoardTools.h"
 #include "game/move/Move.h"
@@ -53,7 +51,7 @@ int Board::getPieceOwner(int sq) const {
     const int code = getFieldCode(sq);
     if (code & OWNER_WHITE) return OWNER_WHITE;
     if (code & OWNER_BLACK) return OWNER_BLACK;
-    throw std::invalid_argument("Unknown Owner: " + std::to_string(sq));
+    throw BoardException("Unknown Owner: " + std::to_string(sq));
 }
 
 bool Board::isEmptyField(int sq) const { return getFieldCode(sq) & FIELD_EMPTY; }

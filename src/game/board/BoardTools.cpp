@@ -8,17 +8,29 @@
 
 namespace kestrion::BoardTools {
 
-// The messages say "row" for files and "collumn" for ranks; other programs' logs and tests
-// match on these exact texts, so they stay as they are.
+namespace {
+
+// The refusals start with the texts other programs' logs match on (they say "row" for files
+// and "collumn" for ranks) and go on with the name or index refused, so that whoever reads the
+// message sees what was wrong.
+BoardException badName(const char* what, const std::string& name,
+                       std::exception_ptr cause = nullptr) {
+    return BoardException(std::string(what) + " (square name \"" + name + "\")", std::move(cause));
+}
+
+BoardException badIndex(const char* what, int index) {
+    return BoardException(std::string(what) + " (square index " + std::to_string(index) + ")");
+}
+
+}  // namespace
+
 int getFieldIndex(const std::string& name) {
-    if (name.size() < 2) {
-        throw std::out_of_range("Square name too short: \"" + name + "\"");
-    }
+    if (name.size() < 2) throw BoardException("Square name too short: \"" + name + "\"");
     const char file = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if (file < 'A' || file > 'H') throw std::invalid_argument("Unknown collumn!");
+    if (file < 'A' || file > 'H') throw badName("Unknown collumn!", name);
     if (!std::isdigit(static_cast<unsigned char>(name[1]))) {
-        throw BoardException(
-            "Unknown row!",
+        throw badName(
+            "Unknown row!", name,
             std::make_exception_ptr(std::invalid_argument("Not a digit: " + name.substr(1, 1))));
     }
     return (file - 'A' + 1) + 20 + 10 * (name[1] - '1');
@@ -42,12 +54,12 @@ std::string getFieldName(int index) {
 
 std::string getCollumnDescription(int index) {
     const int file = index % 10;
-    if (file < 1 || file > 8) throw std::invalid_argument("Unknown row!");
+    if (file < 1 || file > 8) throw badIndex("Unknown row!", index);
     return std::string(1, static_cast<char>('a' + file - 1));
 }
 
 std::string getRowDescription(int index) {
-    if (!isPlayingField(index)) throw std::invalid_argument("Unknown collumn!");
+    if (!isPlayingField(index)) throw badIndex("Unknown collumn!", index);
     return std::string(1, static_cast<char>('0' + index / 10 - 1));
 }
 
@@ -66,7 +78,7 @@ std::string getPieceDescriptionByCode(int pieceCode) {
         case PIECE_PAWN:
             return "p";
         default:
-            throw std::invalid_argument("Unknown piece code");
+            throw BoardException("Unknown piece code: " + std::to_string(pieceCode));
     }
 }
 
@@ -87,7 +99,7 @@ int getPieceCodeByDescription(const std::string& letter) {
                 return PIECE_PAWN;
         }
     }
-    throw std::invalid_argument("Unknown piece description");
+    throw BoardException("Unknown piece description: \"" + letter + "\"");
 }
 
 int getPiece(const std::string& name, const Board& board) {

@@ -6,7 +6,8 @@ namespace kestrion {
 
 class Board;
 
-// Conversions between square indices, square names and piece letters.
+// Conversions between square indices, square names and piece letters. Every refusal is a
+// BoardException whose message names the text or index refused.
 namespace BoardTools {
 
 // Index of a square name such as "e4" (file letter read without regard to case). Only the

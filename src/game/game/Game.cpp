@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
-#include <stdexcept>
 
+#include "game/board/BoardException.h"
 #include "game/chess/Chess.h"
+#include "game/chess/ChessException.h"
 #include "game/chess/pieces/ChessPiece.h"
 #include "game/game/GameException.h"
 #include "game/game/GameTools.h"
-#include "game/move/MoveException.h"
 #include "game/move/MoveTools.h"
 #include "game/pgn/PGN.h"
 #include "lib/ChessTools.h"
@@ -63,10 +62,9 @@ Game::Game(const Board& board, int color)
     logInitialBoard(board);
 }
 
-// The small lookups below (square names, piece letters) refuse with a plain invalid-argument
-// or index error; whoever reads a FEN hears of it as the game's own error, with the FEN.
-Game::Game(const std::string& fen) try
-    : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
+// A malformed placement is the board's error, quoting the placement; everything else is the
+// game's error, quoting the FEN.
+Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
     const std::vector<std::string> fields = TextTools::splitWords(fen);
     if (fields.size() < 6) {
         throw GameException("FEN needs six fields, got " + std::to_string(fields.size()) + ": \"" +
@@ -75,19 +73,23 @@ Game::Game(const std::string& fen) try
     Board board(fields[0]);
     colorToMove_ = initialColorToMove_ = fields[1] == "w" ? COLOR_WHITE : COLOR_BLACK;
     board.setFenCastlings(fields[2]);
-    // Too short to be a square name: the square reader's own index error would leave the
-    // FEN's readers (PGN tags, dialogs, protocol) with an error that is not the game's.
-    if (fields[3] != "-" && fields[3].size() < 2) {
-        throw GameException("FEN en-passant field is not a square: \"" + fen + "\"");
+    try {
+        board.setFenEpField(fields[3]);
+    } catch (const BoardException&) {
+        throw GameException("FEN en-passant field is not a square: \"" + fen + "\"",
+                            std::current_exception());
     }
-    board.setFenEpField(fields[3]);
     historyHitMoveOffset_ = readFenNumber(fields[4], "half-move number");
     const int fullMove = std::max(1, readFenNumber(fields[5], "full-move number"));
     historyMoveCountOffset_ = colorToMove_ == COLOR_WHITE ? 2 * fullMove - 1 : 2 * fullMove;
 
     // The rules cannot judge a position without exactly one king a side, and one whose side
     // not to move stands in check would let the king be taken.
-    Chess::checkKings(board);
+    try {
+        Chess::checkKings(board);
+    } catch (const ChessException& e) {
+        throw GameException(std::string(e.what()) + ": \"" + fen + "\"", std::current_exception());
+    }
     if (ChessPiece::isKingAttacked(board, getOwnerOfColor(-colorToMove_))) {
         throw GameException("The side not to move is in check: \"" + fen + "\"");
     }
@@ -108,15 +110,12 @@ Game::Game(const std::string& fen) try
     }
     historyBoards_.push_back(board);
     logInitialBoard(board);
-} catch (const std::logic_error& e) {
-    throw GameException("FEN refused (" + std::string(e.what()) + "): \"" + fen + "\"",
-                        std::current_exception());
 }
 
 void Game::switchColor() { colorToMove_ = GameTools::invertColor(colorToMove_); }
 
 const Move& Game::getLastMove() const {
-    if (historyMoves_.empty()) throw std::out_of_range("The game has no moves");
+    if (historyMoves_.empty()) throw GameException("The game has no moves");
     return historyMoves_.back();
 }
 
@@ -167,15 +166,8 @@ void Game::enterMove(const MoveInput& input) {
 }
 
 void Game::enterMove(const std::string& san) {
-    std::optional<Move> move;
-    try {
-        move = MoveTools::findMoveBySan(getCurrentLegalMoves(), san);
-    } catch (const std::logic_error& e) {
-        // An unknown piece letter or square name, refused by the small lookups.
-        throw MoveException("Move text refused (" + std::string(e.what()) + "): \"" + san + "\"",
-                            std::current_exception());
-    }
-    addMove(*move);
+    const std::vector<Move> legal = getCurrentLegalMoves();
+    addMove(MoveTools::findMoveBySan(legal, san));
 }
 
 void Game::addMove(const Move& move) {

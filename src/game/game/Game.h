@@ -17,7 +17,9 @@ class Game {
 public:
     Game(const Board& board, int color);
     // A game from a complete FEN text (six fields). Refuses malformed text and positions the
-    // rules cannot judge (a side without exactly one king, the side not to move in check).
+    // rules cannot judge (a side without exactly one king, the side not to move in check)
+    // with the game's GameException quoting the FEN, or the board's BoardException quoting
+    // a malformed placement.
     explicit Game(const std::string& fen);
 
     const Board& getCurrentBoard() const { return historyBoards_.back(); }
@@ -27,7 +29,7 @@ public:
 
     const std::vector<Board>& getHistoryBoards() const { return historyBoards_; }
     const std::vector<Move>& getHistoryMoves() const { return historyMoves_; }
-    const Move& getLastMove() const;
+    const Move& getLastMove() const;  // GameException when no move was played
     int getMoveCount() const;
     int getHistoryMoveCountOffset() const { return historyMoveCountOffset_; }
     int getHistoryHitMoveOffset() const { return historyHitMoveOffset_; }
@@ -37,8 +39,8 @@ public:
     std::vector<Move> getCurrentLegalMoves() const;
     bool isPromotionMove(const MoveInput& input) const;
 
-    // Plays a proposed move; a move that matches no legal move is a GameIllegalMoveException
-    // and leaves the game unchanged.
+    // Plays a proposed move; a move that matches no legal move is a GameIllegalMoveException,
+    // a SAN text that cannot be taken apart a MoveException; either leaves the game unchanged.
     void enterMove(const MoveInput& input);
     void enterMove(const std::string& san);
     void addMove(const Move& move);

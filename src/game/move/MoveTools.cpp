@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "engines/EngineScore.h"
 #include "game/board/Board.h"
+#include "game/board/BoardException.h"
 #include "game/board/BoardTools.h"
 #include "game/chess/Chess.h"
 #include "game/chess/pieces/ChessPiece.h"
@@ -144,7 +144,7 @@ const Move& findMoveBySan(const std::vector<Move>& candidates, const std::string
         for (const Move& move : candidates) {
             if (castlingLong ? move.isCastlingLong() : move.isCastlingShort()) return move;
         }
-        throw std::invalid_argument("Castling move not found");
+        throw GameIllegalMoveException("Castling move not found: \"" + san + "\"");
     }
 
     const SanPattern pattern = readSanPattern(san);
@@ -162,12 +162,28 @@ const Move& findMoveBySan(const std::vector<Move>& candidates, const std::string
     return *found;
 }
 
+namespace {
+
+// A piece or promotion letter of a SAN text; the board's refusal of the letter becomes the
+// move text's, quoting the whole text.
+int sanPiece(const std::string& letter, const std::string& san) {
+    try {
+        return BoardTools::getPieceCodeByDescription(letter);
+    } catch (const BoardException&) {
+        throw MoveException(
+            "Unknown piece description \"" + letter + "\" in SAN text: \"" + san + "\"",
+            std::current_exception());
+    }
+}
+
+}  // namespace
+
 SanPattern readSanPattern(const std::string& san) {
     SanPattern pattern;
     std::string text = san;
     if (!text.empty() && (text.back() == '+' || text.back() == '#')) text.pop_back();
     if (text.size() >= 2 && text[text.size() - 2] == '=') {
-        pattern.promotion = BoardTools::getPieceCodeByDescription(text.substr(text.size() - 1));
+        pattern.promotion = sanPiece(text.substr(text.size() - 1), san);
         text.resize(text.size() - 2);
     }
     if (text.size() < 2) throw MoveException("SAN text too short: \"" + san + "\"");
@@ -179,7 +195,7 @@ SanPattern readSanPattern(const std::string& san) {
     }
     pattern.hint = prefix;
     if (!prefix.empty() && std::isupper(static_cast<unsigned char>(prefix[0]))) {
-        pattern.piece = BoardTools::getPieceCodeByDescription(prefix.substr(0, 1));
+        pattern.piece = sanPiece(prefix.substr(0, 1), san);
         pattern.hint = prefix.substr(1);
     }
     return pattern;

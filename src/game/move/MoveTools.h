@@ -25,9 +25,9 @@ std::vector<Move> convertToMoves(int color, const Board& board,
 // SAN text of `move` played by `color` on `board` (the position before the move).
 std::string getSanDescription(const Move& move, const Board& board, int color);
 
-// The one candidate that the SAN text denotes. Castling not among the candidates is an
-// invalid-argument error; a text that matches no candidate or several is a
-// GameIllegalMoveException; a text that cannot be taken apart is a MoveException.
+// The one candidate that the SAN text denotes. A text that matches no candidate or several
+// (castling included) is a GameIllegalMoveException; a text that cannot be taken apart is a
+// MoveException.
 const Move& findMoveBySan(const std::vector<Move>& candidates, const std::string& san);
 
 // What a SAN text other than castling asks for, once taken apart: the moving piece, the
@@ -44,8 +44,8 @@ struct SanPattern {
 };
 
 // Takes a SAN text apart (one trailing "+" or "#" is ignored). A text too short to name a
-// target, or a capture without its piece, is a MoveException; an unknown piece or promotion
-// letter the invalid-argument error "Unknown piece description".
+// target, a capture without its piece or an unknown piece or promotion letter is a
+// MoveException quoting the text.
 SanPattern readSanPattern(const std::string& san);
 
 // The GameIllegalMoveException for a SAN text that denotes `count` moves instead of one.

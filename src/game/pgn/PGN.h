@@ -62,8 +62,9 @@ void exportPGN(const GameController& controller, const std::filesystem::path& fi
 // databases and web sites (comments, variations, annotation glyphs, move suffixes, "12... e5",
 // [FEN] tags). A game ends with its result, with an empty line after its movetext, with the
 // next game's tag line or with the input; movetext without tags is a game of "Undef White"
-// and "Undef Black". A move that cannot be played ends the import with the game model's error
-// (GameIllegalMoveException, MoveException, std::invalid_argument); nothing is returned then.
+// and "Undef Black". A move that cannot be played or a FEN tag that cannot be read ends the
+// import with the game model's error (GameIllegalMoveException, MoveException, or the
+// GameException, BoardException or ChessException of the FEN); nothing is returned then.
 std::vector<std::unique_ptr<GameController>> importPGN(const std::string& text);
 // Without this overload a string literal could be read as either a text or a path.
 std::vector<std::unique_ptr<GameController>> importPGN(const char* text);
@@ -73,7 +74,7 @@ std::vector<std::unique_ptr<GameController>> importPGN(const char* text);
 std::vector<std::unique_ptr<GameController>> importPGN(const std::filesystem::path& file,
                                                        int maxPlies = 0);
 
-// The first game of a text or file; std::out_of_range when it holds no complete game.
+// The first game of a text or file; PGNException when it holds no complete game.
 std::unique_ptr<GameController> importFirstPGN(const std::string& text);
 std::unique_ptr<GameController> importFirstPGN(const std::filesystem::path& file);
 std::unique_ptr<GameController> importFirstPGN(const char* text);

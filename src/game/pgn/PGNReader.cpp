@@ -6,11 +6,11 @@
 // numeric annotation glyphs, move suffixes such as "!?", and a result. Movetext tokens that
 // are neither of these are moves in SAN and must be legal in the game's position.
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -362,14 +362,7 @@ std::vector<std::unique_ptr<GameController>> readGames(std::istream& reader, int
         // Some programs start their UTF-8 files with a byte order mark.
         if (first && startsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
         first = false;
-        try {
-            games.readLine(line);
-        } catch (const std::logic_error& e) {
-            // A small lookup's refusal reaches the caller as the reader's own error.
-            throw PGNException(
-                "Unreadable PGN line (" + std::string(e.what()) + "): \"" + line + "\"",
-                std::current_exception());
-        }
+        games.readLine(line);
     }
     if (reader.bad()) {
         throw PGNException("IO Error", std::make_exception_ptr(std::system_error(
@@ -401,7 +394,14 @@ std::vector<std::unique_ptr<GameController>> importPGN(const std::filesystem::pa
 
 std::unique_ptr<GameController> importFirstPGN(const std::string& text) {
     auto games = importPGN(text);
-    if (games.empty()) throw std::out_of_range("The PGN text holds no complete game");
+    if (games.empty()) {
+        // A pasted text can be long; its beginning, cut between characters, says enough about
+        // what it was.
+        std::size_t cut = std::min<std::size_t>(text.size(), 60);
+        while (cut > 0 && cut < text.size() && (text[cut] & 0xC0) == 0x80) --cut;
+        const std::string quoted = text.substr(0, cut) + (cut < text.size() ? "..." : "");
+        throw PGNException("The PGN text holds no complete game: \"" + quoted + "\"");
+    }
     return std::move(games.front());
 }
 
@@ -411,7 +411,7 @@ std::unique_ptr<GameController> importFirstPGN(const char* text) {
 
 std::unique_ptr<GameController> importFirstPGN(const std::filesystem::path& file) {
     auto games = importPGN(file);
-    if (games.empty()) throw std::out_of_range("The PGN file holds no complete game");
+    if (games.empty()) throw PGNException("The PGN file holds no complete game: " + file.string());
     return std::move(games.front());
 }
 

@@ -11,6 +11,7 @@
 
 #include "clients/obcreate/OBCreate.h"
 #include "clients/obcreate/OBImporterCallable.h"
+#include "lib/KestrionException.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {
@@ -87,9 +88,11 @@ TEST(OBCreateImporter, GamesThatAreNoOpeningOrCannotBeReadAreRefused) {
               "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1\"]\n")},
         {"illegal move within the first seven",
          game("1.e4 e5 2.Ke3 Nc6 3.Bc4 Nf6 4.Ng5 d5 5.exd5 Nxd5 6.d4 Bb4+ 7.c3 Be7 *")},
+        {"move number beyond any integer", game("99999999999999999999.Nf3 Nf6 *")},
     };
+    // The program's own errors only: the importer skips those and nothing else.
     for (const auto& [name, text] : cases) {
-        EXPECT_ANY_THROW(OBImporterCallable::readOpening(text)) << name;
+        EXPECT_THROW(OBImporterCallable::readOpening(text), KestrionException) << name;
     }
 }
 
@@ -183,11 +186,7 @@ TEST_F(OBCreateTool, GamesAreSplitAsTheReaderReadsThem) {
               "file: clock.pgn : imported games = 2 Time: T\nOpenings written: 2\n");
 }
 
-TEST_F(OBCreateTool, CommandLineNeedsTheSourceDirectory) {
-    const auto usage = test::runProgram("obcreate", {});
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_TRUE(usage.err.starts_with("Usage: obcreate <directory of .pgn files>")) << usage.err;
-
+TEST_F(OBCreateTool, CommandLineNamesTheSourceDirectoryAndTheBook) {
     const auto book = work.path() / "book.data";
     const auto run = test::runProgram("obcreate", {dir.path().string(), book.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -242,6 +241,35 @@ TEST(OBCreateConcurrency, TwoWorkersReadManyFilesIntoOneBook) {
         }
     }
     EXPECT_EQ(reports, FILES);
+}
+
+// --help and --version answer on stdout; a command line the tool cannot use gets the usage
+// on stderr and status 2, after a line saying what was wrong.
+TEST(OBCreateCommandLine, HelpVersionAndUnusableArguments) {
+    const std::string usage = OBCreate::usage();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, "obcreate (Kestrion) 0.5\n", ""},
+        {{}, 2, "", usage},
+        {{"--frobnicate"}, 2, "", "obcreate: unknown option \"--frobnicate\"\n" + usage},
+        {{"games", "-o"}, 2, "", "obcreate: unknown option \"-o\"\n" + usage},
+        {{"games", "book", "more"}, 2, "", "obcreate: too many arguments\n" + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        const auto result = test::runProgram("obcreate", c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(usage.rfind("usage: obcreate DIRECTORY [BOOK_FILE]\n", 0), 0u) << usage;
 }
 
 }  // namespace

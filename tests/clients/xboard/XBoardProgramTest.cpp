@@ -289,10 +289,18 @@ TEST(XBoardProgramTest, OnlyTheWordXboardSelectsTheEngineMode) {
     struct Case {
         std::vector<std::string> args;
         bool xboard;
+        const char* error;  // a part of the first error line when not
     };
     const Case cases[] = {
-        {{"xboard"}, true},   {{"XBoard"}, true}, {{"-x", "XBOARD"}, true}, {{}, false},
-        {{"xboard2"}, false}, {{"-x"}, false},    {{"--xboard"}, false},
+        {{"xboard"}, true, ""},
+        {{"XBoard"}, true, ""},
+        {{"-x", "XBOARD"}, true, ""},
+        // The desktop, which cannot open its window without a display: one line says so.
+        {{}, false, "kestrion xboard"},
+        // Arguments neither the window nor Qt takes: refused before any window.
+        {{"xboard2"}, false, "unknown argument \"xboard2\""},
+        {{"-x"}, false, "unknown argument \"-x\""},
+        {{"--xboard"}, false, "unknown argument \"--xboard\""},
     };
     for (const Case& c : cases) {
         std::string trace;
@@ -308,11 +316,10 @@ TEST(XBoardProgramTest, OnlyTheWordXboardSelectsTheEngineMode) {
             EXPECT_EQ(status, 0);
             EXPECT_EQ(out, std::vector<std::string>{FEATURE_LINE});
         } else {
-            // The desktop, which cannot open its window without a display: one line says so.
             EXPECT_NE(status, 0);
             EXPECT_EQ(out, std::vector<std::string>{});
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find("kestrion xboard"), std::string::npos) << errors[0];
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
             EXPECT_FALSE(std::filesystem::exists(userDir(home)));
         }
     }

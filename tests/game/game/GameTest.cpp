@@ -32,7 +32,7 @@ TEST(GameTest, NewGameMovesTakeBackAndFen) {
     EXPECT_EQ(game.getFEN(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     game.takeBackMove();
     EXPECT_EQ(game.getHistoryBoards().size(), 1u);
-    EXPECT_THROW(game.getLastMove(), std::out_of_range);
+    EXPECT_THROW(game.getLastMove(), GameException);
 
     game.enterMove(MoveInput("E2", "e4"));
     EXPECT_EQ(game.getFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "game/GameTestSupport.h"
 #include "game/game/GameException.h"
 #include "game/move/MoveException.h"
@@ -88,11 +86,9 @@ TEST(SanReadingTest, FindsTheOneMoveMeant) {
 
 TEST(SanReadingTest, UnreadableTextsAreRefused) {
     const std::vector<Move> start = Game(Board(), COLOR_WHITE).getCurrentLegalMoves();
-    EXPECT_THROW(MoveTools::findMoveBySan(start, "O-O"), std::invalid_argument);
+    EXPECT_THROW(MoveTools::findMoveBySan(start, "O-O"), GameIllegalMoveException);
     EXPECT_THROW(MoveTools::findMoveBySan(start, "0-0"), GameIllegalMoveException);
-    EXPECT_THROW(MoveTools::findMoveBySan(start, "Zf3"), std::invalid_argument);
-    EXPECT_THROW(MoveTools::findMoveBySan(start, "e8=X"), std::invalid_argument);
-    for (const char* san : {"", "e", "+", "=Q", "xe4"}) {
+    for (const char* san : {"", "e", "+", "=Q", "xe4", "Zf3", "e8=X"}) {
         SCOPED_TRACE(san);
         EXPECT_THROW(MoveTools::findMoveBySan(start, san), MoveException);
     }

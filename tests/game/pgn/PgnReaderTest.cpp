@@ -341,7 +341,7 @@ TEST(PgnReaderTest, FirstGameOfTextOrFile) {
               "Legall de Kermeur");
     for (const char* incomplete : {"", "[White \"A\"]\n[Black \"B\"]\n", "{comment}"}) {
         SCOPED_TRACE(incomplete);
-        EXPECT_THROW(PGN::importFirstPGN(incomplete), std::out_of_range);
+        EXPECT_THROW(PGN::importFirstPGN(incomplete), PGNException);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/pgn/PGN.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/FileTools.h"
+#include "lib/KestrionException.h"
 #include "lib/TextTools.h"
 #include "lib/logging/Logger.h"
 
@@ -110,7 +111,7 @@ void DesktopGame::enterMove(const MoveInput& moveInput) {
     if (game == nullptr) return;
     try {
         game->enterMove(moveInput);
-    } catch (const std::exception& e) {
+    } catch (const KestrionException& e) {
         log().fine(std::string("Move rejected: ") + e.what());
         desktop_.enteredMoveRejected(moveInput);
         return;
@@ -241,7 +242,7 @@ void DesktopGame::loadGame(const std::filesystem::path& file) {
     std::unique_ptr<GameController> loaded;
     try {
         loaded = PGN::importFirstPGN(file);
-    } catch (const std::exception& e) {
+    } catch (const KestrionException& e) {
         // A missing file, a file without a game or a first game that cannot be played: the
         // running game stays as it is.
         log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
@@ -268,7 +269,7 @@ bool DesktopGame::startFromText(const std::string& text) {
         try {
             fromFen = std::make_unique<GameController>(playerOf(COLOR_WHITE), playerOf(COLOR_BLACK),
                                                        trimmed);
-        } catch (const std::exception& e) {
+        } catch (const KestrionException& e) {
             log().log(LogLevel::INFO, "Pasted FEN refused", std::current_exception());
             desktop_.showWarning(desktop_.translate("Fen.Refused") + "\n" + trimmed + "\n" +
                                  e.what());
@@ -280,7 +281,7 @@ bool DesktopGame::startFromText(const std::string& text) {
     std::unique_ptr<GameController> fromPgn;
     try {
         fromPgn = PGN::importFirstPGN(trimmed);
-    } catch (const std::exception& e) {
+    } catch (const KestrionException& e) {
         log().log(LogLevel::INFO, "Pasted PGN refused", std::current_exception());
         desktop_.showWarning(desktop_.translate("Clipboard.Refused") + "\n" + e.what());
         return false;

@@ -27,6 +27,7 @@
 #include "game/chess/Chess.h"
 #include "game/move/MoveInput.h"
 #include "game/player/PlayerEngine.h"
+#include "lib/KestrionException.h"
 #include "lib/logging/Logger.h"
 #include "lib/widgets/VelMenu.h"
 #include "lib/widgets/VelMenuBar.h"
@@ -449,7 +450,7 @@ void Desktop::refreshBoard() {
         if (Chess::isInCheck(board, color)) {
             checked = BoardTools::getFieldName(board.getKingField(getOwnerOfColor(color)));
         }
-    } catch (const std::exception&) {
+    } catch (const KestrionException&) {
         // A position without a king has none to mark.
     }
     panel.setCheckedKingSquare(checked);

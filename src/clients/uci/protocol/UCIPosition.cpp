@@ -3,6 +3,7 @@
 #include "clients/uci/protocol/UCIInputException.h"
 #include "clients/uci/protocol/UCIMove.h"
 #include "game/board/Board.h"
+#include "lib/KestrionException.h"
 #include "lib/TextTools.h"
 
 namespace kestrion {
@@ -60,7 +61,7 @@ std::unique_ptr<GameController> UCIPosition::createGame(std::unique_ptr<Player> 
     } else {
         try {
             game = std::make_unique<GameController>(std::move(white), std::move(black), *fen);
-        } catch (const std::exception& e) {
+        } catch (const KestrionException& e) {
             throw UCIInputException("not a playable FEN: \"" + *fen + "\" (" + e.what() + ")",
                                     std::current_exception());
         }
@@ -69,7 +70,7 @@ std::unique_ptr<GameController> UCIPosition::createGame(std::unique_ptr<Player> 
         const MoveInput move = UCIMove::parse(text);
         try {
             game->enterMove(move);
-        } catch (const std::exception&) {
+        } catch (const KestrionException&) {
             throw UCIInputException("illegal move \"" + text + "\" in the position",
                                     std::current_exception());
         }

@@ -16,9 +16,9 @@ namespace KestrionMoveTools {
 // otherwise one trailing "+" or "#" is ignored, "=X" names a required promotion, and the
 // piece letter, origin file, rank or square narrow the candidates. No or several candidates
 // are a GameIllegalMoveException ("No unique move found. N oldmove: SAN"); a missing
-// castling says "Castling long move not found" / "Castling short move not found". An
-// unknown piece or promotion letter is an invalid-argument error ("Unknown piece
-// description"). `moves` is never changed.
+// castling says "Castling long move not found" / "Castling short move not found". A text
+// that cannot be taken apart (an unknown piece or promotion letter, say) denotes no move.
+// `moves` is never changed.
 KestrionMove& findMove(const std::string& san, std::vector<KestrionMove>& moves);
 
 }  // namespace KestrionMoveTools

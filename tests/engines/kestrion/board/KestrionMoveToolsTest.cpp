@@ -1,7 +1,6 @@
 // Finding engine moves by their SAN text, and converting engine moves into move inputs.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +80,9 @@ TEST(KestrionMoveTools, RefusesTextsThatDenoteNoOrSeveralMoves) {
         {start, "O-O", "Castling short move not found"},
         {start, "O-O-O", "Castling long move not found"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "0-0", "No unique move found. 0 oldmove: 0-0"},
+        // Unknown piece and promotion letters.
+        {start, "Xe4", "No unique move found. 0 oldmove: Xe4"},
+        {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=X", "No unique move found. 0 oldmove: e8=X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.san);
@@ -92,9 +94,6 @@ TEST(KestrionMoveTools, RefusesTextsThatDenoteNoOrSeveralMoves) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
-    std::vector<KestrionMove> moves = legalMoves(start);
-    EXPECT_THROW(KestrionMoveTools::findMove("Xe4", moves), std::invalid_argument);
-    EXPECT_THROW(KestrionMoveTools::findMove("e8=X", moves), std::invalid_argument);
 }
 
 TEST(KestrionMoveConversion, MoveInputs) {

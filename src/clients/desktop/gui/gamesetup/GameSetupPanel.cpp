@@ -233,7 +233,7 @@ bool GameSetupPanel::applyFen() {
             std::make_unique<GameController>(gameController_->getPlayerWhite().clone(),
                                              gameController_->getPlayerBlack().clone(), fen);
         gameController_ = std::move(fromFen);
-    } catch (const std::exception& e) {
+    } catch (const KestrionException& e) {
         // The text stays in the field for the user to correct.
         logSevere("GameControler exception");
         QMessageBox box(QMessageBox::Warning, windowTitle(),
