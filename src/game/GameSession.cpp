@@ -81,10 +81,8 @@ long GameSession::startComputation() {
     return computation;
 }
 
-bool GameSession::isComputing() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return computing_;
-}
+// Without the lock: the listener, called with the lock held, may ask as well.
+bool GameSession::isComputing() const { return computing_.load(); }
 
 std::optional<int> GameSession::getComputingColor() const {
     std::lock_guard<std::mutex> guard(lock_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -101,7 +102,8 @@ private:
 
     // Guards everything below; never held while waiting for the engine's thread.
     mutable std::mutex lock_;
-    bool computing_ = false;
+    // Written under the lock; read without it as well (isComputing).
+    std::atomic<bool> computing_{false};
     // Set while stopComputation waits: the engine's answer is then dropped.
     bool discarding_ = false;
     bool discardedMoveEntered_ = false;
