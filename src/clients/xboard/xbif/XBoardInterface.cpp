@@ -49,19 +49,6 @@ std::string argumentOf(const std::vector<std::string>& tokens) {
     return tokens[1];
 }
 
-// A budget of milliseconds for a number of moves, kept to the millisecond on its way to the
-// engine's timer. The engine plans with an even share less a small reserve; a share smaller
-// than the reserve leaves no reserve, so that the timer is never negative (it then stops the
-// search once its first iteration is done).
-void setClock(EngineSettings& settings, long long millis, int moves) {
-    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
-    settings.setTimeBudgetMillis(millis);
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, moves);
-    const double share = millis / 1000.0 / moves;
-    settings.setDouble(EngineSettings::TIME_HOLE,
-                       std::min(settings.getDouble(EngineSettings::TIME_HOLE), share));
-}
-
 // With a fixed time per move every move must arrive in time on its own: nothing is carried
 // over to the next one. The way from the timer to the board program's clock (ending the
 // search, sending the move) gets a tenth of the time, at least the usual reserve and at most
@@ -404,15 +391,14 @@ void XBoardInterface::setLevel(const std::string& line) {
         logIgnored(line, e);
         return;
     }
-    EngineSettings settings;
     // MPS 0 is sudden death: the whole game in BASE.
-    setClock(settings, seconds * 1000LL,
-             movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
+    const ClockBudget budget = ClockBudget::create(
+        {.remainingMillis = seconds * 1000LL, .movesToGo = movesPerSession}, EngineSettings());
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
                std::to_string(seconds) + " seconds");
-    installPlayers(settings);
+    installPlayers(budget.settings);
 }
 
 void XBoardInterface::setSd(const std::string& line) {
@@ -470,18 +456,21 @@ void XBoardInterface::setTime(const std::string& line) {
     // One second stays in reserve for the way to the board program and back; a clock that
     // has run down (or over) leaves no time to plan with, and the engine then moves at once.
     // The clock is kept to the millisecond: rounding it to whole seconds would throw away up
-    // to a second, which on a short clock is most of the time there is.
-    const long long millis = std::max(centiseconds * 10LL - 1000, 0LL);
-    int movesLeft = movesTotal_.load() - movesDone_.load();
-    if (movesTotal_.load() <= 0 || movesLeft <= 0) movesLeft = SUDDEN_DEATH_MOVES_TO_GO;
-    log().info("********* Setting remaining time to: " + TextTools::formatDouble(millis / 1000.0) +
-               " for " + std::to_string(movesLeft) + " moves");
+    // to a second, which on a short clock is most of the time there is. A period with no
+    // moves left (or none at all) is spread over the sudden-death horizon.
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
-    setClock(settings, millis, movesLeft);
+    const ClockBudget budget = ClockBudget::create(
+        {.remainingMillis = centiseconds * 10LL,
+         .movesToGo = movesTotal_.load() > 0 ? movesTotal_.load() - movesDone_.load() : 0,
+         .overheadMillis = 1000},
+        settings);
+    log().info(
+        "********* Setting remaining time to: " + TextTools::formatDouble(budget.millis / 1000.0) +
+        " for " + std::to_string(budget.moves) + " moves");
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
-    installPlayers(settings);
+    installPlayers(budget.settings);
 }
 
 void XBoardInterface::announceGameEnd(const GameState& state) {

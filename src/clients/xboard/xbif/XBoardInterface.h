@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "clients/protocol/ClockBudget.h"
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
 #include "game/GameSession.h"
@@ -30,9 +31,8 @@ class XBoardPositionEditor;
 // ignored), and stopping a computation waits for the engine's thread.
 class XBoardInterface : public GameSessionListener {
 public:
-    // Moves a sudden-death clock (and a period with no moves left) is spread over: spending
-    // a fixed share of what is left can never run the clock out.
-    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = 40;
+    // Moves a sudden-death clock (and a period with no moves left) is spread over.
+    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
 
     // Standard input and output.
     XBoardInterface();
