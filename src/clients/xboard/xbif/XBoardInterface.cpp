@@ -104,62 +104,48 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"remove", &XBoardInterface::remove},
 };
 
+const XBoardInterface::Command XBoardInterface::EDIT_COMMANDS[] = {
+    {"", &XBoardInterface::editLine},
+};
+
 XBoardInterface::XBoardInterface() : XBoardInterface(std::cin, std::cout) {}
 
-XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out) : in_(in), out_(out) {
-    // Output is flushed line by line under its own lock; a read must not flush it from the
-    // loop thread behind that lock's back.
-    in_.tie(nullptr);
-}
+XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
+    : ProtocolLoop(in, out, log(), "XBoard", Matching::LINE_PREFIX) {}
 
 XBoardInterface::~XBoardInterface() { session_.replaceGame(nullptr); }
 
-void XBoardInterface::setUpPlayers() {
+void XBoardInterface::startProtocol() {
     std::shared_ptr<XBoardSettings> settings = XBoardController::getInstance().getSettings();
     if (!settings) settings = std::make_shared<XBoardSettings>();
     engineName_ = settings->getString(XBoardSettings::ENGINE);
     const EngineSettings engineSettings(settings->getString(XBoardSettings::ENGINE_SETTINGS));
     startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
     startPlayerBlack_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
-    sendToXBoard("feature myname=\"Kestrion 0.5\" " + engineOptionFeature(engineName_) + " " +
-                 settings->getString(XBoardSettings::XBOARD_FEATURES));
+    send("feature myname=\"Kestrion 0.5\" " + engineOptionFeature(engineName_) + " " +
+         settings->getString(XBoardSettings::XBOARD_FEATURES));
 }
 
-void XBoardInterface::run() {
-    setUpPlayers();
-    std::string line;
-    bool quit = false;
-    while (!quit && std::getline(in_, line)) {
-        // A board program on another platform may end its lines with CR LF.
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        log().info("<==== From XBoard: " + line);
-        if (line.starts_with("quit")) {
-            quit = true;
-        } else {
-            handleLine(line);
-        }
-    }
-    if (!quit) log().info("End of input, leaving XBoard mode.");
-    session_.stopComputation();
+void XBoardInterface::endProtocol() { session_.stopComputation(); }
+
+std::span<const XBoardInterface::Command> XBoardInterface::getCommands() const {
+    if (editor_) return EDIT_COMMANDS;
+    return COMMANDS;
 }
 
-void XBoardInterface::handleLine(const std::string& line) {
-    try {
-        if (editor_) return editLine(line);
-        for (const Command& command : COMMANDS) {
-            if (!line.starts_with(command.prefix)) continue;
-            if (command.handler != nullptr) (this->*command.handler)(line);
-            return;
-        }
-        receiveMove(line);
-    } catch (const GameIllegalMoveException&) {
+void XBoardInterface::handleUnknown(const std::string& line) { receiveMove(line); }
+
+bool XBoardInterface::answerBadInput(const std::string&, const std::exception& error) {
+    if (dynamic_cast<const GameIllegalMoveException*>(&error) != nullptr) {
         log().log(LogLevel::INFO, "IllegalMoveException: ", std::current_exception());
-    } catch (const XBoardMoveParsingException&) {
-        log().log(LogLevel::INFO, "XBoardMoveParsingException: ", std::current_exception());
-    } catch (const std::exception&) {
-        // Game-controller errors and anything else: the loop must survive every line.
-        log().log(LogLevel::SEVERE, "Unexpected Error: ", std::current_exception());
+        return true;
     }
+    if (dynamic_cast<const XBoardMoveParsingException*>(&error) != nullptr) {
+        log().log(LogLevel::INFO, "XBoardMoveParsingException: ", std::current_exception());
+        return true;
+    }
+    // Game-controller errors and anything else are unexpected.
+    return false;
 }
 
 bool XBoardInterface::requireGame(const std::string& line) const {
@@ -243,7 +229,7 @@ void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long
         // time command must see this move among those done.
         const int done = movesDone_.load() + 1;
         movesDone_ = done == movesTotal_.load() ? 0 : done;
-        sendToXBoard("move " + text);
+        send("move " + text);
         announceGameEnd(state);
     } catch (const std::exception&) {
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
@@ -313,7 +299,7 @@ void XBoardInterface::noPost(const std::string&) { post_ = false; }
 // Only the iterations of a computation whose move will be sent: a computation being dropped
 // has nothing more to say to the board program.
 void XBoardInterface::engineIterationFinished(const GameControllerResult& result, long) {
-    if (post_.load()) sendToXBoard(getThinkingLine(result));
+    if (post_.load()) send(getThinkingLine(result));
 }
 
 std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {
@@ -477,13 +463,7 @@ void XBoardInterface::announceGameEnd(const GameState& state) {
     const std::optional<GameTools::GameEnding> ending = GameTools::getGameEnding(state);
     if (!ending) return;
     log().info(ending->logText);
-    sendToXBoard(ending->resultText);
-}
-
-void XBoardInterface::sendToXBoard(const std::string& text) {
-    std::lock_guard<std::mutex> guard(outputLock_);
-    log().info("====> To XBoard: " + text);
-    out_ << text << '\n' << std::flush;
+    send(ending->resultText);
 }
 
 }  // namespace kestrion
