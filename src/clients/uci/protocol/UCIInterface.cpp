@@ -1,6 +1,5 @@
 #include "clients/uci/protocol/UCIInterface.h"
 
-#include <iostream>
 #include <vector>
 
 #include "clients/uci/controller/UCIController.h"
@@ -50,8 +49,6 @@ const UCIInterface::Command UCIInterface::COMMANDS[] = {
     {"ponderhit", &UCIInterface::ponderHit},
     {"debug", &UCIInterface::debug},
 };
-
-UCIInterface::UCIInterface() : UCIInterface(std::cin, std::cout) {}
 
 UCIInterface::UCIInterface(std::istream& in, std::ostream& out)
     : ProtocolLoop(in, out, log(), "UCI", Matching::FIRST_WORD), session_(*this) {}

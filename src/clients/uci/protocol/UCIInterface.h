@@ -34,8 +34,6 @@ public:
     static constexpr const char* ID_NAME = "Kestrion 0.5";
     static constexpr const char* ID_AUTHOR = "the Kestrion developers";
 
-    // Standard input and output.
-    UCIInterface();
     UCIInterface(std::istream& in, std::ostream& out);
     ~UCIInterface() override;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -107,8 +106,6 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
 const XBoardInterface::Command XBoardInterface::EDIT_COMMANDS[] = {
     {"", &XBoardInterface::editLine},
 };
-
-XBoardInterface::XBoardInterface() : XBoardInterface(std::cin, std::cout) {}
 
 XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
     : ProtocolLoop(in, out, log(), "XBoard", Matching::LINE_PREFIX) {}

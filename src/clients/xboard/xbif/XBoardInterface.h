@@ -34,8 +34,6 @@ public:
     // Moves a sudden-death clock (and a period with no moves left) is spread over.
     static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
 
-    // Standard input and output.
-    XBoardInterface();
     XBoardInterface(std::istream& in, std::ostream& out);
     ~XBoardInterface() override;
 
