@@ -7,6 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/Engine.h"
+#include "engines/EngineException.h"
+#include "engines/EngineTimer.h"
+#include "game/chess/Chess.h"
+#include "game/player/PlayerEngine.h"
 #include "lib/logging/Logging.h"
 
 namespace kestrion::fuzz {
@@ -35,7 +40,41 @@ private:
     std::filesystem::path path_;
 };
 
+class ScriptedEngine : public Engine {
+public:
+    explicit ScriptedEngine(bool reportsIteration) : reportsIteration_(reportsIteration) {}
+
+    std::string getEngineName() const override { return "Scripted Engine"; }
+
+    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
+        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
+        if (legal.empty()) throw EngineException("No legal move to play");
+        for (MoveInput& move : legal) move.setScore(0);
+        const EngineResult result(legal.front(), legal, 1, "", 1, 0, 1, 1);
+        if (reportsIteration_) notifyComputeNextMoveDepthFinished(result);
+        return result;
+    }
+
+private:
+    const bool reportsIteration_;
+};
+
 }  // namespace
+
+void registerScriptedEngine(const std::string& className, bool reportsIteration) {
+    PlayerTools::registerEngineClass(className, [reportsIteration] {
+        return std::make_shared<ScriptedEngine>(reportsIteration);
+    });
+}
+
+bool isCoordinateMove(const std::string& text) {
+    if (text.size() != 4 && text.size() != 5) return false;
+    const auto square = [&](std::size_t at) {
+        return text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
+    };
+    return square(0) && square(2) &&
+           (text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos);
+}
 
 void prepareProcess() {
     static const bool prepared = [] {

@@ -4,50 +4,20 @@
 //   - it writes nothing but the handshake, readyok, info lines, perft counts and bestmove
 //     lines whose move is a coordinate move or "(none)";
 //   - no go gets more than one bestmove.
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "clients/uci/controller/UCIController.h"
-#include "clients/uci/controller/UCISettings.h"
 #include "clients/uci/protocol/UCIInterface.h"
-#include "engines/Engine.h"
-#include "engines/EngineException.h"
-#include "engines/EngineTimer.h"
-#include "game/chess/Chess.h"
-#include "game/player/PlayerEngine.h"
 #include "lib/TextTools.h"
 
 namespace kestrion {
 namespace {
 
-constexpr const char* SCRIPTED_ENGINE = "fuzz.uci.ScriptedEngine";
 // Deeper perft counts take seconds and more: a board program's choice, not a fault.
 constexpr int MAX_PERFT_DEPTH = 3;
-
-class ScriptedEngine : public Engine {
-public:
-    std::string getEngineName() const override { return "Scripted Engine"; }
-
-    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
-        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
-        if (legal.empty()) throw EngineException("No legal move to play");
-        for (MoveInput& move : legal) move.setScore(0);
-        notifyComputeNextMoveDepthFinished(EngineResult(legal.front(), legal, 1, "", 1, 0, 1, 1));
-        return EngineResult(legal.front(), legal, 1, "", 1, 0, 1, 1);
-    }
-};
-
-bool isCoordinateMove(const std::string& text) {
-    if (text.size() != 4 && text.size() != 5) return false;
-    const auto square = [&](std::size_t at) {
-        return text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
-    };
-    return square(0) && square(2) &&
-           (text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos);
-}
 
 bool isKnownLine(const std::string& line) {
     for (const char* prefix :
@@ -57,10 +27,10 @@ bool isKnownLine(const std::string& line) {
     if (line == "uciok" || line == "readyok") return true;
     if (line.starts_with("bestmove ")) {
         const std::string move = line.substr(9);
-        return move == "(none)" || isCoordinateMove(move);
+        return move == "(none)" || fuzz::isCoordinateMove(move);
     }
     const std::size_t colon = line.find(": ");
-    return colon != std::string::npos && isCoordinateMove(line.substr(0, colon));
+    return colon != std::string::npos && fuzz::isCoordinateMove(line.substr(0, colon));
 }
 
 void checkOutput(const std::string& output, const std::string& input, int goLines) {
@@ -72,18 +42,6 @@ void checkOutput(const std::string& output, const std::string& input, int goLine
     }
     FUZZ_CHECK(bestMoves <= goLines, std::to_string(bestMoves) + " bestmoves for " +
                                          std::to_string(goLines) + " go lines:\n" + input);
-}
-
-void prepareHandler() {
-    static const bool prepared = [] {
-        PlayerTools::registerEngineClass(SCRIPTED_ENGINE,
-                                         [] { return std::make_shared<ScriptedEngine>(); });
-        auto settings = std::make_shared<UCISettings>();
-        settings->setString(UCISettings::ENGINE, SCRIPTED_ENGINE);
-        UCIController::getInstance().setSettings(settings);
-        return true;
-    }();
-    (void)prepared;
 }
 
 // The number of go lines, or -1 for an input that asks for a perft deeper than the limit.
@@ -105,17 +63,10 @@ int countGoLines(const std::string& input) {
     return goLines;
 }
 
-}  // namespace
-}  // namespace kestrion
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace kestrion;
-    fuzz::prepareProcess();
-    prepareHandler();
-    if (size > 2000) return 0;
-    const std::string input = fuzz::toText(data, size);
+// One session of the board program's lines, all at once.
+void playSession(const std::string& input) {
     const int goLines = countGoLines(input);
-    if (goLines < 0) return 0;
+    if (goLines < 0) return;
     std::istringstream in(input);
     std::ostringstream out;
     {
@@ -123,5 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handler.run();
     }
     checkOutput(out.str(), input, goLines);
-    return 0;
+}
+
+}  // namespace
+}  // namespace kestrion
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return kestrion::fuzz::runProtocolSession(kestrion::UCIController::getInstance(), true,
+                                              kestrion::playSession, data, size);
 }

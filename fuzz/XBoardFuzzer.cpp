@@ -6,7 +6,6 @@
 //   - it writes nothing but its feature line, coordinate moves and result lines;
 //   - its game record holds a legal game: replayed move by move from its first position it
 //     reaches the same position.
-#include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -14,31 +13,11 @@
 
 #include "FuzzSupport.h"
 #include "clients/xboard/controller/XBoardController.h"
-#include "clients/xboard/controller/XBoardSettings.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
-#include "engines/Engine.h"
-#include "engines/EngineException.h"
-#include "engines/EngineTimer.h"
-#include "game/chess/Chess.h"
 #include "game/game/Game.h"
-#include "game/player/PlayerEngine.h"
 
 namespace kestrion {
 namespace {
-
-constexpr const char* SCRIPTED_ENGINE = "fuzz.xboard.ScriptedEngine";
-
-class ScriptedEngine : public Engine {
-public:
-    std::string getEngineName() const override { return "Scripted Engine"; }
-
-    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
-        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
-        if (legal.empty()) throw EngineException("No legal move to play");
-        for (MoveInput& move : legal) move.setScore(0);
-        return EngineResult(legal.front(), legal, 1, "", 1, 0, 1, 1);
-    }
-};
 
 // Hands the handler one line at a time; before each line it waits until the engine's
 // computation for the previous one has ended.
@@ -66,14 +45,9 @@ private:
     const XBoardInterface* handler_ = nullptr;
 };
 
-bool isCoordinateMove(const std::string& text) {
-    if (text == "O-O" || text == "O-O-O") return true;
-    if (text.size() != 4 && text.size() != 5) return false;
-    const auto square = [&](std::size_t at) {
-        return text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
-    };
-    return square(0) && square(2) &&
-           (text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos);
+// Castling may also be written as O-O and O-O-O.
+bool isMoveText(const std::string& text) {
+    return text == "O-O" || text == "O-O-O" || fuzz::isCoordinateMove(text);
 }
 
 bool isResultLine(const std::string& line) {
@@ -88,7 +62,7 @@ void checkOutput(const std::string& output, const std::string& input) {
     std::string line;
     FUZZ_CHECK(std::getline(lines, line) && line.starts_with("feature "), output);
     while (std::getline(lines, line)) {
-        const bool move = line.starts_with("move ") && isCoordinateMove(line.substr(5));
+        const bool move = line.starts_with("move ") && isMoveText(line.substr(5));
         FUZZ_CHECK(move || isResultLine(line), "line \"" + line + "\" after input:\n" + input);
     }
 }
@@ -107,27 +81,9 @@ void checkGame(const GameController& controller, const std::string& input) {
     }
 }
 
-void prepareHandler() {
-    static const bool prepared = [] {
-        PlayerTools::registerEngineClass(SCRIPTED_ENGINE,
-                                         [] { return std::make_shared<ScriptedEngine>(); });
-        auto settings = std::make_shared<XBoardSettings>();
-        settings->setString(XBoardSettings::ENGINE, SCRIPTED_ENGINE);
-        XBoardController::getInstance().setSettings(settings);
-        return true;
-    }();
-    (void)prepared;
-}
-
-}  // namespace
-}  // namespace kestrion
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace kestrion;
-    fuzz::prepareProcess();
-    prepareHandler();
-    if (size > 2000) return 0;
-    const std::string input = fuzz::toText(data, size);
+// One session of the board program's lines, each handed over once the handler is done with
+// the one before.
+void playSession(const std::string& input) {
     std::vector<std::string> lines;
     std::istringstream split(input);
     for (std::string line; std::getline(split, line);) lines.push_back(line);
@@ -144,5 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     checkOutput(out.str(), input);
-    return 0;
+}
+
+}  // namespace
+}  // namespace kestrion
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return kestrion::fuzz::runProtocolSession(kestrion::XBoardController::getInstance(), false,
+                                              kestrion::playSession, data, size);
 }

@@ -15,7 +15,6 @@
 #include "engines/kestrion/OpeningBook.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/KestrionException.h"
-#include "lib/controller/VelSettingsException.h"
 #include "lib/logging/Logger.h"
 
 namespace kestrion {
@@ -46,7 +45,8 @@ bool onWindowThread() {
 
 }  // namespace
 
-DesktopController::DesktopController() = default;
+DesktopController::DesktopController()
+    : FrontEndController(log(), "desktop", "Starting Kestrion 0.5.") {}
 
 DesktopController& DesktopController::getInstance() {
     // Never destroyed: engine threads and late Qt events may still reach it while the
@@ -56,20 +56,12 @@ DesktopController& DesktopController::getInstance() {
 }
 
 std::filesystem::path DesktopController::getSettingsFile() {
-    return std::filesystem::path(VelControllerSettings::getUserDirectory("kestrion")) /
-           "desktop-0.5.xml";
+    return getUserSettingsFile("desktop-0.5.xml");
 }
 
-// A missing, malformed or mistyped file is replaced by the defaults, silently: logging is
-// not configured yet. A file that still cannot be read after that is an error.
-std::shared_ptr<DesktopSettings> DesktopController::loadSettings() const {
-    const std::filesystem::path file = getSettingsFile();
-    try {
-        return std::make_shared<DesktopSettings>(file);
-    } catch (const VelSettingsException&) {
-        DesktopSettings().save(file);
-        return std::make_shared<DesktopSettings>(file);
-    }
+std::shared_ptr<VelControllerSettings> DesktopController::loadSettings() {
+    desktopSettings_ = loadOrResetSettings<DesktopSettings>(getSettingsFile());
+    return desktopSettings_;
 }
 
 namespace {
@@ -96,38 +88,32 @@ std::string describeWithCauses(std::exception_ptr error) {
 
 }  // namespace
 
-bool DesktopController::start(const std::vector<std::string>& /*args*/) {
-    try {
-        desktopSettings_ = loadSettings();
-        initController(desktopSettings_);
-        log().info("Starting Kestrion 0.5.");
-        log().info("Appending Uncaught Exception handling ...");
-        static std::once_flag terminateInstalled;
-        std::call_once(terminateInstalled, [] { std::set_terminate(terminateHandler); });
-        if (dispatcher_ == nullptr) dispatcher_ = new GuiDispatcher(QCoreApplication::instance());
+void DesktopController::runFrontEnd(const std::vector<std::string>& /*args*/) {
+    log().info("Appending Uncaught Exception handling ...");
+    static std::once_flag terminateInstalled;
+    std::call_once(terminateInstalled, [] { std::set_terminate(terminateHandler); });
+    if (dispatcher_ == nullptr) dispatcher_ = new GuiDispatcher(QCoreApplication::instance());
 
-        desktop_ = new Desktop(*this);
-        desktop_->setTextTranslation(false);
-        desktop_->setWindowTitle(
-            QString::fromStdString(getTranslation("ApplicationTitle") + " 0.5"));
-        desktop_->show();
-        translateComponents(*desktop_);
+    desktop_ = new Desktop(*this);
+    desktop_->setTextTranslation(false);
+    desktop_->setWindowTitle(QString::fromStdString(getTranslation("ApplicationTitle") + " 0.5"));
+    desktop_->show();
+    translateComponents(*desktop_);
 
-        game_ = std::make_unique<DesktopGame>(*desktop_, *dispatcher_,
-                                              [this] { return getDefaultPlayerEngine(); });
-        desktop_->setGame(game_.get());
-        ensureOpeningBook();
-        game_->replaceGame(generateDefaultGameController());
-        return true;
-    } catch (const std::exception&) {
-        std::cerr << "Kestrion desktop start-up failed: "
-                  << describeWithCauses(std::current_exception()) << std::endl;
-        log().log(LogLevel::SEVERE, "Unexpected Exception, program halted !",
-                  std::current_exception());
-        dispose();
-        log().info("Shutdown Kestrion.");
-        return false;
-    }
+    game_ = std::make_unique<DesktopGame>(*desktop_, *dispatcher_,
+                                          [this] { return getDefaultPlayerEngine(); });
+    desktop_->setGame(game_.get());
+    ensureOpeningBook();
+    game_->replaceGame(generateDefaultGameController());
+}
+
+std::string DesktopController::describeStartFailure(const std::exception&) const {
+    return describeWithCauses(std::current_exception());
+}
+
+void DesktopController::abandonStart() {
+    dispose();
+    logShutdown();
 }
 
 void DesktopController::dispose() {
@@ -143,7 +129,7 @@ void DesktopController::dispose() {
 
 void DesktopController::shutdown() {
     dispose();
-    log().info("Shutdown Kestrion.");
+    logShutdown();
     QCoreApplication::exit(0);
 }
 

@@ -15,7 +15,7 @@
 #include "engines/EngineSettings.h"
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
-#include "lib/controller/VelController.h"
+#include "lib/controller/FrontEndController.h"
 
 namespace kestrion {
 
@@ -31,7 +31,7 @@ class PlayerHuman;
 //
 // Threads: everything here runs on the window thread; an error on another thread reaches
 // handleUncaughtError, which hands the dialog to the window thread.
-class DesktopController : public VelController {
+class DesktopController : public FrontEndController {
 public:
     static DesktopController& getInstance();
 
@@ -47,9 +47,9 @@ public:
     static int exec(const std::vector<std::string>& args);
 
     // Start-up on an existing QApplication: settings, logging, error handler, main window,
-    // first game. False when start-up failed (the failure is on standard error and in the
-    // log; the window, if any, is closed again).
-    bool start(const std::vector<std::string>& args);
+    // first game. False when start-up failed (the failure, with every cause behind it, is on
+    // standard error and in the log; the window, if any, is closed again).
+    using FrontEndController::start;
 
     // Stops the engine, closes the main window, logs "Shutdown Kestrion." and ends the
     // event loop with status 0 (run then returns 0).
@@ -80,7 +80,12 @@ public:
 
 private:
     DesktopController();
-    std::shared_ptr<DesktopSettings> loadSettings() const;
+    std::shared_ptr<VelControllerSettings> loadSettings() override;
+    // The error handler, the main window and the first game.
+    void runFrontEnd(const std::vector<std::string>& args) override;
+    std::string describeStartFailure(const std::exception& error) const override;
+    // Closes the window again (dispose), then logs the shutdown.
+    void abandonStart() override;
     void ensureOpeningBook();
 
     std::shared_ptr<DesktopSettings> desktopSettings_;

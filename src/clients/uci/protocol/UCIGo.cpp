@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "clients/protocol/ClockBudget.h"
 #include "game/board/Board.h"
 #include "lib/TextTools.h"
 
 namespace kestrion {
 
 namespace {
-
-// The longest reserve a clock gives up besides the overhead, however long it is.
-constexpr long long MAX_CLOCK_RESERVE_MILLIS = 1000;
 
 // The number after the parameter at `at` (which moves on to it); no value, with the reason
 // in `ignored`, when there is none or it does not read.
@@ -63,17 +61,6 @@ bool isParameter(const std::string& word) {
                                         "infinite", "ponder", "searchmoves"};
     return std::any_of(std::begin(WORDS), std::end(WORDS),
                        [&](const char* known) { return word == known; });
-}
-
-void setBudget(EngineSettings& settings, long long millisPerMove, int moves) {
-    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
-    settings.setTimeBudgetMillis(millisPerMove * moves);
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, moves);
-    // The engine's own reserve comes off each move's share; a share smaller than the reserve
-    // keeps none, so that the timer is never negative.
-    settings.setDouble(EngineSettings::TIME_HOLE,
-                       std::min(settings.getDouble(EngineSettings::TIME_HOLE),
-                                static_cast<double>(millisPerMove) / 1000.0));
 }
 
 void setDepth(EngineSettings& settings, int depth) {
@@ -134,19 +121,20 @@ UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base,
         setDepth(plan.settings, UCIGo::MAX_DEPTH);
         plan.description = "until stop";
     } else if (go.movetime) {
-        const long long millis = std::max(*go.movetime - overheadMillis, 0LL);
-        setBudget(plan.settings, millis, 1);
-        plan.description = std::to_string(millis) + " ms for this move";
+        const ClockBudget budget = ClockBudget::create(
+            {.moveTimeMillis = *go.movetime, .overheadMillis = overheadMillis}, plan.settings);
+        plan.settings = budget.settings;
+        plan.description = std::to_string(budget.millisPerMove) + " ms for this move";
     } else if (clock) {
-        const int moves = go.movestogo.value_or(0) > 0 ? *go.movestogo : UCIGo::CLOCK_HORIZON_MOVES;
-        const long long reserve = overheadMillis + std::min(*clock / 20, MAX_CLOCK_RESERVE_MILLIS);
-        const long long usable = std::max(*clock - reserve, 0LL);
-        // Most of the increment is spent on the move it comes with; never more than the
-        // clock holds.
-        const long long share = std::min(usable / moves + increment * 3 / 4, usable);
-        setBudget(plan.settings, share, moves);
-        plan.description =
-            std::to_string(share) + " ms a move for " + std::to_string(moves) + " moves";
+        const ClockBudget budget = ClockBudget::create({.remainingMillis = *clock,
+                                                        .incrementMillis = increment,
+                                                        .movesToGo = go.movestogo.value_or(0),
+                                                        .overheadMillis = overheadMillis,
+                                                        .keepTwentieth = true},
+                                                       plan.settings);
+        plan.settings = budget.settings;
+        plan.description = std::to_string(budget.millisPerMove) + " ms a move for " +
+                           std::to_string(budget.moves) + " moves";
     } else if (go.depth) {
         setDepth(plan.settings, *go.depth);
         plan.description =

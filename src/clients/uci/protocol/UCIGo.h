@@ -13,8 +13,6 @@ struct UCIGo {
     // Deepest search the engine is given: its move lists hold 100 plies, and the quiescence
     // search goes on below the last full ply.
     static constexpr int MAX_DEPTH = 60;
-    // Moves a clock without movestogo is spread over.
-    static constexpr int CLOCK_HORIZON_MOVES = 40;
 
     std::optional<long long> wtime, btime, winc, binc, movetime;
     std::optional<int> movestogo, depth, perft;
@@ -39,9 +37,10 @@ struct UCISearchPlan {
     std::string description;
 
     // The plan of a go for the side to move (COLOR_WHITE or COLOR_BLACK). `base` are the
-    // settings a go without limits searches with. The clock's share of a move leaves
-    // `overheadMillis` and a twentieth of the clock (at most a second) for the way to the
-    // board program, so that the engine's move arrives before its flag falls.
+    // settings a go without limits searches with. A clock or a movetime goes through
+    // ClockBudget: the clock's share of a move leaves `overheadMillis` and a twentieth of the
+    // clock (at most a second) for the way to the board program, so that the engine's move
+    // arrives before its flag falls.
     static UCISearchPlan create(const UCIGo& go, const EngineSettings& base, int colorToMove,
                                 int overheadMillis);
 };

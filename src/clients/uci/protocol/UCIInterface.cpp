@@ -1,6 +1,5 @@
 #include "clients/uci/protocol/UCIInterface.h"
 
-#include <iostream>
 #include <vector>
 
 #include "clients/uci/controller/UCIController.h"
@@ -51,18 +50,14 @@ const UCIInterface::Command UCIInterface::COMMANDS[] = {
     {"debug", &UCIInterface::debug},
 };
 
-UCIInterface::UCIInterface() : UCIInterface(std::cin, std::cout) {}
-
 UCIInterface::UCIInterface(std::istream& in, std::ostream& out)
-    : in_(in), out_(out), session_(*this) {
-    // Output is flushed line by line under its own lock; a read must not flush it from the
-    // loop thread behind that lock's back.
-    in_.tie(nullptr);
-}
+    : ProtocolLoop(in, out, log(), "UCI", Matching::FIRST_WORD), session_(*this) {}
 
 UCIInterface::~UCIInterface() { session_.stopComputation(); }
 
-void UCIInterface::setUp() {
+std::span<const UCIInterface::Command> UCIInterface::getCommands() const { return COMMANDS; }
+
+void UCIInterface::startProtocol() {
     std::shared_ptr<UCISettings> settings = UCIController::getInstance().getSettings();
     if (!settings) settings = std::make_shared<UCISettings>();
     options_ = std::make_unique<UCIOptions>(
@@ -70,41 +65,20 @@ void UCIInterface::setUp() {
         settings->getString(UCISettings::ENGINE));
 }
 
-void UCIInterface::run() {
-    setUp();
-    std::string line;
-    bool quit = false;
-    while (!quit && std::getline(in_, line)) {
-        // A board program on another platform may end its lines with CR LF.
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        log().info("<==== From UCI: " + line);
-        const std::vector<std::string> words = TextTools::splitWords(line);
-        if (!words.empty() && words.front() == "quit") {
-            quit = true;
-        } else if (!words.empty()) {
-            handleLine(line);
-        }
-    }
-    if (!quit) log().info("End of input, leaving UCI mode.");
-    // Nobody waits for the move of a search still running.
-    session_.stopComputation();
+// Nobody waits for the move of a search still running.
+void UCIInterface::endProtocol() { session_.stopComputation(); }
+
+void UCIInterface::handleUnknown(const std::string& line) {
+    refuse("unknown command \"" + line + "\"");
 }
 
-void UCIInterface::handleLine(const std::string& line) {
-    try {
-        const std::string word = TextTools::splitWords(line).front();
-        for (const Command& command : COMMANDS) {
-            if (word == command.word) return (this->*command.handler)(line);
-        }
-        refuse("unknown command \"" + line + "\"");
-    } catch (const UCIInputException& e) {
-        refuse(e.what());
-    } catch (const std::exception&) {
-        // The loop must survive every line.
-        log().log(LogLevel::SEVERE, "Unexpected Error: ", std::current_exception());
-        refuse("\"" + line + "\" failed");
-    }
+bool UCIInterface::answerBadInput(const std::string&, const std::exception& error) {
+    if (dynamic_cast<const UCIInputException*>(&error) == nullptr) return false;
+    refuse(error.what());
+    return true;
 }
+
+void UCIInterface::answerFailure(const std::string& line) { refuse("\"" + line + "\" failed"); }
 
 void UCIInterface::refuse(const std::string& what) {
     log().info("Refused: " + what);
@@ -292,12 +266,6 @@ void UCIInterface::engineFailed(const std::string& message, long) {
     } else {
         sendBestMove(fallbackMove_);
     }
-}
-
-void UCIInterface::send(const std::string& text) {
-    std::lock_guard<std::mutex> guard(outputLock_);
-    log().info("====> To UCI: " + text);
-    out_ << text << '\n' << std::flush;
 }
 
 }  // namespace kestrion

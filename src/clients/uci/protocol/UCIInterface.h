@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "clients/protocol/ProtocolLoop.h"
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIOptions.h"
 #include "clients/uci/protocol/UCIPosition.h"
@@ -28,49 +29,47 @@ class PlayerEngine;
 // engine's iterations and its move arrive on the engine's thread. Output lines are written
 // whole under one lock. Every go builds its game afresh from the position, so the engine's
 // move (which the session plays into the game) never leaks into the next search.
-class UCIInterface : public GameSessionListener {
+class UCIInterface : public ProtocolLoop, public GameSessionListener {
 public:
     static constexpr const char* ID_NAME = "Kestrion 0.5";
     static constexpr const char* ID_AUTHOR = "the Kestrion developers";
 
-    // Standard input and output.
-    UCIInterface();
     UCIInterface(std::istream& in, std::ostream& out);
     ~UCIInterface() override;
-    UCIInterface(const UCIInterface&) = delete;
-    UCIInterface& operator=(const UCIInterface&) = delete;
-
-    // Handles input lines until quit or the end of the input. A search still running then is
-    // stopped and its move dropped.
-    void run();
 
     void engineMoveEntered(const GameControllerResult& result, long computation) override;
     void engineIterationFinished(const GameControllerResult& result, long computation) override;
     void engineFailed(const std::string& message, long computation) override;
 
-    // Writes one whole line and flushes it.
-    void send(const std::string& text);
-
 private:
-    using CommandHandler = void (UCIInterface::*)(const std::string&);
-    struct Command {
-        std::string_view word;
-        CommandHandler handler;
-    };
     static const Command COMMANDS[];
 
-    void setUp();
-    void handleLine(const std::string& line);
+    std::span<const Command> getCommands() const override;
+    // An unknown command is refused.
+    void handleUnknown(const std::string& line) override;
+    // A UCIInputException is refused with its message.
+    bool answerBadInput(const std::string& line, const std::exception& error) override;
+    // Anything else is refused as failed.
+    void answerFailure(const std::string& line) override;
+    // One "info string refused: WHAT", logged as well.
+    void refuse(const std::string& what);
+    // The options from the UCI settings.
+    void startProtocol() override;
+    // After quit or the end of the input, a search still running is stopped and its move
+    // dropped.
+    void endProtocol() override;
+
+    // The handshake and the options.
     void uci(const std::string& line);
     void isReady(const std::string& line);
     void setOption(const std::string& line);
+    void debug(const std::string& line);
+    // The position and the search.
     void newGame(const std::string& line);
     void position(const std::string& line);
     void go(const std::string& line);
     void stop(const std::string& line);
     void ponderHit(const std::string& line);
-    void debug(const std::string& line);
-    void refuse(const std::string& what);
 
     // Players of the engine the options chose, and a game of the position between two of them.
     std::unique_ptr<PlayerEngine> createEngine(const EngineSettings& settings) const;
@@ -83,12 +82,8 @@ private:
     // Called with searchLock_ held.
     void sendBestMove(const std::string& move);
 
-    std::istream& in_;
-    std::ostream& out_;
-    std::mutex outputLock_;
-
-    // Guards the search state below; taken before outputLock_, never while waiting for the
-    // engine's thread.
+    // Guards the search state below; taken before the output lock, never while waiting for
+    // the engine's thread.
     std::mutex searchLock_;
     std::condition_variable searchEnded_;
     // From go until its bestmove has been sent.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -47,19 +46,6 @@ int readNonNegative(const std::string& text) {
 std::string argumentOf(const std::vector<std::string>& tokens) {
     if (tokens.size() != 2) throw std::invalid_argument("Expected one argument");
     return tokens[1];
-}
-
-// A budget of milliseconds for a number of moves, kept to the millisecond on its way to the
-// engine's timer. The engine plans with an even share less a small reserve; a share smaller
-// than the reserve leaves no reserve, so that the timer is never negative (it then stops the
-// search once its first iteration is done).
-void setClock(EngineSettings& settings, long long millis, int moves) {
-    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES);
-    settings.setTimeBudgetMillis(millis);
-    settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, moves);
-    const double share = millis / 1000.0 / moves;
-    settings.setDouble(EngineSettings::TIME_HOLE,
-                       std::min(settings.getDouble(EngineSettings::TIME_HOLE), share));
 }
 
 // With a fixed time per move every move must arrive in time on its own: nothing is carried
@@ -117,62 +103,46 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"remove", &XBoardInterface::remove},
 };
 
-XBoardInterface::XBoardInterface() : XBoardInterface(std::cin, std::cout) {}
+const XBoardInterface::Command XBoardInterface::EDIT_COMMANDS[] = {
+    {"", &XBoardInterface::editLine},
+};
 
-XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out) : in_(in), out_(out) {
-    // Output is flushed line by line under its own lock; a read must not flush it from the
-    // loop thread behind that lock's back.
-    in_.tie(nullptr);
-}
+XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
+    : ProtocolLoop(in, out, log(), "XBoard", Matching::LINE_PREFIX) {}
 
 XBoardInterface::~XBoardInterface() { session_.replaceGame(nullptr); }
 
-void XBoardInterface::setUpPlayers() {
+void XBoardInterface::startProtocol() {
     std::shared_ptr<XBoardSettings> settings = XBoardController::getInstance().getSettings();
     if (!settings) settings = std::make_shared<XBoardSettings>();
     engineName_ = settings->getString(XBoardSettings::ENGINE);
     const EngineSettings engineSettings(settings->getString(XBoardSettings::ENGINE_SETTINGS));
     startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
     startPlayerBlack_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
-    sendToXBoard("feature myname=\"Kestrion 0.5\" " + engineOptionFeature(engineName_) + " " +
-                 settings->getString(XBoardSettings::XBOARD_FEATURES));
+    send("feature myname=\"Kestrion 0.5\" " + engineOptionFeature(engineName_) + " " +
+         settings->getString(XBoardSettings::XBOARD_FEATURES));
 }
 
-void XBoardInterface::run() {
-    setUpPlayers();
-    std::string line;
-    bool quit = false;
-    while (!quit && std::getline(in_, line)) {
-        // A board program on another platform may end its lines with CR LF.
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        log().info("<==== From XBoard: " + line);
-        if (line.starts_with("quit")) {
-            quit = true;
-        } else {
-            handleLine(line);
-        }
-    }
-    if (!quit) log().info("End of input, leaving XBoard mode.");
-    session_.stopComputation();
+void XBoardInterface::endProtocol() { session_.stopComputation(); }
+
+std::span<const XBoardInterface::Command> XBoardInterface::getCommands() const {
+    if (editor_) return EDIT_COMMANDS;
+    return COMMANDS;
 }
 
-void XBoardInterface::handleLine(const std::string& line) {
-    try {
-        if (editor_) return editLine(line);
-        for (const Command& command : COMMANDS) {
-            if (!line.starts_with(command.prefix)) continue;
-            if (command.handler != nullptr) (this->*command.handler)(line);
-            return;
-        }
-        receiveMove(line);
-    } catch (const GameIllegalMoveException&) {
+void XBoardInterface::handleUnknown(const std::string& line) { receiveMove(line); }
+
+bool XBoardInterface::answerBadInput(const std::string&, const std::exception& error) {
+    if (dynamic_cast<const GameIllegalMoveException*>(&error) != nullptr) {
         log().log(LogLevel::INFO, "IllegalMoveException: ", std::current_exception());
-    } catch (const XBoardMoveParsingException&) {
-        log().log(LogLevel::INFO, "XBoardMoveParsingException: ", std::current_exception());
-    } catch (const std::exception&) {
-        // Game-controller errors and anything else: the loop must survive every line.
-        log().log(LogLevel::SEVERE, "Unexpected Error: ", std::current_exception());
+        return true;
     }
+    if (dynamic_cast<const XBoardMoveParsingException*>(&error) != nullptr) {
+        log().log(LogLevel::INFO, "XBoardMoveParsingException: ", std::current_exception());
+        return true;
+    }
+    // Game-controller errors and anything else are unexpected.
+    return false;
 }
 
 bool XBoardInterface::requireGame(const std::string& line) const {
@@ -256,7 +226,7 @@ void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long
         // time command must see this move among those done.
         const int done = movesDone_.load() + 1;
         movesDone_ = done == movesTotal_.load() ? 0 : done;
-        sendToXBoard("move " + text);
+        send("move " + text);
         announceGameEnd(state);
     } catch (const std::exception&) {
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
@@ -326,7 +296,7 @@ void XBoardInterface::noPost(const std::string&) { post_ = false; }
 // Only the iterations of a computation whose move will be sent: a computation being dropped
 // has nothing more to say to the board program.
 void XBoardInterface::engineIterationFinished(const GameControllerResult& result, long) {
-    if (post_.load()) sendToXBoard(getThinkingLine(result));
+    if (post_.load()) send(getThinkingLine(result));
 }
 
 std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {
@@ -404,15 +374,14 @@ void XBoardInterface::setLevel(const std::string& line) {
         logIgnored(line, e);
         return;
     }
-    EngineSettings settings;
     // MPS 0 is sudden death: the whole game in BASE.
-    setClock(settings, seconds * 1000LL,
-             movesPerSession > 0 ? movesPerSession : SUDDEN_DEATH_MOVES_TO_GO);
+    const ClockBudget budget = ClockBudget::create(
+        {.remainingMillis = seconds * 1000LL, .movesToGo = movesPerSession}, EngineSettings());
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
                std::to_string(seconds) + " seconds");
-    installPlayers(settings);
+    installPlayers(budget.settings);
 }
 
 void XBoardInterface::setSd(const std::string& line) {
@@ -470,31 +439,28 @@ void XBoardInterface::setTime(const std::string& line) {
     // One second stays in reserve for the way to the board program and back; a clock that
     // has run down (or over) leaves no time to plan with, and the engine then moves at once.
     // The clock is kept to the millisecond: rounding it to whole seconds would throw away up
-    // to a second, which on a short clock is most of the time there is.
-    const long long millis = std::max(centiseconds * 10LL - 1000, 0LL);
-    int movesLeft = movesTotal_.load() - movesDone_.load();
-    if (movesTotal_.load() <= 0 || movesLeft <= 0) movesLeft = SUDDEN_DEATH_MOVES_TO_GO;
-    log().info("********* Setting remaining time to: " + TextTools::formatDouble(millis / 1000.0) +
-               " for " + std::to_string(movesLeft) + " moves");
+    // to a second, which on a short clock is most of the time there is. A period with no
+    // moves left (or none at all) is spread over the sudden-death horizon.
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
-    setClock(settings, millis, movesLeft);
+    const ClockBudget budget = ClockBudget::create(
+        {.remainingMillis = centiseconds * 10LL,
+         .movesToGo = movesTotal_.load() > 0 ? movesTotal_.load() - movesDone_.load() : 0,
+         .overheadMillis = 1000},
+        settings);
+    log().info(
+        "********* Setting remaining time to: " + TextTools::formatDouble(budget.millis / 1000.0) +
+        " for " + std::to_string(budget.moves) + " moves");
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
-    installPlayers(settings);
+    installPlayers(budget.settings);
 }
 
 void XBoardInterface::announceGameEnd(const GameState& state) {
     const std::optional<GameTools::GameEnding> ending = GameTools::getGameEnding(state);
     if (!ending) return;
     log().info(ending->logText);
-    sendToXBoard(ending->resultText);
-}
-
-void XBoardInterface::sendToXBoard(const std::string& text) {
-    std::lock_guard<std::mutex> guard(outputLock_);
-    log().info("====> To XBoard: " + text);
-    out_ << text << '\n' << std::flush;
+    send(ending->resultText);
 }
 
 }  // namespace kestrion

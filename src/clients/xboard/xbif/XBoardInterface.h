@@ -3,10 +3,11 @@
 #include <atomic>
 #include <iosfwd>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "clients/protocol/ClockBudget.h"
+#include "clients/protocol/ProtocolLoop.h"
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
 #include "game/GameSession.h"
@@ -28,22 +29,13 @@ class XBoardPositionEditor;
 // thread. Output lines are written whole under one lock. The game session keeps the game to
 // one thread at a time: while a computation runs, the loop leaves the game alone (moves are
 // ignored), and stopping a computation waits for the engine's thread.
-class XBoardInterface : public GameSessionListener {
+class XBoardInterface : public ProtocolLoop, public GameSessionListener {
 public:
-    // Moves a sudden-death clock (and a period with no moves left) is spread over: spending
-    // a fixed share of what is left can never run the clock out.
-    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = 40;
+    // Moves a sudden-death clock (and a period with no moves left) is spread over.
+    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
 
-    // Standard input and output.
-    XBoardInterface();
     XBoardInterface(std::istream& in, std::ostream& out);
     ~XBoardInterface() override;
-    XBoardInterface(const XBoardInterface&) = delete;
-    XBoardInterface& operator=(const XBoardInterface&) = delete;
-
-    // Sends the feature line, then handles input lines until quit or the end of the input.
-    // A computation still running then is stopped and its move dropped.
-    void run();
 
     // The engine's move goes to the board program, with the result when it ends the game.
     void engineMoveEntered(const GameControllerResult& result, long computation) override;
@@ -82,34 +74,40 @@ public:
     // Sends the result line of an ended game; does nothing while the game goes on.
     void announceGameEnd(const GameState& state);
 
-    // Writes one whole line and flushes it.
-    void sendToXBoard(const std::string& text);
-
     // The current game, absent before the first new. For inspection once run() has returned.
     const GameController* getGameController() const {
         return session_.hasGame() ? &session_.getGameController() : nullptr;
     }
 
 private:
-    using CommandHandler = void (XBoardInterface::*)(const std::string&);
-    struct Command {
-        std::string_view prefix;
-        CommandHandler handler;  // null: accepted and ignored
-    };
     static const Command COMMANDS[];
+    static const Command EDIT_COMMANDS[];
 
-    void setUpPlayers();
-    void handleLine(const std::string& line);
+    // Between edit and ".", every line belongs to the position being set up.
+    std::span<const Command> getCommands() const override;
+    // A line that names no command is a move.
+    void handleUnknown(const std::string& line) override;
+    // An illegal move and a move that does not read are logged; the protocol has nothing to
+    // send for them.
+    bool answerBadInput(const std::string& line, const std::exception& error) override;
+    // The players of the settings, and the feature line.
+    void startProtocol() override;
+    // After quit or the end of the input, a computation still running is stopped and its move
+    // dropped.
+    void endProtocol() override;
+
+    // The game: new, the opponent's moves, go, force and result.
     void newGame(const std::string& line);
+    void receiveMove(const std::string& line);
+    bool requireGame(const std::string& line) const;
     void go(const std::string& line);
     void force(const std::string& line);
     void result(const std::string& line);
-    void post(const std::string& line);
-    void noPost(const std::string& line);
-    void receiveMove(const std::string& line);
-    bool requireGame(const std::string& line) const;
     void startComputation();
     GameController& game() { return session_.getGameController(); }
+    // Thinking output.
+    void post(const std::string& line);
+    void noPost(const std::string& line);
     // Edit mode and take-backs.
     void edit(const std::string& line);
     void editLine(const std::string& line);
@@ -118,10 +116,6 @@ private:
     void remove(const std::string& line);
     void takeBack(int halfMoves);
     void installPlayers(const EngineSettings& settings);
-
-    std::istream& in_;
-    std::ostream& out_;
-    std::mutex outputLock_;
 
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};

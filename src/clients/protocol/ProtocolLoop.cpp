@@ -1,0 +1,84 @@
+#include "clients/protocol/ProtocolLoop.h"
+
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "lib/TextTools.h"
+#include "lib/logging/Logger.h"
+
+namespace kestrion {
+
+ProtocolLoop::ProtocolLoop(std::istream& in, std::ostream& out, const Logger& log,
+                           std::string_view protocol, Matching matching)
+    : in_(in), out_(out), log_(log), protocol_(protocol), matching_(matching) {
+    // Output is flushed line by line under its own lock; a read must not flush it from the
+    // loop thread behind that lock's back.
+    in_.tie(nullptr);
+}
+
+void ProtocolLoop::run() {
+    startProtocol();
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(in_, line)) {
+        // A board program on another platform may end its lines with CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        log_.info("<==== From " + protocol_ + ": " + line);
+        if (isQuit(line)) {
+            quit = true;
+        } else if (!isPassedOver(line)) {
+            handleLine(line);
+        }
+    }
+    if (!quit) log_.info("End of input, leaving " + protocol_ + " mode.");
+    endProtocol();
+}
+
+bool ProtocolLoop::isQuit(const std::string& line) const {
+    if (matching_ == Matching::LINE_PREFIX) return line.starts_with("quit");
+    const std::vector<std::string> words = TextTools::splitWords(line);
+    return !words.empty() && words.front() == "quit";
+}
+
+bool ProtocolLoop::isPassedOver(const std::string& line) const {
+    return matching_ == Matching::FIRST_WORD && TextTools::splitWords(line).empty();
+}
+
+void ProtocolLoop::handleLine(const std::string& line) {
+    try {
+        dispatch(line);
+    } catch (const std::exception& error) {
+        if (answerBadInput(line, error)) return;
+        // The loop must survive every line.
+        log_.log(LogLevel::SEVERE, "Unexpected Error: ", std::current_exception());
+        answerFailure(line);
+    }
+}
+
+void ProtocolLoop::dispatch(const std::string& line) {
+    const std::string word =
+        matching_ == Matching::FIRST_WORD ? TextTools::splitWords(line).front() : std::string();
+    for (const Command& command : getCommands()) {
+        const bool named = matching_ == Matching::FIRST_WORD ? word == command.word
+                                                             : line.starts_with(command.word);
+        if (!named) continue;
+        if (command.handler != nullptr) (this->*command.handler)(line);
+        return;
+    }
+    handleUnknown(line);
+}
+
+void ProtocolLoop::answerFailure(const std::string&) {}
+
+void ProtocolLoop::startProtocol() {}
+
+void ProtocolLoop::endProtocol() {}
+
+void ProtocolLoop::send(const std::string& text) {
+    std::lock_guard<std::mutex> guard(outputLock_);
+    log_.info("====> To " + protocol_ + ": " + text);
+    out_ << text << '\n' << std::flush;
+}
+
+}  // namespace kestrion

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Plays kestrion against fairymax (or against a second kestrion) under Debian's xboard, with
+# the board program's window on a virtual X display, and prints each game's result and how
+# it ended. Kestrion speaks XBoard with xboard itself, or UCI through Debian's polyglot
+# (which speaks XBoard to the board program and UCI to the engine).
+#
+#   tools/match/run.sh [-p PROTOCOL] [-g GAMES] [-c CONTROL] [-o DIR] [-k KESTRION]
+#                      [-f FAIRYMAX] [-e ENGINE] [-O OPPONENT]
+#
+#   -p PROTOCOL  kestrion's protocol: "xboard" (default) or "uci" (through polyglot)
+#   -g GAMES     games to play, colours alternating, kestrion white first (default 2)
+#   -c CONTROL   the time control (default 40/1):
+#                  MOVES/MINUTES   MOVES moves in MINUTES minutes, repeating (40/1)
+#                  st=SECONDS      a fixed time for every move (st=5)
+#                  sudden=MINUTES  the whole game in MINUTES minutes, no increment (sudden=2)
+#                  inc=MINUTES+SECONDS  MINUTES for the game plus SECONDS a move (inc=1+1)
+#   -o DIR       where the games (games.pgn), xboard's debug log (xboard.debug), under UCI
+#                polyglot's log (polyglot.log), and kestrion's home directory with its log
+#                (home/.kestrion) are kept (default: a new directory below /tmp)
+#   -k KESTRION  the kestrion program (default build/release/kestrion; built when missing);
+#                the kestrion-dev beside it lists the engines
+#   -f FAIRYMAX  the opponent (default /usr/games/fairymax)
+#   -e ENGINE    kestrion's engine, by the short name `kestrion-dev engines` gives it:
+#                "kestrion" (the program's own, default), "pro" (Kestrion Pro), ...; chosen
+#                through the protocol's Engine option
+#   -O OPPONENT  "fairymax" (default: the program -f names) or "kestrion" (this kestrion
+#                program with its own engine under XBoard, in a home directory of its own)
+#
+# Needs the Debian packages xboard, fairymax, xvfb and xauth, and polyglot for UCI (./dev setup
+# match installs them). Exits non-zero when a game ended in a way kestrion must never cause:
+# an illegal move, a loss on time, a false claim, a crash or a game that did not finish; under
+# UCI also when kestrion refused a line polyglot sent it or had no move.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+
+protocol=xboard
+games=2
+control=40/1
+out=""
+kestrion="$ROOT/build/release/kestrion"
+fairymax=/usr/games/fairymax
+engine=kestrion
+opponent=fairymax
+
+while getopts "p:g:c:o:k:f:e:O:h" opt; do
+  case "$opt" in
+    p) protocol=$OPTARG ;;
+    g) games=$OPTARG ;;
+    c) control=$OPTARG ;;
+    o) out=$OPTARG ;;
+    k) kestrion=$OPTARG ;;
+    f) fairymax=$OPTARG ;;
+    e) engine=$OPTARG ;;
+    O) opponent=$OPTARG ;;
+    *) sed -n '2,32p' "$0"; exit 2 ;;
+  esac
+done
+
+case "$protocol" in
+  xboard|uci) ;;
+  *) echo "unknown protocol: $protocol (xboard or uci)" >&2; exit 2 ;;
+esac
+
+case "$control" in
+  */*) time_args=(-mps "${control%%/*}" -tc "${control##*/}") ;;
+  st=*) time_args=(-st "0:${control#st=}") ;;
+  sudden=*) time_args=(-tc "${control#sudden=}" -inc 0) ;;
+  inc=*+*) game=${control#inc=}; time_args=(-tc "${game%%+*}" -inc "${game##*+}") ;;
+  *) echo "unknown time control: $control" >&2; exit 2 ;;
+esac
+
+case "$opponent" in
+  fairymax|kestrion) ;;
+  *) echo "unknown opponent: $opponent" >&2; exit 2 ;;
+esac
+
+kestrion_dev=$(dirname "$kestrion")/kestrion-dev
+if [ ! -x "$kestrion" ] || [ ! -x "$kestrion_dev" ]; then
+  "$ROOT/dev" build
+fi
+kestrion=$(cd "$(dirname "$kestrion")" && pwd)/$(basename "$kestrion")
+kestrion_dev=$(dirname "$kestrion")/kestrion-dev
+
+# The engines come from the program's own list (short name, display name, class name, tab
+# separated), so that a new engine needs nothing here.
+if ! engines=$("$kestrion_dev" engines 2>&1) || [ -z "$engines" ]; then
+  echo "cannot list kestrion's engines: \`$kestrion_dev engines\` failed: ${engines:-no output}" >&2
+  exit 2
+fi
+engine_name=$(printf '%s\n' "$engines" | awk -F '\t' -v short="$engine" '$1 == short { print $2 }')
+if [ -z "$engine_name" ]; then
+  echo "unknown engine: $engine (kestrion-dev engines lists: $(printf '%s\n' "$engines" | cut -f1 | paste -sd ' ' -))" >&2
+  exit 2
+fi
+
+[ -n "$out" ] || out=$(mktemp -d "/tmp/kestrion-$protocol-match-XXXXXX")
+mkdir -p "$out/home" "$out/opponent-home"
+out=$(cd "$out" && pwd)
+# A kestrion opponent keeps its settings apart, so that the Engine option the first
+# program saves cannot reach it.
+if [ "$opponent" = kestrion ]; then
+  second="env HOME=$out/opponent-home $kestrion xboard"
+else
+  second=$fairymax
+fi
+rm -f "$out/games.pgn" "$out/xboard.debug" "$out/polyglot.log" "$out/home/.kestrion/uci.log"
+
+if [ "$protocol" = uci ]; then
+  # polyglot reads how to start the engine from its configuration file and passes the options
+  # of its [Engine] section on as setoption lines. Its own book stays off: kestrion's book is
+  # what is being tried (OwnBook, on by default).
+  cat >"$out/kestrion.ini" <<INI
+[PolyGlot]
+EngineCommand = $kestrion uci
+EngineDir = $ROOT
+EngineName = Kestrion
+Log = true
+LogFile = $out/polyglot.log
+Book = false
+Resign = false
+
+[Engine]
+Engine = $engine_name
+INI
+  first=(-fcp "/usr/games/polyglot $out/kestrion.ini" -fd "$out")
+else
+  first=(-fcp "$kestrion xboard" -fd "$ROOT" -firstOptions "Engine=$engine_name")
+fi
+
+# Both programs keep their settings and logs below HOME: a home of the match's own keeps
+# the user's files out of it.
+echo "Playing $games game(s) at $control in $out, kestrion under $protocol, its engine: $engine, opponent: $opponent"
+HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
+  /usr/games/xboard \
+    "${first[@]}" \
+    -scp "$second" -sd "$out" \
+    "${time_args[@]}" \
+    -matchGames "$games" \
+    -saveGameFile "$out/games.pgn" \
+    -debugMode true -nameOfDebugFile "$out/xboard.debug" \
+    -autoCallFlag true -testClaims true -checkMates true \
+    -ponderNextMove false -popupExitMessage false -showCoords true \
+    >"$out/xboard.out" 2>&1 || true
+touch "$out/games.pgn" "$out/xboard.debug"
+
+# One line per game: number, players, result and the termination comment that xboard wrote
+# after the moves.
+awk '
+  /^\[White "/  { white = $0; sub(/^\[White "/, "", white); sub(/"\]$/, "", white) }
+  /^\[Black "/  { black = $0; sub(/^\[Black "/, "", black); sub(/"\]$/, "", black) }
+  /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result) }
+  /^\[/ { next }
+  { text = text " " $0 }
+  /(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/ {
+    n++
+    why = ""
+    if (match(text, /\{[^}]*\}[ \t]*(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/)) {
+      why = substr(text, RSTART + 1, RLENGTH)
+      sub(/\}.*/, "", why)
+    }
+    printf "game %d: %s - %s  %s  {%s}\n", n, white, black, result, why
+    text = ""
+  }
+' "$out/games.pgn" | tee "$out/results.txt"
+
+# Points of each side: kestrion is the first program, which xboard gives white in the odd
+# games (both programs may report the same name).
+awk '
+  /^game / {
+    n++; white = (n % 2 == 1); result = $0
+    if (result ~ /  1-0  /) { if (white) k += 1; else f += 1 }
+    else if (result ~ /  0-1  /) { if (white) f += 1; else k += 1 }
+    else if (result ~ /  1\/2-1\/2  /) { k += 0.5; f += 0.5 }
+  }
+  END { printf "score: kestrion %.1f, opponent %.1f\n", k, f }
+' "$out/results.txt" | tee -a "$out/results.txt"
+
+played=$(grep -c '^game ' "$out/results.txt" || true)
+protocol_logs="$out/xboard.debug"
+[ "$protocol" = uci ] && protocol_logs="$protocol_logs and $out/polyglot.log"
+echo "$played of $games game(s) finished; games in $out/games.pgn, protocol in $protocol_logs"
+
+# What kestrion must never cause. xboard names the guilty engine in its termination texts.
+status=0
+if [ "$played" -lt "$games" ]; then
+  echo "FAULT: not every game finished" >&2
+  status=1
+fi
+if grep -iE "Kestrion.*(illegal|time|false|crash|exited|disconnect|forfeit)|(illegal|false).*Kestrion" "$out/results.txt" >&2; then
+  echo "FAULT: a game ended through kestrion's fault" >&2
+  status=1
+fi
+if grep -E "^[0-9]+ <first *: *(Illegal move|Error)" "$out/xboard.debug" >&2; then
+  echo "FAULT: kestrion sent a move xboard did not accept" >&2
+  status=1
+fi
+if [ "$protocol" = uci ]; then
+  touch "$out/polyglot.log"
+  if grep -E "Engine->Adapter: (info string refused|bestmove \(none\))" "$out/polyglot.log" >&2; then
+    echo "FAULT: kestrion refused a line of polyglot's or had no move" >&2
+    status=1
+  fi
+  searches=$(grep -cE "Adapter->Engine: go( |$)" "$out/polyglot.log" || true)
+  answers=$(grep -cE "Engine->Adapter: bestmove " "$out/polyglot.log" || true)
+  echo "polyglot sent $searches go command(s), kestrion answered $answers bestmove(s)"
+fi
+exit $status
