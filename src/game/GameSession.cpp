@@ -55,6 +55,11 @@ const Player& GameSession::getPlayer(int color) const {
     return color == COLOR_WHITE ? controller_->getPlayerWhite() : controller_->getPlayerBlack();
 }
 
+void GameSession::replacePlayers(std::unique_ptr<Player> white, std::unique_ptr<Player> black) {
+    controller_->setPlayerWhite(std::move(white));
+    controller_->setPlayerBlack(std::move(black));
+}
+
 long GameSession::startComputation() {
     if (!controller_) throw GameControllerException("There is no game to compute a move in");
     // A previous engine's thread may still be on its way out after delivering its move: it

@@ -64,6 +64,11 @@ public:
     const Game& getReadableGame() const;
     // The players, which only the front end's thread changes: readable at any time.
     const Player& getPlayer(int color) const;
+    // New players for the current game, also while a computation runs (the engine's thread
+    // never reads the players): for a time control that changes meanwhile. A player that goes
+    // stops and waits for an engine of its own, so while a computation runs only players of an
+    // engine the front end keeps itself (a shared one) are replaced.
+    void replacePlayers(std::unique_ptr<Player> white, std::unique_ptr<Player> black);
 
     // Starts the engine of the side to move on its own thread and returns the computation's
     // number. Throws GameControllerException when there is nothing to compute (the game has

@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "UCITestSupport.h"
 #include "clients/uci/protocol/UCIInputException.h"
+#include "clients/uci/protocol/UCIInterface.h"
 #include "clients/uci/protocol/UCIOptions.h"
 #include "engines/EngineSettings.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/pro/ProEngine.h"
+#include "lib/logging/Logging.h"
 
 namespace kestrion {
 namespace {
@@ -351,6 +354,60 @@ TEST(UCIOptionsTest, EngineChoiceNamesTheEngineClass) {
     EXPECT_EQ(other.getOptionLines().front(),
               "option name Engine type combo default Kestrion Engine 0.5 var Kestrion Engine 0.5 "
               "var Kestrion Pro 0.5");
+}
+
+// The nodes of the last info line before the bestmove that ends the search under way.
+long long nodesOfSearch(UCISession& session) {
+    long long nodes = -1;
+    for (std::string line = session.readLine(); !line.starts_with("bestmove");
+         line = session.readLine()) {
+        if (line == "<no line>") return -1;
+        const std::size_t at = line.find(" nodes ");
+        if (at != std::string::npos) nodes = std::stoll(line.substr(at + 7));
+    }
+    return nodes;
+}
+
+// The engine lives from go to go: Kestrion Pro's table still holds the last search's entries
+// (the same search again visits fewer nodes) until ucinewgame, after which it visits exactly
+// as many as the first search of the process did (one thread, so the count is exact).
+TEST(UCIProtocolTest, UcinewgameClearsTheTableThatLastsFromGoToGo) {
+    UCISession session;
+    for (const char* line :
+         {"setoption name Engine value Kestrion Pro 0.5", "setoption name Threads value 1",
+          "setoption name Hash value 4", "setoption name OwnBook value false", KIWIPETE.c_str()}) {
+        session.send(line);
+    }
+    session.send("go depth 7");
+    const long long fresh = nodesOfSearch(session);
+    ASSERT_GT(fresh, 0);
+    session.send("go depth 7");
+    EXPECT_LT(nodesOfSearch(session), fresh);
+    session.send("ucinewgame");
+    session.send(KIWIPETE);
+    session.send("go depth 7");
+    EXPECT_EQ(nodesOfSearch(session), fresh);
+    session.finish();
+}
+
+// Hash and Threads reach the engine that plays, also when they change between two searches
+// of the same engine.
+TEST(UCIProtocolTest, HashAndThreadsChangeTheEngineThatPlays) {
+    std::istringstream in(
+        "setoption name Engine value Kestrion Pro 0.5\nsetoption name OwnBook value false\n"
+        "setoption name Hash value 2\n"
+        "setoption name Threads value 3\nposition startpos moves e2e4\ngo depth 2\n"
+        "position startpos\nsetoption name Hash value 3\nsetoption name Threads value 1\n"
+        "go depth 2\nisready\n");
+    std::ostringstream out;
+    Logging::reset();
+    UCIInterface handler(in, out);
+    handler.run();
+    const auto* engine = dynamic_cast<const ProEngine*>(handler.getEngine().get());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->getTableMegabytes(), 3u);
+    EXPECT_EQ(engine->getEngineSettings()->getInt(EngineSettings::SEARCH_THREADS), 1);
+    EXPECT_EQ(engine->getEngineSettings()->getInt(EngineSettings::HASH_SIZE_MB), 3);
 }
 
 }  // namespace

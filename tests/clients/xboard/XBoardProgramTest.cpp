@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "XBoardTestSupport.h"
+#include "engines/EngineSettings.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {
@@ -323,6 +324,48 @@ TEST(XBoardProgramTest, OnlyTheWordXboardSelectsTheEngineMode) {
             EXPECT_FALSE(std::filesystem::exists(userDir(home)));
         }
     }
+}
+
+// The nodes of the last thinking line before the move that ends the search under way.
+long long nodesOfSearch(ChildProcess& kestrion) {
+    long long nodes = -1;
+    for (std::optional<std::string> line = kestrion.readLine(); line && !line->starts_with("move ");
+         line = kestrion.readLine()) {
+        std::istringstream fields(*line);
+        int depth = 0, score = 0, time = 0;
+        long long count = 0;
+        if (fields >> depth >> score >> time >> count) nodes = count;
+    }
+    return nodes;
+}
+
+// One engine plays the whole session: Kestrion Pro's table lasts from move to move (the same
+// search again visits fewer nodes) until new, after which the search visits exactly as many
+// nodes as the first one of the process (one thread, no book, so the count is exact).
+TEST(XBoardProgramTest, NewClearsTheTableThatLastsFromMoveToMove) {
+    TempDir home;
+    std::filesystem::create_directories(userDir(home));
+    EngineSettings settings;
+    settings.setInt(EngineSettings::SEARCH_THREADS, 1);
+    settings.setInt(EngineSettings::HASH_SIZE_MB, 4);
+    settings.setBoolean(EngineSettings::OPENING_BOOK, false);
+    settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+    settings.setInt(EngineSettings::FIXED_DEPTH, 7);
+    settings.save(userDir(home) / "xboard-engine-settings-0.5.xml");
+    ChildProcess kestrion("kestrion", {"xboard"}, home.path());
+    EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
+    for (const char* line :
+         {"xboard", "protover 2", "option Engine=Kestrion Pro 0.5", "new", "post", "go"}) {
+        kestrion.send(line);
+    }
+    const long long fresh = nodesOfSearch(kestrion);
+    ASSERT_GT(fresh, 0);
+    for (const char* line : {"force", "undo", "go"}) kestrion.send(line);
+    EXPECT_LT(nodesOfSearch(kestrion), fresh);
+    for (const char* line : {"new", "post", "go"}) kestrion.send(line);
+    EXPECT_EQ(nodesOfSearch(kestrion), fresh);
+    kestrion.send("quit");
+    EXPECT_EQ(kestrion.wait(), 0);
 }
 
 }  // namespace

@@ -3,22 +3,17 @@
 #include <algorithm>
 
 #include "clients/uci/protocol/UCIMove.h"
+#include "engines/EngineScore.h"
 
 namespace kestrion::UCIInfo {
 
-namespace {
-
-// Search scores count mates in plies from the root: 99999 - n for a mate given on ply n (n
-// odd), -99999 + n for one suffered on ply n (n even). Anything at 99000 or beyond is a mate.
-constexpr int MATE = 99999;
-constexpr int MATE_FOUND = 99000;
-
-}  // namespace
-
+// A mate given on ply n (n odd) is mate in (n + 1) / 2 moves; one suffered on ply n (n even)
+// in n / 2.
 std::string getScoreText(int score) {
-    if (score >= MATE_FOUND) return "mate " + std::to_string(std::max(1, (MATE - score + 1) / 2));
-    if (score <= -MATE_FOUND) return "mate -" + std::to_string(std::max(1, (MATE + score) / 2));
-    return "cp " + std::to_string(score);
+    if (!isMateScore(score)) return "cp " + std::to_string(score);
+    const int plies = matePlies(score);
+    if (score > 0) return "mate " + std::to_string(std::max(1, (plies + 1) / 2));
+    return "mate -" + std::to_string(std::max(1, plies / 2));
 }
 
 std::string getInfoLine(const GameControllerResult& result) {

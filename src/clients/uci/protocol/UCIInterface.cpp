@@ -108,9 +108,11 @@ void UCIInterface::debug(const std::string& line) {
     debug_ = words[1] == "on";
 }
 
+// The next search is of another game: what the engine learnt in this one is forgotten.
 void UCIInterface::newGame(const std::string&) {
     finishSearch();
     position_ = UCIPosition{};
+    engine_.newGame();
 }
 
 // The position is played through once here, so that a bad one is refused at once and the
@@ -123,11 +125,11 @@ void UCIInterface::position(const std::string& line) {
     position_ = std::move(position);
 }
 
-std::unique_ptr<PlayerEngine> UCIInterface::createEngine(const EngineSettings& settings) const {
-    return PlayerTools::createPlayerEngine(options_->getEngineClassName(), settings);
+std::unique_ptr<PlayerEngine> UCIInterface::createEngine(const EngineSettings& settings) {
+    return engine_.createPlayer(options_->getEngineClassName(), settings);
 }
 
-std::unique_ptr<GameController> UCIInterface::createGame(const EngineSettings& settings) const {
+std::unique_ptr<GameController> UCIInterface::createGame(const EngineSettings& settings) {
     return position_.createGame(createEngine(settings), createEngine(settings));
 }
 

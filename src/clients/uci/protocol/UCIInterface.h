@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "clients/protocol/ProtocolEngine.h"
 #include "clients/protocol/ProtocolLoop.h"
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIOptions.h"
@@ -28,7 +29,9 @@ class PlayerEngine;
 // Threads: run() reads on the calling thread and drives the game through a GameSession; the
 // engine's iterations and its move arrive on the engine's thread. Output lines are written
 // whole under one lock. Every go builds its game afresh from the position, so the engine's
-// move (which the session plays into the game) never leaks into the next search.
+// move (which the session plays into the game) never leaks into the next search; the engine
+// itself is one object from go to go (its table lasts until ucinewgame), made anew only when
+// the Engine option names another one.
 class UCIInterface : public ProtocolLoop, public GameSessionListener {
 public:
     static constexpr const char* ID_NAME = "Kestrion 0.5";
@@ -40,6 +43,9 @@ public:
     void engineMoveEntered(const GameControllerResult& result, long computation) override;
     void engineIterationFinished(const GameControllerResult& result, long computation) override;
     void engineFailed(const std::string& message, long computation) override;
+
+    // The engine that plays, made at the first position or go; null before (tests).
+    std::shared_ptr<const Engine> getEngine() const { return engine_.getEngine(); }
 
 private:
     static const Command COMMANDS[];
@@ -71,9 +77,10 @@ private:
     void stop(const std::string& line);
     void ponderHit(const std::string& line);
 
-    // Players of the engine the options chose, and a game of the position between two of them.
-    std::unique_ptr<PlayerEngine> createEngine(const EngineSettings& settings) const;
-    std::unique_ptr<GameController> createGame(const EngineSettings& settings) const;
+    // Players of the engine the options chose (both playing with the one engine object), and a
+    // game of the position between two of them.
+    std::unique_ptr<PlayerEngine> createEngine(const EngineSettings& settings);
+    std::unique_ptr<GameController> createGame(const EngineSettings& settings);
     void perft(int depth);
     void startSearch(const UCIGo& go);
     bool isSearching();
@@ -96,6 +103,7 @@ private:
 
     std::atomic<bool> debug_{false};
     std::unique_ptr<UCIOptions> options_;
+    ProtocolEngine engine_;
     UCIPosition position_;
     // Declared last, so that it is destroyed (stopping its engine) before the rest.
     GameSession session_;

@@ -5,7 +5,6 @@
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIInputException.h"
 #include "engines/BuiltInEngines.h"
-#include "engines/pro/ProEngine.h"
 #include "lib/TextTools.h"
 
 namespace kestrion {
@@ -34,11 +33,22 @@ struct UCIOptions::Option {
     int max = 0;
 };
 
+namespace {
+
+// The most threads any built-in engine takes.
+int mostThreads() {
+    int most = 1;
+    for (const BuiltInEngine& engine : builtInEngines()) most = std::max(most, engine.maxThreads);
+    return most;
+}
+
+}  // namespace
+
 const std::vector<UCIOptions::Option>& UCIOptions::getOptions() {
     static const std::vector<Option> options = {
         {"Engine", "combo", ""},
         {"Hash", "spin", EngineSettings::HASH_SIZE_MB, 1, 4096},
-        {"Threads", "spin", EngineSettings::SEARCH_THREADS, 1, ProEngine::MAX_THREADS},
+        {"Threads", "spin", EngineSettings::SEARCH_THREADS, 1, mostThreads()},
         {"OwnBook", "check", EngineSettings::OPENING_BOOK},
         {"Move Overhead", "spin", "", 0, 5000},
         {"Search Mode", "combo", EngineSettings::GAME_MODE},

@@ -11,6 +11,7 @@
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
 #include "clients/xboard/xbif/XBoardPositionEditor.h"
 #include "engines/BuiltInEngines.h"
+#include "engines/EngineScore.h"
 #include "engines/EngineSettings.h"
 #include "game/GameControllerException.h"
 #include "game/board/Board.h"
@@ -117,8 +118,8 @@ void XBoardInterface::startProtocol() {
     if (!settings) settings = std::make_shared<XBoardSettings>();
     engineName_ = settings->getString(XBoardSettings::ENGINE);
     const EngineSettings engineSettings(settings->getString(XBoardSettings::ENGINE_SETTINGS));
-    startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
-    startPlayerBlack_ = PlayerTools::createPlayerEngine(engineName_, engineSettings);
+    startPlayerWhite_ = engine_.createPlayer(engineName_, engineSettings);
+    startPlayerBlack_ = engine_.createPlayer(engineName_, engineSettings);
     send("feature myname=\"Kestrion 0.5\" " + engineOptionFeature(engineName_) + " " +
          settings->getString(XBoardSettings::XBOARD_FEATURES));
 }
@@ -157,6 +158,8 @@ void XBoardInterface::newGame(const std::string&) {
     // it as a move of the new one.
     session_.replaceGame(std::make_unique<GameController>(
         startPlayerWhite_->clone(), startPlayerBlack_->clone(), Board(), COLOR_WHITE));
+    // What the engine learnt in the last game (its table) does not steer this one.
+    engine_.newGame();
     movesDone_ = 0;
     forceMode_ = false;
 }
@@ -308,14 +311,12 @@ std::string XBoardInterface::getThinkingLine(const GameControllerResult& result)
            result.getSelectedMove().getSanDescription();
 }
 
-// Search scores count mates in plies from the root: 99999 - n for a mate given on ply n (n
-// odd), -99999 + n for one suffered on ply n (n even).
+// Board programs read 100000 + N as mate in N moves and -100000 - N as mated in N: a mate
+// given on ply n (n odd) is in (n + 1) / 2 moves, one suffered on ply n (n even) in n / 2.
 int XBoardInterface::getThinkingScore(int score) {
-    constexpr int MATE = 99999;
-    constexpr int MATE_FOUND = 99000;
-    if (score >= MATE_FOUND) return 100000 + (MATE - score + 1) / 2;
-    if (score <= -MATE_FOUND) return -100000 - (MATE + score) / 2;
-    return score;
+    if (!isMateScore(score)) return score;
+    const int plies = matePlies(score);
+    return score > 0 ? 100000 + (plies + 1) / 2 : -100000 - plies / 2;
 }
 
 // option Engine=NAME: both engine players become the named built-in engine, keeping their
@@ -335,16 +336,16 @@ void XBoardInterface::setOption(const std::string& line) {
     engineName_ = std::string(choice->className);
     log().fine("Engine chosen: " + name);
     const EngineSettings startSettings = *startPlayerWhite_->getEngineSettings();
-    startPlayerWhite_ = PlayerTools::createPlayerEngine(engineName_, startSettings);
-    startPlayerBlack_ = PlayerTools::createPlayerEngine(engineName_, startSettings);
+    startPlayerWhite_ = engine_.createPlayer(engineName_, startSettings);
+    startPlayerBlack_ = engine_.createPlayer(engineName_, startSettings);
     if (!session_.hasGame()) return;
-    const auto* player = dynamic_cast<const PlayerEngine*>(&game().getPlayerWhite());
+    const auto* player = dynamic_cast<const PlayerEngine*>(&session_.getPlayer(COLOR_WHITE));
     installPlayers(player != nullptr ? *player->getEngineSettings() : startSettings);
 }
 
 void XBoardInterface::installPlayers(const EngineSettings& settings) {
-    game().setPlayerWhite(PlayerTools::createPlayerEngine(engineName_, settings));
-    game().setPlayerBlack(PlayerTools::createPlayerEngine(engineName_, settings));
+    session_.replacePlayers(engine_.createPlayer(engineName_, settings),
+                            engine_.createPlayer(engineName_, settings));
 }
 
 int XBoardInterface::getSeconds(const std::string& text) {
@@ -431,7 +432,7 @@ void XBoardInterface::setTime(const std::string& line) {
         return;
     }
     // Both players hold the same time control; the white player's stands for both.
-    const auto* player = dynamic_cast<const PlayerEngine*>(&game().getPlayerWhite());
+    const auto* player = dynamic_cast<const PlayerEngine*>(&session_.getPlayer(COLOR_WHITE));
     if (player == nullptr) return;
     EngineSettings settings = *player->getEngineSettings();
     if (settings.getGameMode() != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) return;

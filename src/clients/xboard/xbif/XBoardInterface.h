@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clients/protocol/ClockBudget.h"
+#include "clients/protocol/ProtocolEngine.h"
 #include "clients/protocol/ProtocolLoop.h"
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
@@ -129,6 +130,8 @@ private:
     int editColor_ = COLOR_WHITE;
 
     std::string engineName_;
+    // The engine of both sides of every game, and the players each new game starts with.
+    ProtocolEngine engine_;
     std::unique_ptr<PlayerEngine> startPlayerWhite_;
     std::unique_ptr<PlayerEngine> startPlayerBlack_;
     // Declared last, so that it is destroyed (waiting for its engine) before the rest.

@@ -1,0 +1,23 @@
+#include "clients/protocol/ProtocolEngine.h"
+
+#include "engines/Engine.h"
+#include "game/player/PlayerEngine.h"
+
+namespace kestrion {
+
+std::unique_ptr<PlayerEngine> ProtocolEngine::createPlayer(const std::string& className,
+                                                           const EngineSettings& settings) {
+    if (!engine_ || className_ != className) {
+        className_ = className;
+        const EngineClass engineClass = PlayerTools::findEngineClass(className);
+        engine_ = engineClass ? engineClass() : nullptr;
+    }
+    if (!engine_) return PlayerTools::createPlayerEngine(className, settings);
+    return std::make_unique<PlayerEngine>(engine_, settings);
+}
+
+void ProtocolEngine::newGame() {
+    if (engine_) engine_->newGame();
+}
+
+}  // namespace kestrion

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kestrion {
+
+class Engine;
+class EngineSettings;
+class PlayerEngine;
+
+// The one engine a protocol front end plays with: both sides of every game, from move to move
+// and game to game (its table lasts until a new game), made anew only when the board program
+// chooses another engine. Used by the loop thread only.
+class ProtocolEngine {
+public:
+    // A player of the engine registered as `className` with these settings; the engine is
+    // made when none is, or when it was of another class. A name no engine answers to gives a
+    // player without an engine, whose search fails with the reason.
+    std::unique_ptr<PlayerEngine> createPlayer(const std::string& className,
+                                               const EngineSettings& settings);
+    // Tells the engine that a new game begins; between searches only.
+    void newGame();
+    // The engine that plays; null before the first player was made (tests).
+    std::shared_ptr<const Engine> getEngine() const { return engine_; }
+
+private:
+    std::shared_ptr<Engine> engine_;
+    std::string className_;
+};
+
+}  // namespace kestrion
