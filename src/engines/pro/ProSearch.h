@@ -64,8 +64,6 @@ public:
     std::int64_t getNodes() const { return nodes_.load(std::memory_order_relaxed); }
     std::int64_t getCutOffs() const { return cutOffs_.load(std::memory_order_relaxed); }
     std::int64_t getEvaluations() const { return evaluations_.load(std::memory_order_relaxed); }
-    // Whether the stop flag ended the last iteration before it completed.
-    bool wasStopped() const { return stopped_; }
     // A stop is only honoured once this is set: the first iteration always completes.
     void setStoppable(bool stoppable) { stoppable_ = stoppable; }
 
