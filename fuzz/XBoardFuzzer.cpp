@@ -24,15 +24,13 @@ namespace {
 class LineByLineInput : public std::streambuf {
 public:
     explicit LineByLineInput(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    void setHandler(const XBoardInterface* handler) { handler_ = handler; }
+    void setHandler(XBoardInterface* handler) { handler_ = handler; }
 
 protected:
     int_type underflow() override {
         if (next_ == lines_.size()) return traits_type::eof();
         // The reading thread is the one that owns the game between lines.
-        if (handler_ != nullptr && handler_->getGameController() != nullptr) {
-            const_cast<GameController*>(handler_->getGameController())->waitForEngine();
-        }
+        if (handler_ != nullptr) handler_->waitForEngine();
         current_ = lines_[next_++] + "\n";
         setg(current_.data(), current_.data(), current_.data() + current_.size());
         return traits_type::to_int_type(current_[0]);
@@ -42,7 +40,7 @@ private:
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
     std::string current_;
-    const XBoardInterface* handler_ = nullptr;
+    XBoardInterface* handler_ = nullptr;
 };
 
 // Castling may also be written as O-O and O-O-O.

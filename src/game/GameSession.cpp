@@ -100,6 +100,10 @@ bool GameSession::isCurrent(long computation) const {
     return computation == computation_;
 }
 
+void GameSession::waitForComputation() {
+    if (controller_) controller_->waitForEngine();
+}
+
 void GameSession::moveNow() {
     if (isComputing()) controller_->engineMoveNow();
 }

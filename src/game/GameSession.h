@@ -80,6 +80,9 @@ public:
     // Whether `computation` is still the latest thing that happened to the game: no stop,
     // take-back, new game or new computation since it started.
     bool isCurrent(long computation) const;
+    // Waits until the computation started last has ended (its listener has been told), without
+    // touching the game: from any thread that is not the engine's.
+    void waitForComputation();
     // Asks the running computation to play its best move now (it still arrives as usual).
     void moveNow();
     // Stops a running computation, waits for its thread and drops its answer: a move it had

@@ -16,8 +16,11 @@ std::unique_ptr<PlayerEngine> ProtocolEngine::createPlayer(const std::string& cl
     return std::make_unique<PlayerEngine>(engine_, settings);
 }
 
+// The last search may have delivered its move with its thread still on the way out.
 void ProtocolEngine::newGame() {
-    if (engine_) engine_->newGame();
+    if (!engine_) return;
+    engine_->join();
+    engine_->newGame();
 }
 
 }  // namespace kestrion

@@ -51,7 +51,6 @@ ProSearch::ProSearch(ProSearchShared& shared, const KestrionBoardArray& root, in
     : shared_(shared),
       board_(root),
       colour_(colour),
-      rootColour_(colour),
       threadIndex_(threadIndex),
       plies_(std::make_unique<std::array<Ply, PRO_MAX_PLY>>()) {
     for (KestrionMove& move : rootMoves) rootMoves_.push_back({move, 0, 0});

@@ -96,7 +96,6 @@ private:
     ProSearchShared& shared_;
     KestrionBoardArray board_;
     int colour_;
-    const int rootColour_;
     const int threadIndex_;
     std::vector<ProRootMove> rootMoves_;
     std::vector<ProRootMove> completedRootMoves_;

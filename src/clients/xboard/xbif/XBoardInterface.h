@@ -75,6 +75,9 @@ public:
     // Sends the result line of an ended game; does nothing while the game goes on.
     void announceGameEnd(const GameState& state);
 
+    // Waits until the engine's computation started last has ended (a driver that feeds one
+    // line after the other's answer, like the fuzz target).
+    void waitForEngine() { session_.waitForComputation(); }
     // The current game, absent before the first new. For inspection once run() has returned.
     const GameController* getGameController() const {
         return session_.hasGame() ? &session_.getGameController() : nullptr;
