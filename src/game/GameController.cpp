@@ -234,12 +234,6 @@ std::unique_ptr<GameController> GameController::copyGame() const {
     return copy;
 }
 
-void GameController::newGame() {
-    for (Player* player : {playerWhite_.get(), playerBlack_.get()}) {
-        if (auto* enginePlayer = dynamic_cast<PlayerEngine*>(player)) enginePlayer->newGame();
-    }
-}
-
 void GameController::waitForEngine() {
     std::shared_ptr<Engine> engine;
     {

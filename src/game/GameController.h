@@ -90,9 +90,6 @@ public:
     // game record and its event tags; no listeners, no computation. For dialogs that edit a
     // game before it replaces the running one.
     std::unique_ptr<GameController> copyGame() const;
-    // A new game begins for the players' engines: they forget their tables. Not while a
-    // computation runs.
-    void newGame();
 
 private:
     class EngineAdapter;

@@ -54,10 +54,6 @@ std::shared_ptr<Engine> PlayerEngine::getEngineInstance() const {
     return engine_;
 }
 
-void PlayerEngine::newGame() {
-    if (engine_) engine_->newGame();
-}
-
 namespace PlayerTools {
 
 namespace {

@@ -44,8 +44,6 @@ public:
     // PlayerException "InstantiationException" when the engine cannot be created.
     std::shared_ptr<Engine> getEngineInstance() const;
     const EngineClass& getEngineClass() const { return engineClass_; }
-    // Tells the engine that a new game begins (between searches), if it has been made.
-    void newGame();
 
 private:
     EngineClass engineClass_;
