@@ -184,30 +184,32 @@ void Engine::run() {
     timer.reset();
 }
 
-void Engine::notifyComputeNextMoveFinished(const EngineResult& result) {
+// The registered listeners in their order, then the one of this search; under the lock.
+template <typename Call>
+void Engine::forEachListener(Call call) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (EngineListener* listener : listeners_) listener->computeNextMoveFinished(result);
-    if (searchListener_) searchListener_->computeNextMoveFinished(result);
+    for (EngineListener* listener : listeners_) call(*listener);
+    if (searchListener_) call(*searchListener_);
+}
+
+void Engine::notifyComputeNextMoveFinished(const EngineResult& result) {
+    forEachListener([&](EngineListener& listener) { listener.computeNextMoveFinished(result); });
 }
 
 // A listener that fails in turn must not keep the others from hearing it.
 void Engine::notifyComputeNextMoveFailed(const std::string& message) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    std::vector<EngineListener*> all = listeners_;
-    if (searchListener_) all.push_back(searchListener_.get());
-    for (EngineListener* listener : all) {
+    forEachListener([&](EngineListener& listener) {
         try {
-            listener->computeNextMoveFailed(message);
+            listener.computeNextMoveFailed(message);
         } catch (const std::exception& e) {
             log().log(LogLevel::SEVERE, e.what(), std::current_exception());
         }
-    }
+    });
 }
 
 void Engine::notifyComputeNextMoveDepthFinished(const EngineResult& result) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (EngineListener* listener : listeners_) listener->computeNextMoveDepthFinished(result);
-    if (searchListener_) searchListener_->computeNextMoveDepthFinished(result);
+    forEachListener(
+        [&](EngineListener& listener) { listener.computeNextMoveDepthFinished(result); });
 }
 
 }  // namespace kestrion

@@ -77,6 +77,8 @@ protected:
 
 private:
     void run();
+    template <typename Call>
+    void forEachListener(Call call);
     void notifyComputeNextMoveFinished(const EngineResult& result);
     void notifyComputeNextMoveFailed(const std::string& message);
 
