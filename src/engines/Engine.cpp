@@ -122,18 +122,51 @@ void Engine::startEngine(std::unique_ptr<EngineListener> searchListener) {
         running_.store(true);
     }
 
-    const int mode = engineSettings_->getGameMode();
-    if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE ||
-        mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
-        const double seconds = engineSettings_->getTimerSeconds();
-        if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
-            log().info("Starting timer with : " + TextTools::formatDouble(seconds));
-        }
-        timerSeconds_ = seconds;
-        timer_ = std::make_unique<EngineTimer>(seconds, weak_from_this());
-        timer_->start();
-    }
+    limits_ = std::move(nextLimits_);
+    nextLimits_ = SearchLimits();
+    pondering_.store(limits_.ponder);
+    clockStart_ = std::chrono::steady_clock::now();
+    if (!limits_.ponder && !limits_.infinite) startTimer();
     thread_ = std::thread([self = shared_from_this()] { self->run(); });
+}
+
+void Engine::startTimer() {
+    const int mode = engineSettings_->getGameMode();
+    if (mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE &&
+        mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
+        return;
+    }
+    double seconds = engineSettings_->getTimerSeconds();
+    if (limits_.maximumMillis && managesItsTime()) seconds = std::max(seconds, *limits_.maximumMillis / 1000.0);
+    if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
+        log().info("Starting timer with : " + TextTools::formatDouble(seconds));
+    }
+    timerSeconds_ = seconds;
+    timer_ = std::make_unique<EngineTimer>(seconds, weak_from_this());
+    timer_->start();
+}
+
+void Engine::setSearchLimits(SearchLimits limits) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    nextLimits_ = std::move(limits);
+}
+
+SearchLimits Engine::getSearchLimits() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return limits_;
+}
+
+void Engine::ponderHit() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!searching_ || !pondering_.load()) return;
+    clockStart_ = std::chrono::steady_clock::now();
+    if (!limits_.infinite) startTimer();
+    pondering_.store(false);
+}
+
+std::chrono::steady_clock::time_point Engine::getClockStart() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return clockStart_;
 }
 
 void Engine::join() {
@@ -180,6 +213,7 @@ void Engine::run() {
         timer = std::move(timer_);
         searchListener = std::move(searchListener_);
         searching_ = false;
+        pondering_.store(false);
     }
     timer.reset();
 }
@@ -210,6 +244,14 @@ void Engine::notifyComputeNextMoveFailed(const std::string& message) {
 void Engine::notifyComputeNextMoveDepthFinished(const EngineResult& result) {
     forEachListener(
         [&](EngineListener& listener) { listener.computeNextMoveDepthFinished(result); });
+}
+
+}  // namespace kestrion
+
+namespace kestrion {
+
+void Engine::notifySearchProgress(const EngineProgress& progress) {
+    forEachListener([&](EngineListener& listener) { listener.searchProgress(progress); });
 }
 
 }  // namespace kestrion

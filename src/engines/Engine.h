@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "engines/EngineResult.h"
 #include "engines/EngineSettings.h"
+#include "engines/SearchLimits.h"
 #include "game/board/Board.h"
 
 namespace kestrion {
@@ -47,6 +49,18 @@ public:
     // The settings in force: those of the running search while one runs.
     std::shared_ptr<const EngineSettings> getEngineSettings() const;
     void setEngineSearchParameters(const Board& board, int colorToMove, std::string playedPGN);
+    // The limits of the next search only: startEngine takes them, and a search started without
+    // any has none. A pondering or infinite search starts no timer.
+    void setSearchLimits(SearchLimits limits);
+    // Those of the running search (of the last one between searches).
+    SearchLimits getSearchLimits() const;
+    // The move pondered on was played: the pondering search goes on as an ordinary one, its
+    // game mode's time counted from now. Does nothing unless a search ponders.
+    void ponderHit();
+    // Whether the running search still thinks on the opponent's time.
+    bool isPondering() const { return pondering_.load(); }
+    // When the running search stopped pondering; its start when it never pondered.
+    std::chrono::steady_clock::time_point getClockStart() const;
     std::optional<EngineResult> getEngineResult() const;
     // Seconds of the timer started for this move, or nothing in a mode without one.
     std::optional<double> getTimerSeconds() const;
@@ -58,6 +72,7 @@ public:
     // engine's lock held. A registered listener must outlive the engine's thread.
     void addEngineListener(EngineListener* listener);
     void notifyComputeNextMoveDepthFinished(const EngineResult& result);
+    void notifySearchProgress(const EngineProgress& progress);
 
     virtual std::string getEngineName() const = 0;
     // The search proper, on the engine's thread.
@@ -66,6 +81,10 @@ public:
 
 protected:
     Engine() = default;
+
+    // Whether the engine ends its searches by its own clock within SearchLimits::maximumMillis;
+    // the timer of one that does not stops it at the game mode's share of a move.
+    virtual bool managesItsTime() const { return false; }
 
     // What newGame forgets; on the caller's thread, while no search runs.
     virtual void clearForNewGame() {}
@@ -77,6 +96,8 @@ protected:
 
 private:
     void run();
+    // The game mode's timer, from now; none in a mode without time.
+    void startTimer();
     template <typename Call>
     void forEachListener(Call call);
     void notifyComputeNextMoveFinished(const EngineResult& result);
@@ -95,6 +116,10 @@ private:
     Board board_;
     int colorToMove_ = COLOR_WHITE;
     std::string playedPGN_;
+    SearchLimits nextLimits_;
+    SearchLimits limits_;
+    std::atomic<bool> pondering_{false};
+    std::chrono::steady_clock::time_point clockStart_;
     std::optional<EngineResult> engineResult_;
     std::unique_ptr<EngineTimer> timer_;
     std::optional<double> timerSeconds_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ public:
     void setOpeningLine(std::string line) { openingLine_ = std::move(line); }
     bool isOpeningMove() const { return openingMove_; }
     void setOpeningMove(bool openingMove) { openingMove_ = openingMove; }
+    // The deepest ply the search reached (checks and captures beyond its depth); 0: unknown.
+    int getSelectiveDepth() const { return selectiveDepth_; }
+    void setSelectiveDepth(int depth) { selectiveDepth_ = depth; }
+    // How full the engine's table is, in thousandths; -1: the engine does not say.
+    int getHashFull() const { return hashFull_; }
+    void setHashFull(int permille) { hashFull_ = permille; }
+    // How many of the calculated moves (the first ones) are whole lines searched with an exact
+    // score, each with its principal variation as score tree (MultiPV); at least 1.
+    int getLineCount() const { return lineCount_; }
+    void setLineCount(int count) { lineCount_ = count; }
 
 private:
     MoveInput selectedMove_;
@@ -68,6 +79,21 @@ private:
     int depth_ = 0;
     std::string openingLine_;
     bool openingMove_ = false;
+    int selectiveDepth_ = 0;
+    int hashFull_ = -1;
+    int lineCount_ = 1;
+};
+
+// Where a search stands between its iterations, for the periodic lines of a board program.
+struct EngineProgress {
+    int depth = 0;
+    std::int64_t nodes = 0;
+    double millis = 0;
+    // Thousandths; -1: the engine does not say.
+    int hashFull = -1;
+    // The root move now searched and its number (1 = first), when the engine says.
+    std::optional<MoveInput> currentMove;
+    int currentMoveNumber = 0;
 };
 
 // Receives an engine's results on the engine's thread, with the engine's lock held.
@@ -76,6 +102,8 @@ public:
     virtual ~EngineListener() = default;
     virtual void computeNextMoveFinished(const EngineResult& result) = 0;
     virtual void computeNextMoveDepthFinished(const EngineResult& result) = 0;
+    // Now and then during a search (at most a few times a second, from its first second on).
+    virtual void searchProgress(const EngineProgress& progress) { (void)progress; }
     // The search failed and no result will come; `message` says why.
     virtual void computeNextMoveFailed(const std::string& message) { (void)message; }
 };

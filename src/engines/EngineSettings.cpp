@@ -36,6 +36,11 @@ EngineSettings::EngineSettings() {
         Field::integer(std::string(HASH_SIZE_MB), 64,
                        "Transposition table in megabytes (Kestrion Pro)"),
         Field::integer(std::string(SEARCH_THREADS), 2, "Search threads (Kestrion Pro)"),
+        Field::integer(std::string(MULTI_PV), 1, "Lines searched in full (Kestrion Pro)"),
+        Field::boolean(std::string(LIMIT_STRENGTH), false,
+                       "Play below full strength (Kestrion Pro)"),
+        Field::integer(std::string(STRENGTH_ELO), MAX_STRENGTH_ELO,
+                       "Strength in Elo when limited (Kestrion Pro)"),
     });
 }
 

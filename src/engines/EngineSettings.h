@@ -29,6 +29,14 @@ public:
     // Used by the second built-in engine (Kestrion Pro) only.
     static constexpr std::string_view HASH_SIZE_MB = "HASH_SIZE_MB";
     static constexpr std::string_view SEARCH_THREADS = "SEARCH_THREADS";
+    // Lines searched with an exact score, best first (1 .. MAX_MULTI_PV).
+    static constexpr std::string_view MULTI_PV = "MULTI_PV";
+    // Whether the engine plays below its full strength, at STRENGTH_ELO.
+    static constexpr std::string_view LIMIT_STRENGTH = "LIMIT_STRENGTH";
+    static constexpr std::string_view STRENGTH_ELO = "STRENGTH_ELO";
+    static constexpr int MAX_MULTI_PV = 8;
+    static constexpr int MIN_STRENGTH_ELO = 800;
+    static constexpr int MAX_STRENGTH_ELO = 2400;
 
     // Defaults only, no file.
     EngineSettings();
