@@ -7,11 +7,14 @@
 # kestrion once per process), so that every run covers at least some 200 million leaves and
 # the figures are not lost in the start-up times.
 #
-#   bench/perft_vs_stockfish.sh [path/to/kestrion-dev] [path/to/stockfish]
+#   bench/perft_vs_stockfish.sh [path/to/kestrion-dev] [path/to/stockfish] [ENGINE]
+#
+# ENGINE is the built-in engine whose board counts (kestrion-dev engines: kestrion, pro).
 set -euo pipefail
 
 DEV=${1:-build/release/kestrion-dev}
 STOCKFISH=${2:-/usr/games/stockfish}
+ENGINE=${3:-kestrion}
 RUNS=3
 
 # name|FEN|depth|nodes from the shared fixture: the deepest published count of each position.
@@ -39,16 +42,16 @@ stockfish_run() {
 }
 # kestrion_run FEN DEPTH REPEATS
 kestrion_run() {
-  for ((r = 0; r < $3; r++)); do "$DEV" perft --engine "$1" "$2"; done
+  for ((r = 0; r < $3; r++)); do "$DEV" perft --engine "$ENGINE" "$1" "$2"; done
 }
 export -f stockfish_run kestrion_run
-export STOCKFISH DEV
+export STOCKFISH DEV ENGINE
 
 printf '%-11s %5s %11s %10s %10s %12s %12s %7s\n' position depth leaves kestrion_s \
   stockfish_s kestrion_nps stockfish_nps ratio
 for entry in "${positions[@]}"; do
   IFS='|' read -r name fen depth nodes <<<"$entry"
-  out=$("$DEV" perft --engine "$fen" "$depth")
+  out=$("$DEV" perft --engine "$ENGINE" "$fen" "$depth")
   [ "$out" = "nodes $nodes" ] || { echo "$name: kestrion says '$out', expected $nodes" >&2; exit 1; }
   repeats=$(( (MIN_LEAVES + nodes - 1) / nodes ))
   kt=() st=() s0=()

@@ -77,19 +77,17 @@ void checkSanOfEveryMove(const Game& game) {
     }
 }
 
-// The leaf counts of both generators at depth 2, as the developer client prints them.
-std::string perftText(void (*perft)(const dev::Position&, int, std::ostream&),
-                      const dev::Position& position) {
-    std::ostringstream out;
-    perft(position, 2, out);
-    return out.str();
-}
-
+// The leaf counts of the three generators at depth 2, as the developer client prints them.
 void checkPerft(const Game& game) {
     const dev::Position position{game.getCurrentBoard(), game.getCurrentColorToMove()};
-    const std::string engine = perftText(dev::enginePerft, position);
-    const std::string model = perftText(dev::modelPerft, position);
-    FUZZ_CHECK(engine == model, game.getFEN() + "\nmodel " + model + "engine " + engine);
+    std::ostringstream model;
+    dev::modelPerft(position, 2, model);
+    for (const dev::EngineChoice choice : {dev::EngineChoice::KESTRION, dev::EngineChoice::PRO}) {
+        std::ostringstream engine;
+        dev::enginePerft(choice, position, 2, engine);
+        FUZZ_CHECK(engine.str() == model.str(),
+                   game.getFEN() + "\nmodel " + model.str() + "engine " + engine.str());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionPerft.h"
 #include "engines/pro/ProEvaluation.h"
+#include "engines/pro/ProMoveGen.h"
 #include "game/game/Game.h"
 #include "lib/TextTools.h"
 
@@ -25,19 +26,47 @@ EnginePosition toEngine(const Position& position) {
     return engine;
 }
 
+pro::Position toPro(const Position& position) {
+    return pro::Position::fromFen(position.board.getFENPosition() + " " +
+                                  (position.color == COLOR_WHITE ? "w " : "b ") +
+                                  position.board.getFENCastling() + " " +
+                                  position.board.getFENEnPassant());
+}
+
 }  // namespace
 
 // "nodes N" for the whole tree.
-void enginePerft(const Position& position, int depth, std::ostream& out) {
+void enginePerft(EngineChoice choice, const Position& position, int depth, std::ostream& out) {
+    if (choice == EngineChoice::PRO) {
+        pro::Position pro = toPro(position);
+        out << "nodes " << pro::perft(pro, depth) << "\n";
+        return;
+    }
     EnginePosition engine = toEngine(position);
     KestrionPerft perft;
     out << "nodes " << perft.perft(engine.board, engine.colour, depth) << "\n";
 }
 
 // One line per legal root move in generation order, then the total.
-void engineDivide(const Position& position, int depth, std::ostream& out) {
+void engineDivide(EngineChoice choice, const Position& position, int depth, std::ostream& out) {
     if (depth == 0) {
         out << "nodes 1\n";
+        return;
+    }
+    if (choice == EngineChoice::PRO) {
+        pro::Position pro = toPro(position);
+        pro::MoveList moves;
+        pro::generateMoves(pro, moves);
+        std::uint64_t total = 0;
+        pro::Undo undo;
+        for (const pro::Move move : moves) {
+            pro.makeMove(move, undo);
+            const std::uint64_t nodes = pro::perft(pro, depth - 1);
+            pro.unmakeMove(move, undo);
+            out << pro::moveText(move) << " " << nodes << "\n";
+            total += nodes;
+        }
+        out << "nodes " << total << "\n";
         return;
     }
     EnginePosition engine = toEngine(position);

@@ -33,8 +33,8 @@ struct Command {
 };
 
 const Command COMMANDS[] = {
-    {"perft", "[--engine] FEN DEPTH", "leaf count of the legal-move tree"},
-    {"divide", "[--engine] FEN DEPTH", "the same, split by root move"},
+    {"perft", "[--engine [NAME]] FEN DEPTH", "leaf count of the legal-move tree"},
+    {"divide", "[--engine [NAME]] FEN DEPTH", "the same, split by root move"},
     {"legal", "FEN", "every legal move with its SAN text"},
     {"pgn", "FILE", "every game of a PGN file, as the program saves it"},
     {"search", "FEN (--depth D | --time S) [--workers N] [--engine NAME]",
@@ -63,7 +63,7 @@ std::string usage() {
         "  --version\n      the program's name and version\n"
         "\n"
         "NAME is a built-in engine's short name (default kestrion), display name or class\n"
-        "name. --engine right after perft or divide counts on the engine's own board.\n";
+        "name. --engine right after perft or divide counts on that engine's own board.\n";
     return text;
 }
 
@@ -148,15 +148,21 @@ int run(std::vector<std::string> args) {
     const bool searching = command == "search" || command == "bench" || command == "timing";
     const bool engine = !searching && !args.empty() && args[0] == "--engine";
     if (engine) args.erase(args.begin());
+    const bool counting = command == "perft" || command == "divide";
+    EngineChoice board = EngineChoice::KESTRION;
+    if (engine && counting && args.size() == 3) {
+        board = readEngineChoice(args[0]);
+        args.erase(args.begin());
+    }
 
-    if ((command == "perft" || command == "divide") && args.size() == 2) {
+    if (counting && args.size() == 2) {
         const Position position = readFen(args[0]);
         const int depth = readDepth(args[1]);
         if (command == "perft") {
-            engine ? enginePerft(position, depth, std::cout)
+            engine ? enginePerft(board, position, depth, std::cout)
                    : modelPerft(position, depth, std::cout);
         } else {
-            engine ? engineDivide(position, depth, std::cout)
+            engine ? engineDivide(board, position, depth, std::cout)
                    : modelDivide(position, depth, std::cout);
         }
         return 0;

@@ -1,0 +1,183 @@
+#include "engines/pro/ProMoveGen.h"
+
+namespace kestrion::pro {
+
+namespace {
+
+// Own pieces that stand alone between an enemy slider and the own king.
+Bitboard pinnedPieces(const Position& pos, int us, int king) {
+    const int them = us ^ 1;
+    const Bitboard occupied = pos.pieces();
+    Bitboard snipers =
+        (Attacks::rook(king, pos.pieces(them)) & (pos.pieces(them, ROOK) | pos.pieces(them, QUEEN))) |
+        (Attacks::bishop(king, pos.pieces(them)) &
+         (pos.pieces(them, BISHOP) | pos.pieces(them, QUEEN)));
+    Bitboard pinned = 0;
+    while (snipers != 0) {
+        const Bitboard blockers = Attacks::between(king, popLsb(snipers)) & occupied;
+        if (blockers != 0 && !moreThanOne(blockers)) pinned |= blockers & pos.pieces(us);
+    }
+    return pinned;
+}
+
+void addPromotions(MoveList& list, int from, int to) {
+    list.add(makeMove(from, to, PROMOTION, QUEEN));
+    list.add(makeMove(from, to, PROMOTION, KNIGHT));
+    list.add(makeMove(from, to, PROMOTION, ROOK));
+    list.add(makeMove(from, to, PROMOTION, BISHOP));
+}
+
+class Generator {
+public:
+    Generator(const Position& pos, MoveList& list, GenType type)
+        : pos_(pos), list_(list), type_(type), us_(pos.sideToMove()), king_(pos.kingSquare(us_)) {}
+
+    void run() {
+        const int them = us_ ^ 1;
+        const Bitboard occupied = pos_.pieces();
+        const Bitboard checkers = pos_.checkers();
+        const Bitboard kingTargets = targetsOfType(~pos_.pieces(us_));
+        for (Bitboard targets = Attacks::king(king_) & kingTargets; targets != 0;) {
+            const int to = popLsb(targets);
+            if (!(pos_.attackersTo(to, occupied ^ bit(king_)) & pos_.pieces(them))) {
+                list_.add(makeMove(king_, to));
+            }
+        }
+        if (moreThanOne(checkers)) return;
+        // Out of check only by taking the checker or stepping between.
+        const Bitboard evasions =
+            checkers != 0 ? Attacks::between(king_, lsb(checkers)) | checkers : ~Bitboard{0};
+        pinned_ = pinnedPieces(pos_, us_, king_);
+        pawnMoves(evasions);
+        const Bitboard targets = targetsOfType(~pos_.pieces(us_)) & evasions;
+        for (const int type : {KNIGHT, BISHOP, ROOK, QUEEN}) {
+            for (Bitboard pieces = pos_.pieces(us_, type); pieces != 0;) {
+                const int from = popLsb(pieces);
+                Bitboard moves = Attacks::piece(type, from, occupied) & targets;
+                if (pinned_ & bit(from)) moves &= Attacks::line(king_, from);
+                while (moves != 0) list_.add(makeMove(from, popLsb(moves)));
+            }
+        }
+        if (checkers == 0 && type_ != GenType::NOISY) castling();
+    }
+
+private:
+    // Of these squares, those the moves of the type asked for may go to (pawns aside).
+    Bitboard targetsOfType(Bitboard squares) const {
+        switch (type_) {
+            case GenType::NOISY:
+                return squares & pos_.pieces(us_ ^ 1);
+            case GenType::QUIET:
+                return squares & ~pos_.pieces();
+            default:
+                return squares;
+        }
+    }
+
+    bool pinnedAway(int from, int to) const {
+        return (pinned_ & bit(from)) && !(Attacks::line(king_, from) & bit(to));
+    }
+
+    // Moves to `to` from `to - step`, each pawn that is free to go there.
+    void pawnMovesTo(Bitboard targets, int step, bool promotions) {
+        while (targets != 0) {
+            const int to = popLsb(targets);
+            const int from = to - step;
+            if (pinnedAway(from, to)) continue;
+            if (promotions) {
+                addPromotions(list_, from, to);
+            } else {
+                list_.add(makeMove(from, to));
+            }
+        }
+    }
+
+    void pawnMoves(Bitboard evasions) {
+        const int them = us_ ^ 1;
+        const Bitboard empty = ~pos_.pieces();
+        const Bitboard pawns = pos_.pieces(us_, PAWN);
+        const Bitboard lastRank = us_ == WHITE ? RANK_8 : RANK_1;
+        const Bitboard thirdRank = us_ == WHITE ? rankMask(2) : rankMask(5);
+        const int up = us_ == WHITE ? 8 : -8;
+        const Bitboard single = pawnPush(us_, pawns) & empty;
+        const Bitboard twice = pawnPush(us_, single & thirdRank) & empty & evasions;
+        const Bitboard pushes = single & evasions;
+        const bool noisy = type_ != GenType::QUIET;
+        const bool quiet = type_ != GenType::NOISY;
+        if (quiet) {
+            pawnMovesTo(pushes & ~lastRank, up, false);
+            pawnMovesTo(twice, 2 * up, false);
+        }
+        if (noisy) {
+            pawnMovesTo(pushes & lastRank, up, true);
+            const Bitboard enemies = pos_.pieces(them) & evasions;
+            const Bitboard forward = pawnPush(us_, pawns);
+            const Bitboard east = shiftEast(forward) & enemies;
+            const Bitboard west = shiftWest(forward) & enemies;
+            pawnMovesTo(east & ~lastRank, up + 1, false);
+            pawnMovesTo(west & ~lastRank, up - 1, false);
+            pawnMovesTo(east & lastRank, up + 1, true);
+            pawnMovesTo(west & lastRank, up - 1, true);
+            enPassant();
+        }
+    }
+
+    // Tested by the occupancy after the capture, since two pawns leave the rank at once and
+    // the taken pawn may be the checker.
+    void enPassant() {
+        const int square = pos_.enPassantSquare();
+        if (square == NO_SQUARE) return;
+        const int taken = square - (us_ == WHITE ? 8 : -8);
+        for (Bitboard from = Attacks::pawn(us_ ^ 1, square) & pos_.pieces(us_, PAWN);
+             from != 0;) {
+            const int origin = popLsb(from);
+            const Bitboard after = (pos_.pieces() ^ bit(origin) ^ bit(taken)) | bit(square);
+            if (!(pos_.attackersTo(king_, after) & pos_.pieces(us_ ^ 1) & ~bit(taken))) {
+                list_.add(makeMove(origin, square, EN_PASSANT));
+            }
+        }
+    }
+
+    void castling() {
+        const int rights = pos_.castlingRights() >> (us_ == WHITE ? 0 : 2);
+        const Bitboard occupied = pos_.pieces();
+        for (const bool isShort : {true, false}) {
+            if (!(rights & (isShort ? 1 : 2))) continue;
+            const int rook = isShort ? king_ + 3 : king_ - 4;
+            if (Attacks::between(king_, rook) & occupied) continue;
+            const int step = isShort ? 1 : -1;
+            const int to = king_ + 2 * step;
+            if (pos_.isAttacked(king_ + step, us_ ^ 1) || pos_.isAttacked(to, us_ ^ 1)) continue;
+            list_.add(makeMove(king_, to, CASTLING));
+        }
+    }
+
+    const Position& pos_;
+    MoveList& list_;
+    const GenType type_;
+    const int us_;
+    const int king_;
+    Bitboard pinned_ = 0;
+};
+
+}  // namespace
+
+void generateMoves(const Position& position, MoveList& list, GenType type) {
+    Generator(position, list, type).run();
+}
+
+std::uint64_t perft(Position& position, int depth) {
+    MoveList list;
+    generateMoves(position, list);
+    if (depth <= 1) return depth == 1 ? static_cast<std::uint64_t>(list.size) : 1;
+    std::uint64_t nodes = 0;
+    Undo undo;
+    for (const Move move : list) {
+        position.makeMove(move, undo);
+        nodes += perft(position, depth - 1);
+        position.unmakeMove(move, undo);
+    }
+    return nodes;
+}
+
+}  // namespace kestrion::pro
