@@ -13,7 +13,7 @@ class Engine;
 // match scripts through `kestrion-dev engines`) reads this list, so adding an engine is one
 // entry in BuiltInEngines.cpp.
 struct BuiltInEngine {
-    // The name users see and choose it by ("Kestrion Pro 0.5").
+    // The name users see and choose it by ("Kestrion Pro 1.0").
     std::string_view name;
     // The name for command lines and scripts ("pro").
     std::string_view shortName;

@@ -106,10 +106,9 @@ void proFeatures(std::istream& in, std::ostream& out) {
         try {
             const Position position = readPositionOrLine(line);
             Game game(position.board, position.color);
-            EnginePosition engine = toEngine(position);
             int phase = 0;
             const ProEvaluation::Features features =
-                ProEvaluation::getFeatures(engine.board, phase);
+                ProEvaluation::getFeatures(toPro(position), phase);
             out << game.getFEN() << "\t" << phase;
             for (int count : features) out << "\t" << count;
             out << "\n";

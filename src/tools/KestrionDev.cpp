@@ -4,7 +4,7 @@
 // commands are listed in COMMANDS below and printed by kestrion-dev --help.
 //
 // NAME is a built-in engine's short name ("kestrion", the default, or "pro"), display name
-// ("Kestrion Pro 0.5") or class name; `kestrion-dev engines` lists them.
+// ("Kestrion Pro 1.0") or class name; `kestrion-dev engines` lists them.
 //
 // Output goes to stdout. A command line it cannot use gives one line on stderr (followed by
 // the usage when the command itself is unknown) and exit status 2.

@@ -55,7 +55,7 @@ TEST(KestrionDevTest, BenchSignaturesMatchTheRecordedOnes) {
         const char* prefix;
         int depth;
     };
-    for (const Case& c : {Case{"kestrion", "", 3}, Case{"Kestrion Pro 0.5", "pro ", 5}}) {
+    for (const Case& c : {Case{"kestrion", "", 3}, Case{"Kestrion Pro 1.0", "pro ", 5}}) {
         SCOPED_TRACE(c.engine);
         const std::string recorded = recordedSignature(c.prefix, c.depth);
         ASSERT_FALSE(recorded.empty()) << "no signature recorded for depth " << c.depth;

@@ -1,13 +1,15 @@
 #include "engines/pro/ProEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
 #include "engines/kestrion/OpeningBook.h"
 #include "engines/kestrion/OpeningBookMove.h"
-#include "engines/pro/ProHash.h"
+#include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/pro/ProMoveGen.h"
 #include "engines/pro/ProTranspositionTable.h"
 #include "game/game/Game.h"
 #include "lib/TextTools.h"
@@ -24,10 +26,30 @@ const Logger& logger() {
 
 // Deeper than any search gets in the time of a game; the per-ply buffers hold the rest.
 constexpr int MAX_ITERATION_DEPTH = 64;
-// Shares of the time of a move: an iteration usually costs a few times its predecessor, so one
-// started after the soft limit would rarely finish before the hard one.
+// A fixed time per move is spent as a whole: an iteration usually costs a few times its
+// predecessor, so one started after this share would rarely finish in time.
 constexpr double SOFT_SHARE_FIXED_TIME = 0.6;
-constexpr double SOFT_SHARE_BUDGET = 0.5;
+// Of a clock's share of a move, the part after which no new iteration starts when the search
+// is neither sure nor unsure of its move.
+constexpr double SOFT_SHARE_BUDGET = 0.55;
+// The first periodic progress report comes after this long, the next ones this far apart.
+constexpr double PROGRESS_AFTER_MILLIS = 1000;
+constexpr double PROGRESS_EVERY_MILLIS = 500;
+
+using pro::generateMoves;
+using pro::MoveList;
+using pro::moveText;
+using pro::Position;
+
+MoveInput toMoveInput(pro::Move move) {
+    const std::string text = moveText(move);
+    int promotion = 0;
+    if (pro::moveKind(move) == pro::PROMOTION) {
+        constexpr int CODES[] = {PIECE_KNIGHT, PIECE_BISHOP, PIECE_ROOK, PIECE_QUEEN};
+        promotion = CODES[pro::movePromotion(move) - pro::KNIGHT];
+    }
+    return MoveInput(text.substr(0, 2), text.substr(2, 2), promotion);
+}
 
 }  // namespace
 
@@ -50,7 +72,19 @@ void ProEngine::clearForNewGame() {
 
 std::size_t ProEngine::getTableMegabytes() const { return table_ ? table_->getMegabytes() : 0; }
 
-std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettings& settings) {
+// What one search is asked for: its depth, lines, time and limits.
+struct ProEngine::Plan {
+    int maxDepth = MAX_ITERATION_DEPTH;
+    int threads = 1;
+    int lines = 1;
+    std::optional<TimeLimits> time;
+    std::optional<int> mateMoves;
+    std::optional<Strength> strength;
+    bool infinite = false;
+};
+
+std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettings& settings,
+                                                              const SearchLimits& limits) {
     const int mode = settings.getGameMode();
     if (mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE &&
         mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
@@ -58,12 +92,32 @@ std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettin
     }
     // The engine's timer stops the search at the same time; the hard limit comes just before,
     // so that the search ends by its own clock and not in a race with the timer.
-    const double millis = std::max(0.0, settings.getTimerSeconds() * 1000.0);
-    const double hard = std::max(0.0, millis - SAFETY_MARGIN_MS);
-    const double share = mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE
-                             ? SOFT_SHARE_FIXED_TIME
-                             : SOFT_SHARE_BUDGET;
-    return TimeLimits{hard * share, hard};
+    const double share = std::max(0.0, settings.getTimerSeconds() * 1000.0);
+    double hard = std::max(0.0, share - SAFETY_MARGIN_MS);
+    if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE) {
+        return TimeLimits{hard * SOFT_SHARE_FIXED_TIME, hard};
+    }
+    if (limits.maximumMillis) {
+        hard = std::max(hard, static_cast<double>(*limits.maximumMillis) - SAFETY_MARGIN_MS);
+    }
+    return TimeLimits{std::max(0.0, share - SAFETY_MARGIN_MS), hard};
+}
+
+// The scale was anchored by matches (see the README): every 100 Elo below the full strength
+// halves the nodes a move may take and the plies it may go, roughly, and makes the choice
+// among the best moves looser.
+std::optional<ProEngine::Strength> ProEngine::getStrength(const EngineSettings& settings) {
+    if (!settings.getBoolean(EngineSettings::LIMIT_STRENGTH)) return std::nullopt;
+    const int elo = std::clamp(settings.getInt(EngineSettings::STRENGTH_ELO),
+                               EngineSettings::MIN_STRENGTH_ELO, EngineSettings::MAX_STRENGTH_ELO);
+    if (elo >= EngineSettings::MAX_STRENGTH_ELO) return std::nullopt;
+    const double steps = (elo - EngineSettings::MIN_STRENGTH_ELO) / 100.0;  // 0 .. 16
+    Strength strength;
+    strength.nodes = static_cast<std::int64_t>(200.0 * std::pow(1.6, steps));
+    strength.depth = 1 + static_cast<int>(steps * 0.75);
+    strength.lines = 4;
+    strength.temperature = std::max(5.0, 120.0 - 7.0 * steps);
+    return strength;
 }
 
 double ProEngine::elapsedMillis() const {
@@ -71,12 +125,14 @@ double ProEngine::elapsedMillis() const {
         .count();
 }
 
-// The game's positions before this one, replayed from its move line, for the repetition
-// rule. A game set up from another position has a move line that does not lead here; it then
-// counts from this position on, like a game without history.
-void ProEngine::collectGameKeys(const Board& board, int colorToMove, const std::string& playedPGN,
-                                ProSearchShared& shared) const {
-    if (playedPGN.empty()) return;
+// The game's positions before this one, replayed from its move line, for the repetition rule
+// and the fifty-move rule. A game set up from another position has a move line that does not
+// lead here; it then counts from this position on, like a game without history.
+Position ProEngine::readGame(const Board& board, int colorToMove, const std::string& playedPGN,
+                             ProSearchShared& shared) const {
+    const std::string fen = board.getFENPosition() + (colorToMove == COLOR_WHITE ? " w " : " b ") +
+                            board.getFENCastling() + " " + board.getFENEnPassant();
+    if (playedPGN.empty()) return Position::fromFen(fen);
     try {
         Game game(Board(), COLOR_WHITE);
         for (std::string token : TextTools::splitWords(playedPGN)) {
@@ -86,127 +142,203 @@ void ProEngine::collectGameKeys(const Board& board, int colorToMove, const std::
         }
         if (game.getCurrentColorToMove() != colorToMove ||
             game.getCurrentBoard().getFENPosition() != board.getFENPosition()) {
-            return;
+            return Position::fromFen(fen);
         }
         const std::vector<Board>& boards = game.getHistoryBoards();
         const int clock = game.getHalfMoveClock();
         const int count = static_cast<int>(boards.size()) - 1;  // the last is the root
         int colour = COLOR_WHITE;
-        KestrionBoardArray array{};
         for (int i = 0; i < count; ++i) {
             if (i >= count - clock) {
-                KestrionBoard::fillBoardArray(boards[i], array);
-                shared.gameKeys.push_back(ProHash::computeKey(array, getOwnerOfColor(colour)));
+                const Board& before = boards[i];
+                shared.gameKeys.push_back(
+                    Position::fromFen(before.getFENPosition() +
+                                      (colour == COLOR_WHITE ? " w " : " b ") +
+                                      before.getFENCastling() + " " + before.getFENEnPassant())
+                        .key());
             }
             colour = -colour;
         }
-        shared.rootHalfMoveClock = clock;
+        return Position::fromFen(fen + " " + std::to_string(clock) + " 1");
     } catch (const std::exception& e) {
         logger().fine(std::string("Game history not read: ") + e.what());
         shared.gameKeys.clear();
-        shared.rootHalfMoveClock = 0;
+        return Position::fromFen(fen);
     }
 }
 
 EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
                                         const std::string& playedPGN) {
     started_ = std::chrono::steady_clock::now();
-    KestrionBoardArray root{};
-    KestrionBoard::fillBoardArray(board, root);
-    const int colour = getOwnerOfColor(colorToMove);
-    rootMoves_ = KestrionBoard::generateLegalMovesList(root, colour);
-    if (rootMoves_.empty()) throw EngineException("The position has no legal move");
+    lastProgress_ = started_;
+    const SearchLimits limits = getSearchLimits();
+    ProSearchShared shared;
+    const Position root = readGame(board, colorToMove, playedPGN, shared);
+    MoveList legal;
+    generateMoves(root, legal);
+    rootMoves_.clear();
+    for (const pro::Move move : legal) {
+        if (limits.searchMoves.empty() ||
+            std::find(limits.searchMoves.begin(), limits.searchMoves.end(), moveText(move)) !=
+                limits.searchMoves.end()) {
+            rootMoves_.push_back(move);
+        }
+    }
+    if (legal.size == 0) throw EngineException("The position has no legal move");
+    // Root moves to search that the position does not have leave all moves to search.
+    if (rootMoves_.empty()) rootMoves_.assign(legal.begin(), legal.end());
 
-    // The book as the other engine uses it, unless the settings switch it off.
-    const bool bookAllowed =
-        !getEngineSettings() || getEngineSettings()->getBoolean(EngineSettings::OPENING_BOOK);
+    const std::shared_ptr<const EngineSettings> settings =
+        getEngineSettings() ? getEngineSettings() : std::make_shared<const EngineSettings>();
+    Plan plan;
+    plan.strength = getStrength(*settings);
+    // The book as the other engine uses it, unless the settings switch it off or the search is
+    // asked for something only a search gives.
+    const bool bookAllowed = settings->getBoolean(EngineSettings::OPENING_BOOK) &&
+                             limits.searchMoves.empty() && !limits.infinite && !limits.ponder &&
+                             !limits.mateMoves && !limits.nodes && !plan.strength;
     OpeningBook* book = openingBook_ ? *openingBook_ : &OpeningBook::getInstance();
     if (book != nullptr && bookAllowed) {
+        KestrionBoardArray array{};
+        KestrionBoard::fillBoardArray(board, array);
+        std::vector<KestrionMove> bookRoot =
+            KestrionBoard::generateLegalMovesList(array, getOwnerOfColor(colorToMove));
         if (std::optional<EngineResult> result = findOpeningBookMove(
-                *book, board, colorToMove, playedPGN, rootMoves_,
+                *book, board, colorToMove, playedPGN, bookRoot,
                 [this] { return elapsedMillis(); }, logger())) {
             return *result;
         }
     }
 
-    const std::shared_ptr<const EngineSettings> settings =
-        getEngineSettings() ? getEngineSettings() : std::make_shared<const EngineSettings>();
     ProTranspositionTable& table = prepareTable(
         static_cast<std::size_t>(std::max(1, settings->getInt(EngineSettings::HASH_SIZE_MB))));
     table.newSearch();
-    ProSearchShared shared;
+    activeTable_ = &table;
     shared.table = &table;
     shared.isRunning = [this] { return isRunning(); };
-    const std::optional<TimeLimits> limits = getTimeLimits(*settings);
-    if (limits) {
-        shared.timed = true;
-        shared.hardDeadline = started_ + std::chrono::microseconds(
-                                             static_cast<std::int64_t>(limits->hardMillis * 1000));
+    plan.infinite = limits.infinite || limits.ponder;
+    plan.time = plan.infinite && !limits.ponder ? std::nullopt : getTimeLimits(*settings, limits);
+    if (plan.time && !isPondering()) {
+        shared.hardDeadline = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  (started_ + std::chrono::microseconds(static_cast<std::int64_t>(
+                                                  plan.time->hardMillis * 1000)))
+                                      .time_since_epoch())
+                                  .count();
     }
-    collectGameKeys(board, colorToMove, playedPGN, shared);
-    const int maxDepth =
-        settings->getGameMode() == EngineSettings::GAME_MODE_FIXED_DEPTH
+    if (limits.nodes) shared.nodeLimit = std::max<std::int64_t>(1, *limits.nodes);
+    plan.mateMoves = limits.mateMoves;
+    plan.maxDepth =
+        settings->getGameMode() == EngineSettings::GAME_MODE_FIXED_DEPTH && !plan.infinite
             ? std::clamp(settings->getInt(EngineSettings::FIXED_DEPTH), 1, MAX_ITERATION_DEPTH)
             : MAX_ITERATION_DEPTH;
-    const int threads =
-        std::clamp(settings->getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
-    return searchOnThreads(root, colour, shared, maxDepth, threads, limits);
+    plan.lines = std::clamp(settings->getInt(EngineSettings::MULTI_PV), 1,
+                            EngineSettings::MAX_MULTI_PV);
+    plan.threads = std::clamp(settings->getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
+    if (plan.strength) {
+        plan.maxDepth = std::min(plan.maxDepth, plan.strength->depth);
+        plan.lines = std::max(plan.lines, plan.strength->lines);
+        plan.threads = 1;
+        if (shared.nodeLimit == 0 || shared.nodeLimit > plan.strength->nodes) {
+            shared.nodeLimit = plan.strength->nodes;
+        }
+    }
+    shared.onRootMove = [this, &shared](int depth, pro::Move move, int number) {
+        (void)shared;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - started_ < std::chrono::milliseconds(static_cast<int>(PROGRESS_AFTER_MILLIS)) ||
+            now - lastProgress_ < std::chrono::milliseconds(static_cast<int>(PROGRESS_EVERY_MILLIS))) {
+            return;
+        }
+        lastProgress_ = now;
+        EngineProgress progress;
+        progress.depth = depth;
+        progress.nodes = shared.nodes.load(std::memory_order_relaxed);
+        progress.millis = elapsedMillis();
+        progress.hashFull = activeTable_ ? activeTable_->hashFull() : -1;
+        progress.currentMove = toMoveInput(move);
+        progress.currentMoveNumber = number;
+        notifySearchProgress(progress);
+    };
+    EngineResult result = searchOnThreads(root, shared, plan);
+    activeTable_ = nullptr;
+    return result;
 }
 
-EngineResult ProEngine::searchOnThreads(const KestrionBoardArray& root, int colour,
-                                        ProSearchShared& shared, int maxDepth, int threads,
-                                        const std::optional<TimeLimits>& limits) {
+EngineResult ProEngine::searchOnThreads(const Position& root, ProSearchShared& shared,
+                                        const Plan& plan) {
     // The first iteration always completes, so that the move played is a searched one however
     // short the time: stop requests made before its end take effect after it.
-    ProSearch main(shared, root, colour, rootMoves_, 0);
+    ProSearch main(shared, root, rootMoves_, 0, plan.lines);
     holdStopRequests();
     main.searchIteration(1);
     releaseStopRequests();
     std::vector<std::unique_ptr<ProSearch>> helpers;
     std::vector<const ProSearch*> all{&main};
+    previousScore_ = main.getRootMoves().front().score;
     notifyComputeNextMoveDepthFinished(createResult(all));
-    if (continueAfter(main, 1, maxDepth, limits)) {
-        for (int i = 1; i < threads; ++i) {
-            helpers.push_back(std::make_unique<ProSearch>(shared, root, colour, rootMoves_, i));
+    if (continueAfter(main, 1, plan)) {
+        for (int i = 1; i < plan.threads; ++i) {
+            helpers.push_back(std::make_unique<ProSearch>(shared, root, rootMoves_, i, 1));
             helpers.back()->setStoppable(true);
             all.push_back(helpers.back().get());
         }
         std::vector<std::thread> workers;
+        const int maxDepth = plan.maxDepth;
         for (auto& helper : helpers) {
             workers.emplace_back([&helper, maxDepth] { helper->run(1, maxDepth, {}, {}); });
         }
         main.setStoppable(true);
         main.run(
-            2, maxDepth,
-            [this, &all](const ProSearch&, int) {
-                notifyComputeNextMoveDepthFinished(createResult(all));
-            },
-            [this, maxDepth, &limits](const ProSearch& search, int depth) {
-                return continueAfter(search, depth, maxDepth, limits);
-            });
+            2, plan.maxDepth,
+            [this, &all](int) { notifyComputeNextMoveDepthFinished(createResult(all)); },
+            [this, &main, &plan](int depth) { return continueAfter(main, depth, plan); });
         shared.stop.store(true);
         for (std::thread& worker : workers) worker.join();
     }
-    return createResult(all);
+    EngineResult result = createResult(all);
+    if (plan.strength && main.getCompletedDepth() > 0) chooseWeakerMove(result, plan);
+    return result;
 }
 
-// Whether the first thread starts another iteration after completing `depth`.
-bool ProEngine::continueAfter(const ProSearch& search, int depth, int maxDepth,
-                              const std::optional<TimeLimits>& limits) const {
-    if (depth >= maxDepth || !isRunning()) return false;
+// Whether the first thread starts another iteration after completing `depth`: not past the
+// depth or a mate found, and, on the clock, not once the part of the move's share that this
+// search's certainty calls for is spent. A pondering or infinite search goes on regardless.
+bool ProEngine::continueAfter(const ProSearch& search, int depth, const Plan& plan) {
+    if (depth >= plan.maxDepth || !isRunning()) return false;
     const int best = search.getRootMoves().front().score;
-    // A mate no farther than the depth searched in full is not going to get any nearer.
-    if (isMateScore(best) && matePlies(best) <= depth) {
+    const int previous = previousScore_;
+    previousScore_ = best;
+    if (plan.mateMoves && best > 0 && isMateScore(best) &&
+        (matePlies(best) + 1) / 2 <= *plan.mateMoves) {
         return false;
     }
-    if (!limits) return true;
+    if (isPondering()) return true;
+    // A mate no farther than the depth searched in full is not going to get any nearer.
+    if (isMateScore(best) && matePlies(best) <= depth && !plan.infinite) return false;
+    if (!plan.time || plan.infinite) return true;
     // With one move there is nothing to choose, however deep the search would go.
-    if (search.getRootMoves().size() == 1) return false;
-    return elapsedMillis() < limits->softMillis;
+    if (rootMoves_.size() == 1) return false;
+    double share = plan.time->optimumMillis * SOFT_SHARE_BUDGET;
+    if (getEngineSettings() &&
+        getEngineSettings()->getGameMode() == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE) {
+        share = plan.time->optimumMillis;
+    } else {
+        // Unsure while the best move changes or the score falls; sure when neither happens.
+        share *= 1.0 + 1.2 * std::min(search.getBestMoveChanges(), 2.0);
+        const int drop = previous - best;
+        if (drop > 20) share *= 1.0 + std::min(drop, 120) / 120.0;
+        if (search.getBestMoveChanges() < 0.05 && drop <= 0 && depth >= 8) share *= 0.6;
+    }
+    share = std::min(share, plan.time->hardMillis);
+    // Time counts from the moment the opponent's move was played.
+    const double spent = std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - getClockStart())
+                             .count();
+    return spent < share;
 }
 
 // The first thread's root moves as its last completed iteration left them; the statistics of
-// all threads.
+// all threads. A limited strength plays one of the best lines, chosen by weight.
 EngineResult ProEngine::createResult(const std::vector<const ProSearch*>& searches) const {
     const ProSearch& main = *searches.front();
     std::int64_t nodes = 0;
@@ -219,14 +351,44 @@ EngineResult ProEngine::createResult(const std::vector<const ProSearch*>& search
     }
     std::vector<MoveInput> calculated;
     for (const ProRootMove& root : main.getRootMoves()) {
-        KestrionMove move = root.move;
-        move.score = root.score;
-        move.scoreDepth = root.depth;
-        calculated.push_back(move.convertToScoredMoveInput());
+        MoveInput input = toMoveInput(root.move);
+        input.setScore(root.score);
+        input.setScoreDepth(root.depth);
+        MoveInput::ScoreTree tree;
+        for (const pro::Move move : root.pv) tree.push_back(std::make_shared<const MoveInput>(toMoveInput(move)));
+        input.setScoreTree(std::move(tree));
+        calculated.push_back(std::move(input));
     }
     MoveInput selected = calculated.front();
-    return EngineResult(std::move(selected), std::move(calculated), elapsedMillis(), "", nodes,
+    EngineResult result(std::move(selected), std::move(calculated), elapsedMillis(), "", nodes,
                         cutOffs, evaluations, main.getCompletedDepth());
+    result.setSelectiveDepth(main.getSelectiveDepth());
+    result.setHashFull(activeTable_ ? activeTable_->hashFull() : -1);
+    result.setLineCount(main.getLines());
+    return result;
+}
+
+// A limited strength plays one of the best lines, each weighted by how far its score is
+// below the best: a close second is often played, a move that loses a piece seldom.
+void ProEngine::chooseWeakerMove(EngineResult& result, const Plan& plan) {
+    const std::vector<MoveInput>& calculated = result.getCalculatedMoves();
+    const int lines = std::min(result.getLineCount(), static_cast<int>(calculated.size()));
+    const int best = calculated.front().getScore();
+    std::vector<double> weights;
+    double total = 0;
+    for (int i = 0; i < lines; ++i) {
+        weights.push_back(std::exp((calculated[i].getScore() - best) / plan.strength->temperature));
+        total += weights.back();
+    }
+    choiceState_ = choiceState_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    double pick = static_cast<double>(choiceState_ >> 11) / 9007199254740992.0 * total;
+    for (int i = 0; i < lines; ++i) {
+        pick -= weights[i];
+        if (pick <= 0) {
+            result.setSelectedMove(calculated[i]);
+            return;
+        }
+    }
 }
 
 }  // namespace kestrion

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "engines/Engine.h"
-#include "engines/kestrion/board/KestrionBoard.h"
-#include "engines/kestrion/board/KestrionMove.h"
+#include "engines/pro/ProPosition.h"
 #include "engines/pro/ProSearch.h"
 
 namespace kestrion {
@@ -17,16 +16,18 @@ namespace kestrion {
 class OpeningBook;
 class ProTranspositionTable;
 
-// The second built-in engine: on the same engine board, move generators and opening book as
-// the program's own engine, a search of its own (iterative deepening with aspiration windows,
-// principal-variation search, null move, late-move reductions, a transposition table kept
-// from move to move of a game, draws by rule) and an evaluation of its own, on one or more
-// threads (lazy SMP: every thread searches the whole tree and they meet in the table; the
-// first thread's result is played).
+// The second built-in engine: a bitboard board of its own, the opening book of the program's
+// own engine, a search of its own (iterative deepening with aspiration windows,
+// principal-variation search with a staged move picker, null move, pruning and reductions of
+// late moves, singular extensions, a transposition table kept from move to move of a game,
+// draws by rule) and an evaluation of its own, on one or more threads (lazy SMP: every thread
+// searches the whole tree and they meet in the table; the first thread's result is played).
+// It reports whole principal variations, searches several lines at once, ponders, honours
+// node, mate and root-move limits, manages its clock, and plays at a chosen strength.
 class ProEngine : public Engine {
 public:
     static constexpr const char* ENGINE_CLASS_NAME = "tarnwell.kestrion.engines.pro.ProEngine";
-    static constexpr const char* ENGINE_NAME = "Kestrion Pro 0.5";
+    static constexpr const char* ENGINE_NAME = "Kestrion Pro 1.0";
     static constexpr int MAX_THREADS = 8;
     // The clock is read while the last moves are sent off: the search ends this long before
     // the time of the move is up.
@@ -45,34 +46,58 @@ public:
     // The table's size in megabytes, 0 before the first search made it (tests).
     std::size_t getTableMegabytes() const;
 
-    // The times after which no new iteration starts (soft) and the search ends (hard), in
-    // milliseconds from the start of the move, for the settings' game mode; nothing for fixed
-    // depth.
+    // The times of a move in milliseconds, for the settings' game mode and the search's hard
+    // limit: the share it aims at (an iteration that would start after a part of it does not
+    // start, more or less of it as the search is unsure or sure of its move) and the hard
+    // limit; nothing for fixed depth.
     struct TimeLimits {
-        double softMillis;
+        double optimumMillis;
         double hardMillis;
     };
-    static std::optional<TimeLimits> getTimeLimits(const EngineSettings& settings);
+    static std::optional<TimeLimits> getTimeLimits(const EngineSettings& settings,
+                                                   const SearchLimits& limits);
+
+    // How a limited strength plays: at most so many nodes and plies a move, and a choice among
+    // the best `lines` moves, each weighted by exp((score - best) / temperature).
+    struct Strength {
+        std::int64_t nodes;
+        int depth;
+        int lines;
+        double temperature;
+    };
+    // Nothing at full strength.
+    static std::optional<Strength> getStrength(const EngineSettings& settings);
+
+protected:
+    bool managesItsTime() const override { return true; }
 
 private:
+    struct Plan;
+
     // The table of the size the settings ask for: the one kept, unless its size changed.
     ProTranspositionTable& prepareTable(std::size_t megabytes);
     void clearForNewGame() override;
-    void collectGameKeys(const Board& board, int colorToMove, const std::string& playedPGN,
-                         ProSearchShared& shared) const;
+    // The root position with the half-move clock of the game, and the keys of the game's
+    // positions before it for the repetition rule.
+    pro::Position readGame(const Board& board, int colorToMove, const std::string& playedPGN,
+                           ProSearchShared& shared) const;
     // Iterative deepening on the first thread, helpers on the others once the first
     // iteration is done.
-    EngineResult searchOnThreads(const KestrionBoardArray& root, int colour,
-                                 ProSearchShared& shared, int maxDepth, int threads,
-                                 const std::optional<TimeLimits>& limits);
-    bool continueAfter(const ProSearch& search, int depth, int maxDepth,
-                       const std::optional<TimeLimits>& limits) const;
+    EngineResult searchOnThreads(const pro::Position& root, ProSearchShared& shared,
+                                 const Plan& plan);
+    bool continueAfter(const ProSearch& search, int depth, const Plan& plan);
     EngineResult createResult(const std::vector<const ProSearch*>& searches) const;
+    void chooseWeakerMove(EngineResult& result, const Plan& plan);
     double elapsedMillis() const;
 
     std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point lastProgress_;
     std::optional<OpeningBook*> openingBook_;
-    std::vector<KestrionMove> rootMoves_;
+    std::vector<pro::Move> rootMoves_;
+    const ProTranspositionTable* activeTable_ = nullptr;
+    // Seeds the choice among the moves of a limited strength; the same sequence every run.
+    std::uint64_t choiceState_ = 0x5EED5EED5EED5EEDULL;
+    int previousScore_ = 0;
     // Made by the first search, kept for the next ones until a new game or another size.
     std::unique_ptr<ProTranspositionTable> table_;
 };

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "engines/kestrion/board/pieces/KestrionPiece.h"
 
 namespace kestrion {
 
@@ -40,208 +39,151 @@ constexpr ProEvaluation::Weights INITIAL_WEIGHTS = {{
     {30, 50},    // BISHOP_PAIR
     {25, 10},    // ROOK_OPEN_FILE
     {12, 6},     // ROOK_HALF_OPEN_FILE
+    {12, 6},     // TEMPO
+    {6, 5},      // PAWN_SUPPORTED
+    {35, 25},    // PAWN_THREATS
 }};
 
-constexpr std::string_view NAMES[ProEvaluation::FEATURE_COUNT] = {"PAWN",
-                                                                  "KNIGHT",
-                                                                  "BISHOP",
-                                                                  "ROOK",
-                                                                  "QUEEN",
-                                                                  "PAWN_ADVANCE",
-                                                                  "PAWN_CENTRE",
-                                                                  "KNIGHT_CENTRE",
-                                                                  "BISHOP_CENTRE",
-                                                                  "QUEEN_CENTRE",
-                                                                  "KING_CENTRE",
-                                                                  "ROOK_SEVENTH",
-                                                                  "KNIGHT_MOBILITY",
-                                                                  "BISHOP_MOBILITY",
-                                                                  "ROOK_MOBILITY",
-                                                                  "QUEEN_MOBILITY",
-                                                                  "PASSED_PAWN",
-                                                                  "PASSED_RANK",
-                                                                  "ISOLATED_PAWN",
-                                                                  "DOUBLED_PAWN",
-                                                                  "KING_SHIELD",
-                                                                  "KING_ZONE_ATTACKS",
-                                                                  "KING_OPEN_FILE",
-                                                                  "BISHOP_PAIR",
-                                                                  "ROOK_OPEN_FILE",
-                                                                  "ROOK_HALF_OPEN_FILE"};
+constexpr std::string_view NAMES[ProEvaluation::FEATURE_COUNT] = {
+    "PAWN",          "KNIGHT",          "BISHOP",          "ROOK",
+    "QUEEN",         "PAWN_ADVANCE",    "PAWN_CENTRE",     "KNIGHT_CENTRE",
+    "BISHOP_CENTRE", "QUEEN_CENTRE",    "KING_CENTRE",     "ROOK_SEVENTH",
+    "KNIGHT_MOBILITY", "BISHOP_MOBILITY", "ROOK_MOBILITY", "QUEEN_MOBILITY",
+    "PASSED_PAWN",   "PASSED_RANK",     "ISOLATED_PAWN",   "DOUBLED_PAWN",
+    "KING_SHIELD",   "KING_ZONE_ATTACKS", "KING_OPEN_FILE", "BISHOP_PAIR",
+    "ROOK_OPEN_FILE", "ROOK_HALF_OPEN_FILE", "TEMPO",       "PAWN_SUPPORTED",
+    "PAWN_THREATS"};
 
-constexpr int DIAGONALS[4] = {9, -9, 11, -11};
-constexpr int STRAIGHTS[4] = {1, -1, 10, -10};
-constexpr int KNIGHT_STEPS[8] = {19, 21, 12, -8, -19, -21, -12, 8};
-constexpr int KING_STEPS[8] = {1, -1, 10, -10, 11, -11, 9, -9};
+using namespace pro;
 
-int fileOf(int square) { return square % 10 - 1; }
-int rankOf(int square) { return square / 10 - 2; }
 // 6 on the four centre squares down to 0 in the corners.
-int centrality(int square) {
+constexpr int centrality(int square) {
     const int f = fileOf(square);
     const int r = rankOf(square);
-    return 6 - (std::abs(2 * f - 7) + std::abs(2 * r - 7) - 2) / 2;
+    const int df = 2 * f - 7 < 0 ? 7 - 2 * f : 2 * f - 7;
+    const int dr = 2 * r - 7 < 0 ? 7 - 2 * r : 2 * r - 7;
+    return 6 - (df + dr - 2) / 2;
 }
 
-// What one side's scan gathers besides the feature counts.
-struct Side {
-    int colour;
-    int sign;     // +1 White, -1 Black
-    int forward;  // +10 White, -10 Black
-    int king = 0;
-    std::uint64_t kingZone = 0;  // the king's square and its neighbours, as square bits
-    std::array<int, 8> pawnsOnFile{};
-    std::array<int, 8> mostAdvanced{};   // relative rank of the foremost pawn, -1 for none
-    std::array<int, 8> leastAdvanced{};  // relative rank of the rearmost pawn, 8 for none
-    int bishops = 0;
+// Masks by colour and square, made once.
+struct Masks {
+    // The squares ahead of a pawn on its own and the next files: no enemy pawn there, passed.
+    std::array<std::array<Bitboard, 64>, 2> passed{};
+    // One and two ranks in front of a king, on its file and the next ones.
+    std::array<std::array<Bitboard, 64>, 2> shield{};
+    std::array<Bitboard, 8> adjacentFiles{};
+    std::array<int, 64> centre{};
 };
 
-std::uint64_t bitOf(int square) { return std::uint64_t{1} << KestrionBoard::BOARD121[square]; }
-
-int relativeRank(int square, int colour) {
-    return colour == OWNER_WHITE ? rankOf(square) : 7 - rankOf(square);
-}
-
-// The side's pawns, found through its piece squares.
-template <typename Visit>
-void forEachPawn(const KestrionBoardArray& board, int colour, Visit visit) {
-    auto pieces =
-        static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES
-                                                               : KestrionBoard::IDX_BLACK_PIECES]);
-    for (; pieces != 0; pieces &= pieces - 1) {
-        const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
-        if (board[sq] & PIECE_PAWN) visit(sq);
+Masks makeMasks() {
+    Masks m;
+    for (int file = 0; file < 8; ++file) {
+        m.adjacentFiles[file] =
+            (file > 0 ? fileMask(file - 1) : 0) | (file < 7 ? fileMask(file + 1) : 0);
     }
-}
-
-void countPawns(const KestrionBoardArray& board, Side& side) {
-    side.mostAdvanced.fill(-1);
-    side.leastAdvanced.fill(8);
-    forEachPawn(board, side.colour, [&side](int sq) {
-        const int f = fileOf(sq);
-        const int r = relativeRank(sq, side.colour);
-        ++side.pawnsOnFile[f];
-        side.mostAdvanced[f] = std::max(side.mostAdvanced[f], r);
-        side.leastAdvanced[f] = std::min(side.leastAdvanced[f], r);
-    });
-}
-
-// A pawn is passed when no enemy pawn stands ahead of it on its own or a next file. An enemy
-// pawn on the enemy's relative rank e stands on our relative rank 7 - e, so the one furthest
-// towards us on a file is the enemy's rearmost.
-bool isPassed(const Side& enemy, int file, int rank) {
-    for (int f = std::max(0, file - 1); f <= std::min(7, file + 1); ++f) {
-        if (enemy.leastAdvanced[f] < 8 && 7 - enemy.leastAdvanced[f] > rank) return false;
-    }
-    return true;
-}
-
-void pawnTerms(const KestrionBoardArray& board, const Side& own, const Side& enemy,
-               ProEvaluation::Features& f) {
-    forEachPawn(board, own.colour, [&](int sq) {
-        const int file = fileOf(sq);
-        const int rank = relativeRank(sq, own.colour);
-        f[ProEvaluation::PAWN] += own.sign;
-        f[ProEvaluation::PAWN_ADVANCE] += own.sign * (rank - 1);
-        if (sq == 54 || sq == 55 || sq == 64 || sq == 65) f[ProEvaluation::PAWN_CENTRE] += own.sign;
-        const bool left = file > 0 && own.pawnsOnFile[file - 1] > 0;
-        const bool right = file < 7 && own.pawnsOnFile[file + 1] > 0;
-        if (!left && !right) f[ProEvaluation::ISOLATED_PAWN] += own.sign;
-        if (rank > own.leastAdvanced[file]) f[ProEvaluation::DOUBLED_PAWN] += own.sign;
-        if (rank == own.mostAdvanced[file] && isPassed(enemy, file, rank)) {
-            f[ProEvaluation::PASSED_PAWN] += own.sign;
-            f[ProEvaluation::PASSED_RANK] += own.sign * (rank - 1) * (rank - 1);
+    for (int square = 0; square < 64; ++square) {
+        m.centre[square] = centrality(square);
+        const Bitboard files = fileMask(fileOf(square)) | m.adjacentFiles[fileOf(square)];
+        Bitboard aheadWhite = 0;
+        Bitboard aheadBlack = 0;
+        for (int r = rankOf(square) + 1; r < 8; ++r) aheadWhite |= rankMask(r);
+        for (int r = 0; r < rankOf(square); ++r) aheadBlack |= rankMask(r);
+        m.passed[WHITE][square] = files & aheadWhite;
+        m.passed[BLACK][square] = files & aheadBlack;
+        Bitboard near = 0;
+        for (int d = 1; d <= 2; ++d) {
+            if (rankOf(square) + d < 8) near |= rankMask(rankOf(square) + d);
         }
-    });
-}
-
-// Squares a piece reaches (empty or enemy) and how many of them lie next to the enemy king.
-int reach(const KestrionBoardArray& board, int square, const int* steps, int count, bool slides,
-          int enemyColour, std::uint64_t enemyZone, int& zoneHits) {
-    int squares = 0;
-    for (int i = 0; i < count; ++i) {
-        for (int t = square + steps[i];; t += steps[i]) {
-            const std::int64_t code = board[t];
-            if (!(code & (FIELD_EMPTY | enemyColour))) break;
-            ++squares;
-            if (enemyZone & bitOf(t)) ++zoneHits;
-            if (!slides || !(code & FIELD_EMPTY)) break;
+        m.shield[WHITE][square] = files & near;
+        near = 0;
+        for (int d = 1; d <= 2; ++d) {
+            if (rankOf(square) - d >= 0) near |= rankMask(rankOf(square) - d);
         }
+        m.shield[BLACK][square] = files & near;
     }
-    return squares;
+    return m;
 }
 
-void pieceTerms(const KestrionBoardArray& board, Side& own, const Side& enemy,
-                ProEvaluation::Features& f, int& phase) {
+const Masks MASKS = makeMasks();
+constexpr Bitboard CENTRE_SQUARES = bit(27) | bit(28) | bit(35) | bit(36);
+
+// One side's terms, added with `sign` (+1 White, -1 Black).
+void sideTerms(const Position& pos, int us, ProEvaluation::Features& f, int& phase) {
     using E = ProEvaluation;
-    const int enemyColour = enemy.colour;
+    const int them = us ^ 1;
+    const int sign = us == WHITE ? 1 : -1;
+    const Bitboard occupied = pos.pieces();
+    const Bitboard own = pos.pieces(us);
+    const Bitboard pawns = pos.pieces(us, PAWN);
+    const Bitboard enemyPawns = pos.pieces(them, PAWN);
+    const Bitboard pawnCover = pawnAttacks(us, pawns);
+    const Bitboard enemyZone = Attacks::king(pos.kingSquare(them)) | bit(pos.kingSquare(them));
+
+    for (Bitboard b = pawns; b != 0;) {
+        const int square = popLsb(b);
+        const int rank = relativeRank(us, square);
+        const int file = fileOf(square);
+        f[E::PAWN_ADVANCE] += sign * (rank - 1);
+        if (!(MASKS.adjacentFiles[file] & pawns)) f[E::ISOLATED_PAWN] += sign;
+        // Frontmost on its file: no own pawn ahead of it there.
+        const Bitboard ahead = MASKS.passed[us][square] & fileMask(file);
+        if (ahead & pawns) {
+            f[E::DOUBLED_PAWN] += sign;
+        } else if (!(MASKS.passed[us][square] & enemyPawns)) {
+            f[E::PASSED_PAWN] += sign;
+            f[E::PASSED_RANK] += sign * (rank - 1) * (rank - 1);
+        }
+    }
+    f[E::PAWN] += sign * popCount(pawns);
+    f[E::PAWN_CENTRE] += sign * popCount(pawns & CENTRE_SQUARES);
+    f[E::PAWN_SUPPORTED] += sign * popCount(pawns & pawnCover);
+    f[E::PAWN_THREATS] += sign * popCount(pawnCover & pos.pieces(them) & ~enemyPawns);
+
     int zoneHits = 0;
-    auto pieces = static_cast<std::uint64_t>(
-        board[own.colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES
-                                        : KestrionBoard::IDX_BLACK_PIECES]);
-    for (; pieces != 0; pieces &= pieces - 1) {
-        const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
-        const std::int64_t code = board[sq];
-        const int s = own.sign;
-        if (code & PIECE_KNIGHT) {
-            f[E::KNIGHT] += s;
-            f[E::KNIGHT_CENTRE] += s * centrality(sq);
-            f[E::KNIGHT_MOBILITY] +=
-                s * reach(board, sq, KNIGHT_STEPS, 8, false, enemyColour, enemy.kingZone, zoneHits);
-            phase += 1;
-        } else if (code & PIECE_BISHOP) {
-            f[E::BISHOP] += s;
-            ++own.bishops;
-            f[E::BISHOP_CENTRE] += s * centrality(sq);
-            f[E::BISHOP_MOBILITY] +=
-                s * reach(board, sq, DIAGONALS, 4, true, enemyColour, enemy.kingZone, zoneHits);
-            phase += 1;
-        } else if (code & PIECE_ROOK) {
-            f[E::ROOK] += s;
-            const int file = fileOf(sq);
-            if (own.pawnsOnFile[file] == 0) {
-                f[enemy.pawnsOnFile[file] == 0 ? E::ROOK_OPEN_FILE : E::ROOK_HALF_OPEN_FILE] += s;
-            }
-            if (relativeRank(sq, own.colour) == 6) f[E::ROOK_SEVENTH] += s;
-            f[E::ROOK_MOBILITY] +=
-                s * reach(board, sq, STRAIGHTS, 4, true, enemyColour, enemy.kingZone, zoneHits);
-            phase += 2;
-        } else if (code & PIECE_QUEEN) {
-            f[E::QUEEN] += s;
-            f[E::QUEEN_CENTRE] += s * centrality(sq);
-            f[E::QUEEN_MOBILITY] +=
-                s * (reach(board, sq, DIAGONALS, 4, true, enemyColour, enemy.kingZone, zoneHits) +
-                     reach(board, sq, STRAIGHTS, 4, true, enemyColour, enemy.kingZone, zoneHits));
-            phase += 4;
-        }
+    auto mobility = [&](Bitboard attacks) {
+        const Bitboard reach = attacks & ~own;
+        zoneHits += popCount(reach & enemyZone);
+        return popCount(reach);
+    };
+    for (Bitboard b = pos.pieces(us, KNIGHT); b != 0;) {
+        const int square = popLsb(b);
+        f[E::KNIGHT] += sign;
+        f[E::KNIGHT_CENTRE] += sign * MASKS.centre[square];
+        f[E::KNIGHT_MOBILITY] += sign * mobility(Attacks::knight(square));
+        phase += 1;
     }
-    f[E::KING_ZONE_ATTACKS] += own.sign * zoneHits;
-    if (own.bishops >= 2) f[E::BISHOP_PAIR] += own.sign;
-}
+    int bishops = 0;
+    for (Bitboard b = pos.pieces(us, BISHOP); b != 0;) {
+        const int square = popLsb(b);
+        ++bishops;
+        f[E::BISHOP] += sign;
+        f[E::BISHOP_CENTRE] += sign * MASKS.centre[square];
+        f[E::BISHOP_MOBILITY] += sign * mobility(Attacks::bishop(square, occupied));
+        phase += 1;
+    }
+    for (Bitboard b = pos.pieces(us, ROOK); b != 0;) {
+        const int square = popLsb(b);
+        f[E::ROOK] += sign;
+        const Bitboard file = fileMask(fileOf(square));
+        if (!(file & pawns)) f[file & enemyPawns ? E::ROOK_HALF_OPEN_FILE : E::ROOK_OPEN_FILE] += sign;
+        if (relativeRank(us, square) == 6) f[E::ROOK_SEVENTH] += sign;
+        f[E::ROOK_MOBILITY] += sign * mobility(Attacks::rook(square, occupied));
+        phase += 2;
+    }
+    for (Bitboard b = pos.pieces(us, QUEEN); b != 0;) {
+        const int square = popLsb(b);
+        f[E::QUEEN] += sign;
+        f[E::QUEEN_CENTRE] += sign * MASKS.centre[square];
+        f[E::QUEEN_MOBILITY] += sign * mobility(Attacks::queen(square, occupied));
+        phase += 4;
+    }
+    f[E::KING_ZONE_ATTACKS] += sign * zoneHits;
+    if (bishops >= 2) f[E::BISHOP_PAIR] += sign;
 
-void kingTerms(const KestrionBoardArray& board, const Side& own, ProEvaluation::Features& f) {
-    if (!KestrionPiece::BOARD_LEGAL[own.king]) return;
-    f[ProEvaluation::KING_CENTRE] += own.sign * centrality(own.king);
-    const int file = fileOf(own.king);
-    if (own.pawnsOnFile[file] == 0) f[ProEvaluation::KING_OPEN_FILE] += own.sign;
-    for (int ahead = 1; ahead <= 2; ++ahead) {
-        for (int side = -1; side <= 1; ++side) {
-            const int sq = own.king + ahead * own.forward + side;
-            if (sq < 0 || sq >= 120) continue;
-            const std::int64_t code = board[sq];
-            if ((code & PIECE_PAWN) && (code & own.colour))
-                f[ProEvaluation::KING_SHIELD] += own.sign;
-        }
-    }
-}
-
-std::uint64_t zoneAround(int king) {
-    if (!KestrionPiece::BOARD_LEGAL[king]) return 0;
-    std::uint64_t zone = bitOf(king);
-    for (int d : KING_STEPS) {
-        if (KestrionPiece::BOARD_LEGAL[king + d]) zone |= bitOf(king + d);
-    }
-    return zone;
+    const int king = pos.kingSquare(us);
+    f[E::KING_CENTRE] += sign * MASKS.centre[king];
+    if (!(fileMask(fileOf(king)) & pawns)) f[E::KING_OPEN_FILE] += sign;
+    f[E::KING_SHIELD] += sign * popCount(MASKS.shield[us][king] & pawns);
 }
 
 }  // namespace
@@ -250,23 +192,12 @@ const ProEvaluation::Weights ProEvaluation::WEIGHTS = INITIAL_WEIGHTS;
 
 std::string_view ProEvaluation::getFeatureName(int feature) { return NAMES[feature]; }
 
-ProEvaluation::Features ProEvaluation::getFeatures(const KestrionBoardArray& board, int& phase) {
+ProEvaluation::Features ProEvaluation::getFeatures(const Position& position, int& phase) {
     Features f{};
-    Side white{OWNER_WHITE, 1, 10};
-    Side black{OWNER_BLACK, -1, -10};
-    white.king = static_cast<int>(board[KestrionBoard::IDX_WHITE_KING]);
-    black.king = static_cast<int>(board[KestrionBoard::IDX_BLACK_KING]);
-    white.kingZone = zoneAround(white.king);
-    black.kingZone = zoneAround(black.king);
-    countPawns(board, white);
-    countPawns(board, black);
-    pawnTerms(board, white, black, f);
-    pawnTerms(board, black, white, f);
     phase = 0;
-    pieceTerms(board, white, black, f, phase);
-    pieceTerms(board, black, white, f, phase);
-    kingTerms(board, white, f);
-    kingTerms(board, black, f);
+    sideTerms(position, WHITE, f, phase);
+    sideTerms(position, BLACK, f, phase);
+    f[TEMPO] = position.sideToMove() == WHITE ? 1 : -1;
     phase = std::min(phase, MAX_PHASE);
     return f;
 }
@@ -282,11 +213,11 @@ int ProEvaluation::combine(const Features& features, int phase, const Weights& w
     return (middlegame * phase + endgame * (MAX_PHASE - phase)) / MAX_PHASE;
 }
 
-int ProEvaluation::evaluate(const KestrionBoardArray& board, int colour) {
+int ProEvaluation::evaluate(const Position& position) {
     int phase = 0;
-    const Features features = getFeatures(board, phase);
+    const Features features = getFeatures(position, phase);
     const int white = combine(features, phase, WEIGHTS);
-    return colour == OWNER_WHITE ? white : -white;
+    return position.sideToMove() == WHITE ? white : -white;
 }
 
 }  // namespace kestrion

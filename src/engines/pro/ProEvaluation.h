@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/pro/ProPosition.h"
 
 namespace kestrion {
 
@@ -41,6 +41,9 @@ public:
         BISHOP_PAIR,
         ROOK_OPEN_FILE,       // no pawns on the rook's file
         ROOK_HALF_OPEN_FILE,  // enemy pawns only
+        TEMPO,                // the side to move (+1 White, -1 Black)
+        PAWN_SUPPORTED,       // pawns defended by an own pawn
+        PAWN_THREATS,         // enemy pieces (not pawns) attacked by own pawns
         FEATURE_COUNT
     };
     static constexpr int MAX_PHASE = 24;
@@ -56,11 +59,11 @@ public:
     static const Weights WEIGHTS;
     static std::string_view getFeatureName(int feature);
 
-    // Score of `board` for `colour` (4 or 8), in centipawns.
-    static int evaluate(const KestrionBoardArray& board, int colour);
+    // Score of the position for the side to move, in centipawns.
+    static int evaluate(const pro::Position& position);
     // The counts of every term (White's less Black's) and the phase: MAX_PHASE with all pieces
     // on the board down to 0 with none but kings and pawns.
-    static Features getFeatures(const KestrionBoardArray& board, int& phase);
+    static Features getFeatures(const pro::Position& position, int& phase);
     // White's score from counts and phase with the given weights.
     static int combine(const Features& features, int phase, const Weights& weights);
 };

@@ -1,137 +1,55 @@
 #include "engines/pro/ProMoveOrdering.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
-
-#include "engines/kestrion/board/pieces/KestrionPiece.h"
 
 namespace kestrion {
 
-namespace {
+using namespace pro;
 
-constexpr int SEE_VALUE_PAWN = ProMoveOrdering::SEE_VALUES[1];
-
-// Promotion pieces in three bits.
-int promotionCode(const KestrionMove& move) {
-    if (!move.isPromotion()) return 0;
-    switch (move.promotion) {
-        case PIECE_QUEEN:
-            return 1;
-        case PIECE_ROOK:
-            return 2;
-        case PIECE_BISHOP:
-            return 3;
-        default:
-            return 4;
-    }
-}
-
-// Index into SEE_VALUES of a square code's piece.
-int seeIndex(std::int64_t code) {
-    if (code & FIELD_EMPTY) return 0;
-    if (code & PIECE_PAWN) return 1;
-    if (code & PIECE_KNIGHT) return 2;
-    if (code & PIECE_BISHOP) return 3;
-    if (code & PIECE_ROOK) return 4;
-    if (code & PIECE_QUEEN) return 5;
-    if (code & PIECE_KING) return 6;
-    return 0;
-}
-
-std::uint64_t bitOf(int square) { return std::uint64_t{1} << KestrionBoard::BOARD121[square]; }
-
-constexpr int KNIGHT_STEPS[8] = {19, 21, 12, -8, -19, -21, -12, 8};
-constexpr int KING_STEPS[8] = {1, -1, 10, -10, 11, -11, 9, -9};
-
-// The square of `colour`'s least valuable piece that attacks `to` through the pieces still in
-// `occupied`, or 0 when there is none; its exchange value in `value`.
-int leastValuableAttacker(const KestrionBoardArray& board, int to, int colour,
-                          std::uint64_t occupied, int& value) {
-    auto present = [&](int sq, int type) {
-        return KestrionPiece::BOARD_LEGAL[sq] && (occupied & bitOf(sq)) && (board[sq] & colour) &&
-               (board[sq] & type);
-    };
-    const int pawnFrom = colour == OWNER_WHITE ? -1 : 1;
-    for (int d : {9, 11}) {
-        if (present(to + pawnFrom * d, PIECE_PAWN)) {
-            value = SEE_VALUE_PAWN;
-            return to + pawnFrom * d;
-        }
-    }
-    for (int d : KNIGHT_STEPS) {
-        const int sq = to + d;
-        if (sq > 0 && sq < 120 && present(sq, PIECE_KNIGHT)) {
-            value = ProMoveOrdering::SEE_VALUES[2];
-            return sq;
-        }
-    }
-    int best = 0;
-    int bestValue = 1 << 30;
-    for (int d : KING_STEPS) {
-        const bool diagonal = d == 11 || d == -11 || d == 9 || d == -9;
-        const int sliders = diagonal ? (PIECE_BISHOP | PIECE_QUEEN) : (PIECE_ROOK | PIECE_QUEEN);
-        for (int sq = to + d; KestrionPiece::BOARD_LEGAL[sq]; sq += d) {
-            if (!(occupied & bitOf(sq))) continue;
-            if ((board[sq] & colour) && (board[sq] & sliders)) {
-                const int v = ProMoveOrdering::getSeeValue(board[sq]);
-                if (v < bestValue) {
-                    bestValue = v;
-                    best = sq;
-                }
-            }
-            break;
-        }
-    }
-    if (best != 0) {
-        value = bestValue;
-        return best;
-    }
-    for (int d : KING_STEPS) {
-        if (present(to + d, PIECE_KING)) {
-            value = ProMoveOrdering::SEE_VALUES[6];
-            return to + d;
-        }
-    }
-    return 0;
-}
-
-}  // namespace
-
-std::uint16_t ProMoveOrdering::packMove(const KestrionMove& move) {
-    return static_cast<std::uint16_t>(KestrionBoard::BOARD121[move.from] |
-                                      (KestrionBoard::BOARD121[move.to] << 6) |
-                                      (promotionCode(move) << 12));
-}
-
-int ProMoveOrdering::getSeeValue(std::int64_t code) { return SEE_VALUES[seeIndex(code)]; }
-
-int ProMoveOrdering::staticExchange(const KestrionBoardArray& board, const KestrionMove& move,
-                                    int colour) {
-    const int to = move.to;
-    std::uint64_t occupied = static_cast<std::uint64_t>(board[KestrionBoard::IDX_WHITE_PIECES] |
-                                                        board[KestrionBoard::IDX_BLACK_PIECES]);
+int ProMoveOrdering::staticExchange(const Position& position, Move move) {
+    if (moveKind(move) == CASTLING) return 0;
+    const int from = moveFrom(move);
+    const int to = moveTo(move);
     int gain[40];
     int depth = 0;
-    gain[0] = move.enPassant ? SEE_VALUE_PAWN : getSeeValue(board[to]);
-    // The piece that now stands on the target square and may be taken next.
-    int onTarget =
-        move.isPromotion() ? getSeeValue(move.promotion | colour) : getSeeValue(board[move.from]);
-    if (move.isPromotion()) gain[0] += onTarget - SEE_VALUE_PAWN;
-    occupied &= ~bitOf(move.from);
-    if (move.enPassant) occupied &= ~bitOf(move.enPassantTakenField);
-    int side = KestrionBoard::invertColor(colour);
+    Bitboard occupied = position.pieces() ^ bit(from);
+    if (moveKind(move) == EN_PASSANT) {
+        occupied ^= bit(to + (position.sideToMove() == WHITE ? -8 : 8));
+        gain[0] = SEE_VALUES[PAWN];
+    } else {
+        const int victim = position.pieceOn(to);
+        gain[0] = victim == NO_PIECE ? 0 : SEE_VALUES[pieceType(victim)];
+    }
+    int onSquare = pieceType(position.pieceOn(from));
+    if (moveKind(move) == PROMOTION) {
+        onSquare = movePromotion(move);
+        gain[0] += SEE_VALUES[onSquare] - SEE_VALUES[PAWN];
+    }
+    const Bitboard diagonal = position.piecesOfType(BISHOP) | position.piecesOfType(QUEEN);
+    const Bitboard straight = position.piecesOfType(ROOK) | position.piecesOfType(QUEEN);
+    Bitboard attackers = position.attackersTo(to, occupied) & occupied;
+    int side = position.sideToMove() ^ 1;
     while (depth < 38) {
-        int value = 0;
-        const int from = leastValuableAttacker(board, to, side, occupied, value);
-        if (from == 0) break;
+        const Bitboard own = attackers & position.pieces(side);
+        if (own == 0) break;
+        int type = PAWN;
+        while (!(own & position.piecesOfType(type))) ++type;
+        // The side takes the piece on the square, which may then be taken in turn.
         ++depth;
-        gain[depth] = onTarget - gain[depth - 1];
-        // Neither side would go on when even the best case loses.
+        gain[depth] = SEE_VALUES[onSquare] - gain[depth - 1];
         if (std::max(-gain[depth - 1], gain[depth]) < 0) break;
-        onTarget = value;
-        occupied &= ~bitOf(from);
-        side = KestrionBoard::invertColor(side);
+        // A king may not take where it would be taken back.
+        if (type == KING && (attackers & position.pieces(side ^ 1))) {
+            --depth;
+            break;
+        }
+        occupied ^= bit(lsb(own & position.piecesOfType(type)));
+        attackers |= (Attacks::bishop(to, occupied) & diagonal) |
+                     (Attacks::rook(to, occupied) & straight);
+        attackers &= occupied;
+        onSquare = type;
+        side ^= 1;
     }
     while (depth > 0) {
         gain[depth - 1] = -std::max(-gain[depth - 1], gain[depth]);
@@ -141,85 +59,156 @@ int ProMoveOrdering::staticExchange(const KestrionBoardArray& board, const Kestr
 }
 
 void ProMoveOrdering::clear() {
-    for (auto& killers : killers_) killers = {0, 0};
-    for (auto& side : history_) {
-        for (auto& from : side) from.fill(0);
-    }
+    killers_ = {};
+    counters_ = {};
+    history_ = {};
 }
 
-void ProMoveOrdering::scoreMoves(const KestrionMoveList& moves,
-                                 std::array<int, MOVE_LIST_SIZE>& scores,
-                                 const KestrionBoardArray& board, int colour, int ply,
-                                 std::uint16_t tableMove) const {
-    constexpr int TABLE_MOVE = 4'000'000;
-    constexpr int GOOD_CAPTURE = 2'000'000;
-    constexpr int KILLER = 1'000'000;
-    constexpr int BAD_CAPTURE = -2'000'000;
-    const auto& history = history_[historyIndex(colour)];
-    for (int i = 0; i < moves.size(); ++i) {
-        const KestrionMove& move = moves[i];
-        const std::uint16_t packed = packMove(move);
-        int score;
-        if (packed == tableMove) {
-            score = TABLE_MOVE;
-        } else if (isCapture(board, move) || move.isPromotion()) {
-            const int victim = move.enPassant ? SEE_VALUE_PAWN : getSeeValue(board[move.to]);
-            const int attacker = getSeeValue(board[move.from]);
-            const int mvvLva =
-                victim * 16 - attacker / 16 + (move.promotion == PIECE_QUEEN ? 8000 : 0);
-            const bool wins = attacker <= victim || staticExchange(board, move, colour) >= 0;
-            score = (wins ? GOOD_CAPTURE : BAD_CAPTURE) + mvvLva;
-        } else if (ply < PRO_MAX_PLY && packed == killers_[ply][0]) {
-            score = KILLER + 2;
-        } else if (ply < PRO_MAX_PLY && packed == killers_[ply][1]) {
-            score = KILLER + 1;
-        } else {
-            score = history[KestrionBoard::BOARD121[move.from]][KestrionBoard::BOARD121[move.to]];
-        }
-        scores[i] = score;
-    }
-}
-
-void ProMoveOrdering::pickNext(std::array<int, MOVE_LIST_SIZE>& scores,
-                               std::array<std::uint8_t, MOVE_LIST_SIZE>& order, int index,
-                               int count) {
-    int best = index;
-    for (int i = index + 1; i < count; ++i) {
-        if (scores[order[i]] > scores[order[best]]) best = i;
-    }
-    std::swap(order[index], order[best]);
-}
-
-bool ProMoveOrdering::isKiller(const KestrionMove& move, int ply) const {
-    if (ply >= PRO_MAX_PLY) return false;
-    const std::uint16_t packed = packMove(move);
-    return packed == killers_[ply][0] || packed == killers_[ply][1];
-}
-
-// History stays within +-HISTORY_LIMIT and so below the killers: each bonus pulls the entry
-// part of the way towards the limit.
+// Gravity: the nearer an entry is to its bound, the less a bonus moves it, so that entries
+// stay within the bound and old results fade.
 void ProMoveOrdering::addHistory(int& entry, int bonus) {
-    constexpr int HISTORY_LIMIT = 16384;
-    entry += bonus - entry * std::abs(bonus) / HISTORY_LIMIT;
-    assert(entry <= HISTORY_LIMIT && entry >= -HISTORY_LIMIT);
+    entry += bonus - entry * std::abs(bonus) / HISTORY_MAX;
 }
 
-void ProMoveOrdering::rewardQuiet(const KestrionMove& move, int colour, int ply, int depth,
-                                  const KestrionMove* const* tried, int triedCount) {
-    const std::uint16_t packed = packMove(move);
-    if (ply < PRO_MAX_PLY && killers_[ply][0] != packed) {
+void ProMoveOrdering::rewardQuiet(const Position& position, Move move, Move previous, int ply,
+                                  int depth, const Move* tried, int triedCount) {
+    if (killers_[ply][0] != move) {
         killers_[ply][1] = killers_[ply][0];
-        killers_[ply][0] = packed;
+        killers_[ply][0] = move;
     }
-    auto& history = history_[historyIndex(colour)];
+    if (previous != NO_MOVE) {
+        counters_[position.pieceOn(moveTo(previous))][moveTo(previous)] = move;
+    }
+    const int side = position.sideToMove();
     const int bonus = std::min(depth * depth, 400);
-    addHistory(history[KestrionBoard::BOARD121[move.from]][KestrionBoard::BOARD121[move.to]],
-               bonus);
+    addHistory(history_[side][moveFrom(move)][moveTo(move)], bonus * 32);
     for (int i = 0; i < triedCount; ++i) {
-        const KestrionMove& other = *tried[i];
-        if (&other == &move) continue;
-        addHistory(history[KestrionBoard::BOARD121[other.from]][KestrionBoard::BOARD121[other.to]],
-                   -bonus);
+        if (tried[i] == move) continue;
+        addHistory(history_[side][moveFrom(tried[i])][moveTo(tried[i])], -bonus * 32);
+    }
+}
+
+Move ProMoveOrdering::counter(const Position& position, Move previous) const {
+    if (previous == NO_MOVE) return NO_MOVE;
+    const int piece = position.pieceOn(moveTo(previous));
+    return piece == NO_PIECE ? NO_MOVE : counters_[piece][moveTo(previous)];
+}
+
+ProMovePicker::ProMovePicker(const Position& position, const ProMoveOrdering& ordering,
+                             Move tableMove, int ply, Move previous, bool quiescence)
+    : position_(position),
+      ordering_(ordering),
+      tableMove_(position.isLegal(tableMove) &&
+                         (!quiescence || position.inCheck() || position.isNoisy(tableMove))
+                     ? tableMove
+                     : NO_MOVE),
+      quiescence_(quiescence && !position.inCheck()) {
+    if (!quiescence_) {
+        killers_[0] = ordering.killer(ply, 0);
+        killers_[1] = ordering.killer(ply, 1);
+        counter_ = ordering.counter(position, previous);
+    }
+}
+
+bool ProMovePicker::usableQuiet(Move move) const {
+    return move != NO_MOVE && move != tableMove_ && !position_.isNoisy(move) &&
+           position_.isLegal(move);
+}
+
+Move ProMovePicker::pickBest(int index) {
+    int best = index;
+    for (int i = index + 1; i < moves_.size; ++i) {
+        if (scores_[i] > scores_[best]) best = i;
+    }
+    std::swap(moves_.moves[index], moves_.moves[best]);
+    std::swap(scores_[index], scores_[best]);
+    return moves_.moves[index];
+}
+
+Move ProMovePicker::next() {
+    for (;;) {
+        switch (stage_) {
+            case Stage::TABLE:
+                stage_ = Stage::GENERATE_NOISY;
+                if (tableMove_ != NO_MOVE) return tableMove_;
+                break;
+            case Stage::GENERATE_NOISY:
+                generateMoves(position_, moves_, GenType::NOISY);
+                for (int i = 0; i < moves_.size; ++i) {
+                    const Move move = moves_[i];
+                    const int victim = moveKind(move) == EN_PASSANT
+                                           ? PAWN
+                                           : (position_.pieceOn(moveTo(move)) == NO_PIECE
+                                                  ? PAWN
+                                                  : pieceType(position_.pieceOn(moveTo(move))));
+                    const int promotion =
+                        moveKind(move) == PROMOTION ? ProMoveOrdering::SEE_VALUES[movePromotion(move)]
+                                                    : 0;
+                    scores_[i] = ProMoveOrdering::SEE_VALUES[victim] * 8 + promotion -
+                                 pieceType(position_.pieceOn(moveFrom(move)));
+                }
+                index_ = 0;
+                stage_ = Stage::GOOD_NOISY;
+                break;
+            case Stage::GOOD_NOISY:
+                while (index_ < moves_.size) {
+                    const Move move = pickBest(index_);
+                    ++index_;
+                    if (move == tableMove_) continue;
+                    // Under-promotions and losing captures wait until the quiet moves are done.
+                    const bool underPromotion =
+                        moveKind(move) == PROMOTION && movePromotion(move) != QUEEN;
+                    if (underPromotion || ProMoveOrdering::staticExchange(position_, move) < 0) {
+                        moves_.moves[badCount_++] = move;
+                        continue;
+                    }
+                    return move;
+                }
+                stage_ = quiescence_ ? Stage::DONE : Stage::KILLER_1;
+                break;
+            case Stage::KILLER_1:
+                stage_ = Stage::KILLER_2;
+                if (!skipQuiets_ && usableQuiet(killers_[0])) return killers_[0];
+                break;
+            case Stage::KILLER_2:
+                stage_ = Stage::COUNTER;
+                if (!skipQuiets_ && killers_[1] != killers_[0] && usableQuiet(killers_[1])) {
+                    return killers_[1];
+                }
+                break;
+            case Stage::COUNTER:
+                stage_ = Stage::GENERATE_QUIET;
+                if (!skipQuiets_ && counter_ != killers_[0] && counter_ != killers_[1] &&
+                    usableQuiet(counter_)) {
+                    return counter_;
+                }
+                break;
+            case Stage::GENERATE_QUIET: {
+                // The quiet moves go behind the losing captures kept at the start.
+                MoveList quiet;
+                if (!skipQuiets_) generateMoves(position_, quiet, GenType::QUIET);
+                moves_.size = badCount_;
+                const int side = position_.sideToMove();
+                for (const Move move : quiet) {
+                    if (isSpecial(move)) continue;
+                    scores_[moves_.size] = ordering_.history(side, move);
+                    moves_.add(move);
+                }
+                index_ = badCount_;
+                stage_ = Stage::QUIET;
+                break;
+            }
+            case Stage::QUIET:
+                if (!skipQuiets_ && index_ < moves_.size) return pickBest(index_++);
+                stage_ = Stage::BAD_NOISY;
+                break;
+            case Stage::BAD_NOISY:
+                if (badIndex_ < badCount_) return moves_.moves[badIndex_++];
+                stage_ = Stage::DONE;
+                break;
+            case Stage::DONE:
+                return NO_MOVE;
+        }
     }
 }
 

@@ -3,60 +3,104 @@
 #include <array>
 #include <cstdint>
 
-#include "engines/kestrion/board/KestrionBoard.h"
-#include "engines/kestrion/board/KestrionMoveList.h"
+#include "engines/pro/ProMoveGen.h"
+#include "engines/pro/ProPosition.h"
 #include "engines/pro/ProTranspositionTable.h"
 
 namespace kestrion {
 
-// The order in which one search thread tries a node's moves: the table's move, then captures
-// that do not lose material by the static exchange (most valuable victim, least valuable
-// attacker first), the two killer moves of the ply, the other quiet moves by their history,
-// and last the captures that lose material.
+// What one search thread learns about quiet moves while it searches: two killer moves per ply
+// (quiet moves that caused a cut-off there), a counter-move for each previous move, and a
+// history score per side, from-square and to-square.
 class ProMoveOrdering {
 public:
-    // Exchange values: the king is worth more than anything that could be won with it.
-    static constexpr int SEE_VALUES[7] = {0, 100, 300, 300, 500, 900, 20000};
+    // Exchange values by piece type: the king is worth more than anything that could be won.
+    static constexpr int SEE_VALUES[pro::PIECE_TYPES] = {100, 300, 300, 500, 900, 20000};
+    static constexpr int HISTORY_MAX = 16384;
 
-    // A move in 16 bits: squares a1 = 0 ... h8 = 63 and the promotion piece. Never 0 for a
-    // move, since a move's squares differ.
-    static std::uint16_t packMove(const KestrionMove& move);
-
-    // Exchange value of the piece in a square code (0 for an empty square).
-    static int getSeeValue(std::int64_t code);
-    // Material won (negative: lost) by `move` of `colour` on `board` when both sides go on
-    // capturing on its target square with their least valuable piece, each stopping when that
-    // pays better. Ignores pins and checks, as such tests do.
-    static int staticExchange(const KestrionBoardArray& board, const KestrionMove& move,
-                              int colour);
-    // Whether the move captures: the generator flags every king step, so the board decides.
-    static bool isCapture(const KestrionBoardArray& board, const KestrionMove& move) {
-        return move.enPassant || !(board[move.to] & FIELD_EMPTY);
-    }
+    // Material won (negative: lost) by the move when both sides go on capturing on its target
+    // square with their least valuable piece, each stopping when that pays better; sliders
+    // behind a capturer join in. Ignores pins, as such tests do.
+    static int staticExchange(const pro::Position& position, pro::Move move);
 
     void clear();
-    // Ordering values of the list's moves into `scores`, for `colour` at `ply`.
-    void scoreMoves(const KestrionMoveList& moves, std::array<int, MOVE_LIST_SIZE>& scores,
-                    const KestrionBoardArray& board, int colour, int ply,
-                    std::uint16_t tableMove) const;
-    // Swaps the best-scored move from `index` on into place `index`; the list's records stay
-    // where they are, `order` says which record comes when.
-    static void pickNext(std::array<int, MOVE_LIST_SIZE>& scores,
-                         std::array<std::uint8_t, MOVE_LIST_SIZE>& order, int index, int count);
-
-    // A quiet move caused a cut-off at `ply` with `depth` left: it becomes the ply's first
-    // killer and gains history, and the quiet moves tried before it lose some.
-    void rewardQuiet(const KestrionMove& move, int colour, int ply, int depth,
-                     const KestrionMove* const* tried, int triedCount);
-    bool isKiller(const KestrionMove& move, int ply) const;
+    // A quiet move caused a cut-off at `ply` with `depth` left, after `previous`: it becomes the
+    // ply's first killer and the counter to `previous`, it gains history, and the quiet moves
+    // tried before it lose some.
+    void rewardQuiet(const pro::Position& position, pro::Move move, pro::Move previous, int ply,
+                     int depth, const pro::Move* tried, int triedCount);
+    pro::Move killer(int ply, int index) const { return killers_[ply][index]; }
+    pro::Move counter(const pro::Position& position, pro::Move previous) const;
+    int history(int side, pro::Move move) const {
+        return history_[side][pro::moveFrom(move)][pro::moveTo(move)];
+    }
+    bool isKiller(pro::Move move, int ply) const {
+        return move == killers_[ply][0] || move == killers_[ply][1];
+    }
 
 private:
-    static int historyIndex(int colour) { return colour == OWNER_WHITE ? 0 : 1; }
     static void addHistory(int& entry, int bonus);
 
-    std::array<std::array<std::uint16_t, 2>, PRO_MAX_PLY> killers_{};
-    // By side, from-square number and to-square number.
+    std::array<std::array<pro::Move, 2>, PRO_MAX_PLY + 1> killers_{};
+    // By the moved piece and target square of the previous move.
+    std::array<std::array<pro::Move, 64>, 12> counters_{};
     std::array<std::array<std::array<int, 64>, 64>, 2> history_{};
+};
+
+// Hands out a node's moves one at a time in the order worth trying, generating them in stages
+// so that a cut-off by an early move saves the rest: the table's move, captures and promotions
+// that do not lose material (most valuable victim, least valuable attacker first), the killers
+// and the counter-move, the other quiet moves by their history, and last the captures that lose
+// material. Every move handed out is legal; none is handed out twice.
+class ProMovePicker {
+public:
+    // Every legal move (in quiescence: captures and promotions only, unless in check).
+    ProMovePicker(const pro::Position& position, const ProMoveOrdering& ordering,
+                  pro::Move tableMove, int ply, pro::Move previous, bool quiescence = false);
+
+    // The next move, or NO_MOVE when there are no more.
+    pro::Move next();
+    // Quiet moves not yet handed out are left out from now on (late-move pruning).
+    void skipQuiets() { skipQuiets_ = true; }
+    // Whether the last move came from the stage of losing captures.
+    bool isBadCapture() const { return stage_ == Stage::BAD_NOISY; }
+
+private:
+    enum class Stage {
+        TABLE,
+        GENERATE_NOISY,
+        GOOD_NOISY,
+        KILLER_1,
+        KILLER_2,
+        COUNTER,
+        GENERATE_QUIET,
+        QUIET,
+        BAD_NOISY,
+        DONE
+    };
+
+    // The best-scored move from `index` on, swapped into place `index`.
+    pro::Move pickBest(int index);
+    bool isSpecial(pro::Move move) const {
+        return move == tableMove_ || move == killers_[0] || move == killers_[1] ||
+               move == counter_;
+    }
+    bool usableQuiet(pro::Move move) const;
+
+    const pro::Position& position_;
+    const ProMoveOrdering& ordering_;
+    const pro::Move tableMove_;
+    pro::Move killers_[2] = {pro::NO_MOVE, pro::NO_MOVE};
+    pro::Move counter_ = pro::NO_MOVE;
+    const bool quiescence_;
+    bool skipQuiets_ = false;
+    Stage stage_ = Stage::TABLE;
+    pro::MoveList moves_;
+    std::array<int, 256> scores_{};
+    int index_ = 0;
+    // Losing captures wait at the start of the list, in the order they were met.
+    int badCount_ = 0;
+    int badIndex_ = 0;
 };
 
 }  // namespace kestrion

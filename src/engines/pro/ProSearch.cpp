@@ -1,30 +1,31 @@
 #include "engines/pro/ProSearch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <optional>
 
-#include "engines/kestrion/board/KestrionLegalityFilter.h"
+#include "engines/EngineScore.h"
 #include "engines/pro/ProEvaluation.h"
-#include "engines/pro/ProHash.h"
 
 namespace kestrion {
+
+using namespace pro;
 
 namespace {
 
 constexpr int INFINITE = MATE_SCORE + 1;
-constexpr int ASPIRATION_WINDOW = 25;
+constexpr int ASPIRATION_WINDOW = 20;
 constexpr int NODES_BETWEEN_CLOCK_READS = 1024;
 // Margins of the pruning near the leaves, per ply of depth left.
-constexpr int REVERSE_FUTILITY_MARGIN = 110;
-constexpr int FUTILITY_MARGIN = 160;
+constexpr int REVERSE_FUTILITY_MARGIN = 85;
+constexpr int FUTILITY_BASE = 90;
+constexpr int FUTILITY_MARGIN = 100;
 // What a capture may still win beyond its victim before quiescence gives it up.
 constexpr int DELTA_MARGIN = 200;
 
-// Reductions of late quiet moves by depth and move number: they grow with the logarithm of
-// both, since a late move that was ordered behind the good ones rarely becomes best.
+// Reductions of late moves by depth and move number: they grow with the logarithm of both,
+// since a late move that was ordered behind the good ones rarely becomes best.
 const std::array<std::array<int, 64>, 64>& reductions() {
     static const auto table = [] {
         std::array<std::array<int, 64>, 64> r{};
@@ -44,69 +45,80 @@ void increment(std::atomic<std::int64_t>& counter) {
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+std::int64_t nowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool hasPiecesBesidesPawns(const Position& position, int side) {
+    return (position.pieces(side) & ~position.pieces(side, PAWN) & ~position.pieces(side, KING)) !=
+           0;
+}
+
 }  // namespace
 
-ProSearch::ProSearch(ProSearchShared& shared, const KestrionBoardArray& root, int colour,
-                     std::vector<KestrionMove> rootMoves, int threadIndex)
+ProSearch::ProSearch(ProSearchShared& shared, const Position& root,
+                     const std::vector<Move>& rootMoves, int threadIndex, int lines)
     : shared_(shared),
-      board_(root),
-      colour_(colour),
+      position_(root),
       threadIndex_(threadIndex),
-      plies_(std::make_unique<std::array<Ply, PRO_MAX_PLY>>()) {
-    for (KestrionMove& move : rootMoves) rootMoves_.push_back({move, 0, 0});
+      lines_(std::clamp(lines, 1, std::max(1, static_cast<int>(rootMoves.size())))),
+      frames_(std::make_unique<std::array<Frame, PRO_MAX_PLY + 2>>()),
+      pv_(std::make_unique<
+          std::array<std::array<Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>>()),
+      ordering_(std::make_unique<ProMoveOrdering>()) {
+    for (const Move move : rootMoves) rootMoves_.push_back({move, -INFINITE, 0, {move}, false});
     completedRootMoves_ = rootMoves_;
     path_ = shared.gameKeys;
     rootIndex_ = path_.size();
-    pieceKeys_[0] = ProHash::computePieceKey(board_);
-    path_.resize(rootIndex_ + PRO_MAX_PLY + 1);
-    path_[rootIndex_] = ProHash::fullKey(pieceKeys_[0], board_, colour_);
-    halfMoves_[0] = shared.rootHalfMoveClock;
-    ordering_.clear();
+    path_.resize(rootIndex_ + PRO_MAX_PLY + 2);
+    path_[rootIndex_] = position_.key();
 }
 
-void ProSearch::run(int firstDepth, int maxDepth, const IterationListener& listener,
-                    const std::function<bool(const ProSearch&, int)>& continueAfter) {
-    int previous = completedDepth_ > 0 ? completedRootMoves_.front().score : 0;
+void ProSearch::run(int firstDepth, int maxDepth, const std::function<void(int)>& listener,
+                    const std::function<bool(int)>& continueAfter) {
     for (int iteration = firstDepth; iteration <= maxDepth; ++iteration) {
         const int depth =
             std::min(maxDepth, iteration + (threadIndex_ > 0 && iteration % 2 == 0 ? 1 : 0));
-        const int score = aspiration(depth, previous);
-        if (stopped_) return;
-        previous = score;
-        completedDepth_ = depth;
-        completedRootMoves_ = rootMoves_;
-        if (listener) listener(*this, depth);
-        if (continueAfter && !continueAfter(*this, depth)) return;
+        if (!searchIteration(depth)) return;
+        if (listener) listener(depth);
+        if (continueAfter && !continueAfter(depth)) return;
     }
 }
 
-int ProSearch::searchIteration(int depth) {
-    const int score = searchRoot(depth, -INFINITE, INFINITE);
-    if (!stopped_) {
-        completedDepth_ = depth;
-        completedRootMoves_ = rootMoves_;
+bool ProSearch::searchIteration(int depth) {
+    bestMoveChanges_ /= 2;
+    for (int pvIndex = 0; pvIndex < lines_; ++pvIndex) {
+        const int previous = completedDepth_ > 0 ? completedRootMoves_[pvIndex].score : 0;
+        aspiration(depth, previous, pvIndex);
+        if (stopped_) return false;
     }
-    return score;
+    for (int i = 0; i < static_cast<int>(rootMoves_.size()); ++i) rootMoves_[i].exact = i < lines_;
+    completedDepth_ = depth;
+    completedRootMoves_ = rootMoves_;
+    return true;
 }
 
 // A window around the last iteration's score; a result outside it is searched again with
 // the window widened on that side, until it fits.
-int ProSearch::aspiration(int depth, int previous) {
-    if (depth < 4 || isMateScore(previous)) return searchRoot(depth, -INFINITE, INFINITE);
+int ProSearch::aspiration(int depth, int previous, int pvIndex) {
+    if (depth < 4 || isMateScore(previous)) return searchRoot(depth, -INFINITE, INFINITE, pvIndex);
     int delta = ASPIRATION_WINDOW;
     int alpha = std::max(previous - delta, -INFINITE);
     int beta = std::min(previous + delta, INFINITE);
     for (;;) {
-        const int score = searchRoot(depth, alpha, beta);
+        const int score = searchRoot(depth, alpha, beta, pvIndex);
         if (stopped_) return score;
         if (score <= alpha) {
+            beta = (alpha + beta) / 2;
             alpha = std::max(score - delta, -INFINITE);
         } else if (score >= beta) {
             beta = std::min(score + delta, INFINITE);
         } else {
             return score;
         }
-        delta *= 2;
+        delta += delta / 2;
         if (delta > 1000) {
             alpha = -INFINITE;
             beta = INFINITE;
@@ -114,151 +126,161 @@ int ProSearch::aspiration(int depth, int previous) {
     }
 }
 
-// The root moves in the order of the last iteration, the first with a full window and the
-// others with a null window, searched again in full when they beat the best so far.
-int ProSearch::searchRoot(int depth, int alpha, int beta) {
+// The root moves from `pvIndex` on in the order of the last iteration: the first with a full
+// window, the others with a null window first, searched again in full when they beat the best
+// so far. The best goes to place `pvIndex`, the others after it by their scores.
+int ProSearch::searchRoot(int depth, int alpha, int beta, int pvIndex) {
     stopped_ = false;
     rootDepth_ = depth;
+    pvLength_[0] = 0;
+    (*frames_)[0].staticEval = position_.inCheck() ? -INFINITE : evaluate();
     int best = -INFINITE;
-    int bestIndex = 0;
-    for (std::size_t i = 0; i < rootMoves_.size(); ++i) {
+    const int originalAlpha = alpha;
+    const int count = static_cast<int>(rootMoves_.size());
+    for (int i = pvIndex; i < count; ++i) {
         ProRootMove& root = rootMoves_[i];
+        if (threadIndex_ == 0 && shared_.onRootMove) shared_.onRootMove(depth, root.move, i + 1);
         makeMove(root.move, 0);
         int score;
-        if (i == 0) {
-            score = -search(-beta, -alpha, depth - 1, 1, true);
+        if (i == pvIndex) {
+            score = -search(-beta, -alpha, depth - 1, 1, false);
         } else {
             score = -search(-alpha - 1, -alpha, depth - 1, 1, true);
             if (score > alpha && score < beta && !stopped_) {
-                score = -search(-beta, -alpha, depth - 1, 1, true);
+                score = -search(-beta, -alpha, depth - 1, 1, false);
             }
         }
-        unmakeMove(root.move);
+        unmakeMove(0);
         if (stopped_) return best;
-        root.score = score;
         root.depth = depth;
+        if (i == pvIndex || score > alpha) {
+            root.score = score;
+            root.pv.assign(1, root.move);
+            root.pv.insert(root.pv.end(), pv_->at(1).begin() + 1,
+                           pv_->at(1).begin() + std::max(1, pvLength_[1]));
+        } else {
+            // Below the best: only an upper bound, which sorts it behind.
+            root.score = std::min(score, alpha);
+        }
         if (score > best) {
             best = score;
-            bestIndex = static_cast<int>(i);
+            if (i != pvIndex) {
+                if (pvIndex == 0 && depth > 1) bestMoveChanges_ += 1;
+                std::rotate(rootMoves_.begin() + pvIndex, rootMoves_.begin() + i,
+                            rootMoves_.begin() + i + 1);
+            }
             alpha = std::max(alpha, score);
         }
         if (alpha >= beta) break;
     }
-    sortRootMoves(bestIndex);
-    if (best > -INFINITE) {
-        shared_.table->store(path_[rootIndex_], best, depth, ProBound::EXACT,
-                             ProMoveOrdering::packMove(rootMoves_[0].move), 0);
+    std::stable_sort(rootMoves_.begin() + pvIndex + 1, rootMoves_.end(),
+                     [](const ProRootMove& a, const ProRootMove& b) { return a.score > b.score; });
+    if (pvIndex == 0 && best > originalAlpha && best < beta) {
+        shared_.table->store(path_[rootIndex_], best, depth, ProBound::EXACT, rootMoves_[0].move, 0);
     }
     return best;
 }
 
-// The best move first, then the others by their scores (bounds, for moves that did not beat
-// the best); equal scores keep their order.
-void ProSearch::sortRootMoves(int bestIndex) {
-    std::rotate(rootMoves_.begin(), rootMoves_.begin() + bestIndex,
-                rootMoves_.begin() + bestIndex + 1);
-    std::stable_sort(rootMoves_.begin() + 1, rootMoves_.end(),
-                     [](const ProRootMove& a, const ProRootMove& b) { return a.score > b.score; });
+void ProSearch::makeMove(Move move, int ply) {
+    Frame& frame = (*frames_)[ply];
+    frame.move = move;
+    position_.makeMove(move, frame.undo);
+    shared_.table->prefetch(position_.key());
+    path_[rootIndex_ + ply + 1] = position_.key();
 }
 
-void ProSearch::makeMove(KestrionMove& move, int ply) {
-    const bool resets = move.piece == PIECE_PAWN || ProMoveOrdering::isCapture(board_, move);
-    KestrionBoard::makeMove(board_, move, colour_);
-    colour_ = KestrionBoard::invertColor(colour_);
-    pieceKeys_[ply + 1] = ProHash::updatePieceKey(pieceKeys_[ply], board_, move);
-    assert(pieceKeys_[ply + 1] == ProHash::computePieceKey(board_));
-    path_[rootIndex_ + ply + 1] = ProHash::fullKey(pieceKeys_[ply + 1], board_, colour_);
-    halfMoves_[ply + 1] = resets ? 0 : halfMoves_[ply] + 1;
-}
-
-void ProSearch::unmakeMove(const KestrionMove& move) {
-    KestrionBoard::unmakeMove(board_, move);
-    colour_ = KestrionBoard::invertColor(colour_);
-}
-
-// Hands the move to the opponent without a move on the board. The repetition rule does not
-// look through it: the half-move count starts again.
-void ProSearch::makeNullMove(int ply) {
-    board_[KestrionBoard::IDX_ENPASSANT_FIELD] = -1;
-    colour_ = KestrionBoard::invertColor(colour_);
-    pieceKeys_[ply + 1] = pieceKeys_[ply];
-    path_[rootIndex_ + ply + 1] = ProHash::fullKey(pieceKeys_[ply + 1], board_, colour_);
-    halfMoves_[ply + 1] = 0;
-}
-
-void ProSearch::unmakeNullMove(std::int64_t enPassant) {
-    board_[KestrionBoard::IDX_ENPASSANT_FIELD] = enPassant;
-    colour_ = KestrionBoard::invertColor(colour_);
+void ProSearch::unmakeMove(int ply) {
+    Frame& frame = (*frames_)[ply];
+    if (frame.move == NO_MOVE) {
+        position_.unmakeNullMove(frame.undo);
+    } else {
+        position_.unmakeMove(frame.move, frame.undo);
+    }
 }
 
 // A draw by the fifty-move rule, by repetition of a position of the search path or of the
-// game, or because neither side has the material left to mate.
+// game, or because neither side has the material left to mate. The repetition rule does not
+// look through a null move.
 bool ProSearch::isDraw(int ply) const {
-    const int halfMoves = halfMoves_[ply];
+    const int halfMoves = position_.halfMoveClock();
     if (halfMoves >= 100) return true;
+    int reach = halfMoves;
+    for (int p = ply - 1; p >= 0; --p) {
+        if ((*frames_)[p].move == NO_MOVE) {
+            reach = std::min(reach, ply - p - 1);
+            break;
+        }
+    }
     const std::size_t here = rootIndex_ + ply;
     const std::uint64_t key = path_[here];
-    for (int back = 4; back <= halfMoves && static_cast<std::size_t>(back) <= here; back += 2) {
+    for (int back = 4; back <= reach && static_cast<std::size_t>(back) <= here; back += 2) {
         if (path_[here - back] == key) return true;
     }
-    const auto all = static_cast<std::uint64_t>(board_[KestrionBoard::IDX_WHITE_PIECES] |
-                                                board_[KestrionBoard::IDX_BLACK_PIECES]);
-    const int pieces = std::popcount(all);
+    const Bitboard all = position_.pieces();
+    const int pieces = popCount(all);
     if (pieces == 2) return true;
     // King and one knight or bishop against the lone king.
     return pieces == 3 &&
-           board_[KestrionBoard::IDX_WHITE_MATERIAL] + board_[KestrionBoard::IDX_BLACK_MATERIAL] ==
-               KestrionBoard::MATERIAL_KNIGHT;
+           (position_.piecesOfType(KNIGHT) | position_.piecesOfType(BISHOP)) != 0;
 }
 
-bool ProSearch::hasPiecesBesidesPawns(int colour) const {
-    auto pieces =
-        static_cast<std::uint64_t>(board_[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES
-                                                                : KestrionBoard::IDX_BLACK_PIECES]);
-    for (; pieces != 0; pieces &= pieces - 1) {
-        const std::int64_t code = board_[KestrionBoard::BOARD64[std::countr_zero(pieces)]];
-        if (!(code & (PIECE_PAWN | PIECE_KING))) return true;
-    }
-    return false;
-}
-
-// Every so many nodes: a stop by another thread, a stop request from outside or the hard
-// limit of the clock ends the search. Not before the search may be stopped at all.
+// Every so many nodes: a stop by another thread, a stop request from outside, the node limit
+// or the hard limit of the clock ends the search. Not before the search may be stopped at all.
 bool ProSearch::checkStop() {
     if (stopped_) return true;
+    const std::int64_t nodes = getNodes();
+    if (nodes - nodesReported_ < NODES_BETWEEN_CLOCK_READS) return false;
+    shared_.nodes.fetch_add(nodes - nodesReported_, std::memory_order_relaxed);
+    nodesReported_ = nodes;
     if (!stoppable_) return false;
-    if (getNodes() % NODES_BETWEEN_CLOCK_READS != 0) return false;
     if (!shared_.stop.load(std::memory_order_relaxed)) {
         const bool outside = shared_.isRunning && !shared_.isRunning();
-        const bool late = shared_.timed && std::chrono::steady_clock::now() >= shared_.hardDeadline;
-        if (!outside && !late) return false;
+        const std::int64_t deadline = shared_.hardDeadline.load(std::memory_order_relaxed);
+        const bool late = deadline != 0 && nowNanos() >= deadline;
+        const bool spent = shared_.nodeLimit > 0 &&
+                           shared_.nodes.load(std::memory_order_relaxed) >= shared_.nodeLimit;
+        if (!outside && !late && !spent) return false;
         shared_.stop.store(true, std::memory_order_relaxed);
     }
     stopped_ = true;
     return true;
 }
 
+void ProSearch::updatePv(int ply, Move move) {
+    auto& line = (*pv_)[ply];
+    line[ply] = move;
+    const int childLength = std::max(pvLength_[ply + 1], ply + 1);
+    for (int i = ply + 1; i < childLength; ++i) line[i] = (*pv_)[ply + 1][i];
+    pvLength_[ply] = childLength;
+}
+
 // The principal-variation search of one node: draws, the table, pruning of positions that are
-// clearly good enough (reverse futility, null move), then the moves in order, late quiet ones
-// reduced, all but the first with a null window first.
-int ProSearch::search(int alpha, int beta, int depth, int ply, bool nullAllowed) {
-    const bool inCheck = KestrionBoard::isInCheck(board_, colour_);
+// clearly good enough (reverse futility, null move), then the moves in the picker's order,
+// late ones pruned or reduced, all but the first with a null window first.
+int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
+    const bool pvNode = beta - alpha > 1;
+    pvLength_[ply] = ply;
+    const bool inCheck = position_.inCheck();
     // A check is answered one ply deeper, within twice the iteration's depth.
     if (inCheck && ply < 2 * rootDepth_) ++depth;
     if (depth <= 0) return quiescence(alpha, beta, ply);
     increment(nodes_);
     if (checkStop()) return 0;
+    selectiveDepth_ = std::max(selectiveDepth_, ply);
     if (isDraw(ply)) return 0;
     if (ply >= PRO_MAX_PLY - 1) return evaluate();
-    const bool pvNode = beta - alpha > 1;
     // No mate found here can be nearer than the next ply.
     alpha = std::max(alpha, -MATE_SCORE + ply);
     beta = std::min(beta, MATE_SCORE - ply - 1);
     if (alpha >= beta) return alpha;
 
+    Frame& frame = (*frames_)[ply];
+    const Move excluded = frame.excluded;
     const std::uint64_t key = path_[rootIndex_ + ply];
-    std::uint16_t tableMove = 0;
-    if (const std::optional<ProTableEntry> entry = shared_.table->probe(key, ply)) {
+    Move tableMove = NO_MOVE;
+    std::optional<ProTableEntry> entry;
+    if (excluded == NO_MOVE) entry = shared_.table->probe(key, ply);
+    if (entry) {
         tableMove = entry->move;
         if (!pvNode && entry->depth >= depth &&
             (entry->bound == ProBound::EXACT ||
@@ -268,161 +290,196 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool nullAllowed)
         }
     }
     const int staticEval = inCheck ? -INFINITE : evaluate();
-    if (!pvNode && !inCheck) {
-        if (depth <= 3 && !isMateScore(beta) &&
-            staticEval - REVERSE_FUTILITY_MARGIN * depth >= beta) {
+    frame.staticEval = staticEval;
+    const bool improving =
+        !inCheck && ply >= 2 && staticEval > (*frames_)[ply - 2].staticEval;
+    const Move previous = ply > 0 ? (*frames_)[ply - 1].move : NO_MOVE;
+
+    if (!pvNode && !inCheck && excluded == NO_MOVE) {
+        if (depth <= 6 && !isMateScore(beta) &&
+            staticEval - REVERSE_FUTILITY_MARGIN * (depth - (improving ? 1 : 0)) >= beta) {
             return staticEval;
         }
         // Passing is never better than the best move, except in positions where every move
         // spoils something, which are met mostly with pawns alone.
-        if (nullAllowed && depth >= 3 && staticEval >= beta && hasPiecesBesidesPawns(colour_)) {
-            const std::int64_t enPassant = board_[KestrionBoard::IDX_ENPASSANT_FIELD];
-            makeNullMove(ply);
-            const int score = -search(-beta, -beta + 1, depth - 4 - depth / 4, ply + 1, false);
-            unmakeNullMove(enPassant);
+        if (depth >= 3 && previous != NO_MOVE && staticEval >= beta &&
+            hasPiecesBesidesPawns(position_, position_.sideToMove())) {
+            const int reduction = 3 + depth / 4 + std::min(3, (staticEval - beta) / 200);
+            frame.move = NO_MOVE;
+            position_.makeNullMove(frame.undo);
+            path_[rootIndex_ + ply + 1] = position_.key();
+            const int score = -search(-beta, -beta + 1, depth - reduction, ply + 1, !cutNode);
+            position_.unmakeNullMove(frame.undo);
             if (stopped_) return 0;
             if (score >= beta) return isMateScore(score) ? beta : score;
         }
     }
-    return searchMoves(alpha, beta, depth, ply, inCheck, staticEval, tableMove);
-}
+    // Without a move from the table this node was never searched: a shallower search finds
+    // one for the next iteration more cheaply than a full one here.
+    if (depth >= 4 && tableMove == NO_MOVE && (pvNode || cutNode) && excluded == NO_MOVE) --depth;
 
-int ProSearch::searchMoves(int alpha, int beta, int depth, int ply, bool inCheck, int staticEval,
-                           std::uint16_t tableMove) {
-    const bool pvNode = beta - alpha > 1;
-    Ply& node = (*plies_)[ply];
-    KestrionBoard::generatePseudoMoveList(node.moves, board_, colour_);
-    const int count = node.moves.size();
-    ordering_.scoreMoves(node.moves, node.scores, board_, colour_, ply, tableMove);
-    for (int i = 0; i < count; ++i) node.order[i] = static_cast<std::uint8_t>(i);
-    KestrionLegalityFilter filter(board_, colour_, inCheck);
-    const int mover = colour_;
+    // A table move much better than every other is searched one ply deeper.
+    int singularExtension = 0;
+    if (depth >= 8 && entry && tableMove != NO_MOVE && excluded == NO_MOVE &&
+        entry->depth >= depth - 3 && entry->bound != ProBound::UPPER &&
+        !isMateScore(entry->score) && ply < 2 * rootDepth_ && position_.isLegal(tableMove)) {
+        const int singularBeta = entry->score - 2 * depth;
+        frame.excluded = tableMove;
+        const int score = search(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
+        frame.excluded = NO_MOVE;
+        if (stopped_) return 0;
+        if (score < singularBeta) {
+            singularExtension = 1;
+        } else if (singularBeta >= beta) {
+            // Several moves beat beta: so does this node.
+            return singularBeta;
+        }
+        pvLength_[ply] = ply;
+    }
+
+    ProMovePicker picker(position_, *ordering_, tableMove, ply, previous);
     const int originalAlpha = alpha;
     int best = -INFINITE;
-    const KestrionMove* bestMove = nullptr;
+    Move bestMove = NO_MOVE;
     int legal = 0;
     int quiets = 0;
-    for (int i = 0; i < count; ++i) {
-        ProMoveOrdering::pickNext(node.scores, node.order, i, count);
-        KestrionMove& move = node.moves[node.order[i]];
-        const bool quiet = !ProMoveOrdering::isCapture(board_, move) && !move.isPromotion();
-        const bool needsTest = filter.mayExposeKing(board_, move);
-        makeMove(move, ply);
-        if (filter.leavesKingAttacked(board_, needsTest)) {
-            unmakeMove(move);
-            continue;
-        }
+    const int lateMoveLimit = (3 + depth * depth) / (improving ? 1 : 2);
+    for (Move move = picker.next(); move != NO_MOVE; move = picker.next()) {
+        if (move == excluded) continue;
         ++legal;
-        const bool late = quiet && legal > 1 && !inCheck;
-        const bool givesCheck = late && KestrionBoard::isInCheck(board_, colour_);
-        // A quiet move near the leaves that cannot lift a bad position up to alpha.
-        if (late && !pvNode && !givesCheck && depth <= 2 && best > -MATE_BOUND &&
-            staticEval + FUTILITY_MARGIN * depth <= alpha) {
-            unmakeMove(move);
-            continue;
+        const bool quiet = !position_.isNoisy(move);
+        const bool givesCheck = position_.givesCheck(move);
+        if (best > -MATE_BOUND && hasPiecesBesidesPawns(position_, position_.sideToMove())) {
+            if (quiet && !givesCheck) {
+                // Late quiet moves near the leaves: moves that give check are kept.
+                if (!pvNode && depth <= 8 && quiets >= lateMoveLimit) continue;
+                // A quiet move near the leaves that cannot lift a bad position up to alpha.
+                if (!inCheck && depth <= 8 &&
+                    staticEval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha) {
+                    continue;
+                }
+            } else if (picker.isBadCapture() && depth <= 6 &&
+                       ProMoveOrdering::staticExchange(position_, move) < -100 * depth) {
+                continue;
+            }
         }
-        const bool reducible = late && depth >= 3 && !givesCheck && !ordering_.isKiller(move, ply);
-        const int score = searchChild(alpha, beta, depth, ply, legal, reducible, pvNode);
-        unmakeMove(move);
+        const int extension = move == tableMove ? singularExtension : 0;
+        const int newDepth = depth - 1 + extension;
+        makeMove(move, ply);
+        int score;
+        if (legal == 1) {
+            score = -search(-beta, -alpha, newDepth, ply + 1, false);
+        } else {
+            int reduction = 0;
+            if (depth >= 3 && (quiet || picker.isBadCapture())) {
+                reduction = reductions()[std::min(depth, 63)][std::min(legal, 63)];
+                if (pvNode) --reduction;
+                if (cutNode) ++reduction;
+                if (!improving) ++reduction;
+                if (givesCheck) --reduction;
+                if (quiet) {
+                    if (ordering_->isKiller(move, ply)) --reduction;
+                    reduction -= ordering_->history(position_.sideToMove() ^ 1, move) / 6000;
+                }
+                reduction = std::clamp(reduction, 0, newDepth - 1);
+            }
+            score = -search(-alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
+            if (score > alpha && reduction > 0 && !stopped_) {
+                score = -search(-alpha - 1, -alpha, newDepth, ply + 1, !cutNode);
+            }
+            if (score > alpha && score < beta && !stopped_) {
+                score = -search(-beta, -alpha, newDepth, ply + 1, false);
+            }
+        }
+        unmakeMove(ply);
         if (stopped_) return 0;
-        if (quiet) node.quietsTried[quiets++] = &move;
         if (score > best) {
             best = score;
-            bestMove = &move;
             if (score > alpha) {
+                bestMove = move;
                 alpha = score;
+                if (pvNode) updatePv(ply, move);
                 if (alpha >= beta) {
                     increment(cutOffs_);
                     if (quiet) {
-                        ordering_.rewardQuiet(move, mover, ply, depth, node.quietsTried.data(),
-                                              quiets);
+                        ordering_->rewardQuiet(position_, move, previous, ply, depth,
+                                               frame.quietsTried.data(), quiets);
                     }
                     break;
                 }
             }
         }
+        if (quiet && quiets < static_cast<int>(frame.quietsTried.size())) {
+            frame.quietsTried[quiets++] = move;
+        }
     }
-    if (legal == 0) return inCheck ? -MATE_SCORE + ply : 0;
-    // Every move was pruned by futility: the position stays below alpha.
-    if (bestMove == nullptr) return alpha;
-    const ProBound bound = best >= beta           ? ProBound::LOWER
-                           : best > originalAlpha ? ProBound::EXACT
-                                                  : ProBound::UPPER;
-    shared_.table->store(path_[rootIndex_ + ply], best, depth, bound,
-                         ProMoveOrdering::packMove(*bestMove), ply);
+    if (legal == 0) {
+        if (excluded != NO_MOVE) return alpha;
+        return inCheck ? -MATE_SCORE + ply : 0;
+    }
+    // Every move was pruned: the position stays below alpha.
+    if (best == -INFINITE) return alpha;
+    if (excluded == NO_MOVE) {
+        const ProBound bound = best >= beta           ? ProBound::LOWER
+                               : best > originalAlpha ? ProBound::EXACT
+                                                      : ProBound::UPPER;
+        shared_.table->store(key, best, depth, bound, bestMove, ply);
+    }
     return best;
 }
 
-// The score of the `legal`-th legal move, made on the board: the first with the full window,
-// the others with a null window first, late quiet ones (`reducible`) at a reduced depth first,
-// reduced one ply less in a node of the principal variation (`pvNode`, as the node began).
-int ProSearch::searchChild(int alpha, int beta, int depth, int ply, int legal, bool reducible,
-                           bool pvNode) {
-    const int newDepth = depth - 1;
-    if (legal == 1) return -search(-beta, -alpha, newDepth, ply + 1, true);
-    int reduction = 0;
-    if (reducible) {
-        reduction = reductions()[std::min(depth, 63)][std::min(legal, 63)] - (pvNode ? 1 : 0);
-        reduction = std::clamp(reduction, 0, newDepth - 1);
-    }
-    int score = -search(-alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
-    if (score > alpha && reduction > 0 && !stopped_) {
-        score = -search(-alpha - 1, -alpha, newDepth, ply + 1, true);
-    }
-    if (score > alpha && score < beta && !stopped_) {
-        score = -search(-beta, -alpha, newDepth, ply + 1, true);
-    }
-    return score;
-}
-
-// Captures only (all moves when in check), until the position is quiet: the side to move may
-// stand pat on its evaluation. Captures that cannot reach alpha even with a margin, or that
-// lose material by the static exchange, are left out.
+// Captures and promotions only (all moves when in check), until the position is quiet: the
+// side to move may stand pat on its evaluation. Captures that cannot reach alpha even with a
+// margin, or that lose material by the static exchange, are left out.
 int ProSearch::quiescence(int alpha, int beta, int ply) {
+    pvLength_[ply] = ply;
     increment(nodes_);
     if (checkStop()) return 0;
+    selectiveDepth_ = std::max(selectiveDepth_, ply);
     if (ply >= PRO_MAX_PLY - 1) return evaluate();
-    const bool inCheck = KestrionBoard::isInCheck(board_, colour_);
+    if (position_.halfMoveClock() >= 100) return 0;
+    const bool pvNode = beta - alpha > 1;
+    const bool inCheck = position_.inCheck();
+    const std::uint64_t key = position_.key();
+    Move tableMove = NO_MOVE;
+    if (const std::optional<ProTableEntry> entry = shared_.table->probe(key, ply)) {
+        tableMove = entry->move;
+        if (!pvNode && (entry->bound == ProBound::EXACT ||
+                        (entry->bound == ProBound::LOWER && entry->score >= beta) ||
+                        (entry->bound == ProBound::UPPER && entry->score <= alpha))) {
+            return entry->score;
+        }
+    }
     int best = -INFINITE;
     int standPat = 0;
-    Ply& node = (*plies_)[ply];
-    if (inCheck) {
-        KestrionBoard::generatePseudoMoveList(node.moves, board_, colour_);
-    } else {
+    if (!inCheck) {
         standPat = evaluate();
         if (standPat >= beta) return standPat;
         alpha = std::max(alpha, standPat);
         best = standPat;
-        KestrionBoard::generateHitMoveList(node.moves, board_, colour_);
     }
-    const int count = node.moves.size();
-    ordering_.scoreMoves(node.moves, node.scores, board_, colour_, ply, 0);
-    for (int i = 0; i < count; ++i) node.order[i] = static_cast<std::uint8_t>(i);
-    KestrionLegalityFilter filter(board_, colour_, inCheck);
+    (*frames_)[ply].staticEval = inCheck ? -INFINITE : standPat;
+    ProMovePicker picker(position_, *ordering_, tableMove, ply, NO_MOVE, true);
     int legal = 0;
-    for (int i = 0; i < count; ++i) {
-        ProMoveOrdering::pickNext(node.scores, node.order, i, count);
-        KestrionMove& move = node.moves[node.order[i]];
-        if (!inCheck) {
-            const int victim = move.enPassant ? ProMoveOrdering::SEE_VALUES[1]
-                                              : ProMoveOrdering::getSeeValue(board_[move.to]);
-            if (!move.isPromotion() && standPat + victim + DELTA_MARGIN <= alpha) continue;
-            if (node.scores[node.order[i]] < 0) continue;  // loses material
-        }
-        const bool needsTest = filter.mayExposeKing(board_, move);
-        makeMove(move, ply);
-        if (filter.leavesKingAttacked(board_, needsTest)) {
-            unmakeMove(move);
-            continue;
-        }
+    Move bestMove = NO_MOVE;
+    for (Move move = picker.next(); move != NO_MOVE; move = picker.next()) {
         ++legal;
+        if (!inCheck && moveKind(move) != PROMOTION) {
+            const int victim = moveKind(move) == EN_PASSANT
+                                   ? ProMoveOrdering::SEE_VALUES[PAWN]
+                                   : ProMoveOrdering::SEE_VALUES[pieceType(position_.pieceOn(moveTo(move)))];
+            if (standPat + victim + DELTA_MARGIN <= alpha) continue;
+        }
+        makeMove(move, ply);
         const int score = -quiescence(-beta, -alpha, ply + 1);
-        unmakeMove(move);
+        unmakeMove(ply);
         if (stopped_) return 0;
         if (score > best) {
             best = score;
             if (score > alpha) {
                 alpha = score;
+                bestMove = move;
+                if (pvNode) updatePv(ply, move);
                 if (alpha >= beta) {
                     increment(cutOffs_);
                     break;
@@ -431,12 +488,13 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
         }
     }
     if (inCheck && legal == 0) return -MATE_SCORE + ply;
+    if (best >= beta) shared_.table->store(key, best, 0, ProBound::LOWER, bestMove, ply);
     return best;
 }
 
 int ProSearch::evaluate() {
     increment(evaluations_);
-    return ProEvaluation::evaluate(board_, colour_);
+    return ProEvaluation::evaluate(position_);
 }
 
 }  // namespace kestrion

@@ -8,111 +8,118 @@
 #include <memory>
 #include <vector>
 
-#include "engines/kestrion/board/KestrionBoard.h"
-#include "engines/kestrion/board/KestrionMoveList.h"
 #include "engines/pro/ProMoveOrdering.h"
+#include "engines/pro/ProPosition.h"
 #include "engines/pro/ProTranspositionTable.h"
 
 namespace kestrion {
 
-// What the search threads of one engine move share: the table, the stop flag, the clock and
+// What the search threads of one engine move share: the table, the stop flag, the limits and
 // the positions of the game before the root (for the repetition rule).
 struct ProSearchShared {
     ProTranspositionTable* table = nullptr;
     std::atomic<bool> stop{false};
     // Read for stop requests from outside (move now, the engine's timer); may be empty.
     std::function<bool()> isRunning;
-    // No time limit when unset.
-    bool timed = false;
-    std::chrono::steady_clock::time_point hardDeadline;
+    // The search ends at this point of the steady clock, in nanoseconds since its epoch; 0: no
+    // time limit (yet: a pondering search gets one when its move is played).
+    std::atomic<std::int64_t> hardDeadline{0};
+    // All threads' nodes, added now and then; the search ends past `nodeLimit` (0: none).
+    std::atomic<std::int64_t> nodes{0};
+    std::int64_t nodeLimit = 0;
     // Keys of the game's positions before the root, oldest first, since the last capture or
-    // pawn move; and the half-moves since then at the root.
+    // pawn move.
     std::vector<std::uint64_t> gameKeys;
-    int rootHalfMoveClock = 0;
+    // Called by the first thread when it starts on a root move (its 1-based number).
+    std::function<void(int depth, pro::Move move, int number)> onRootMove;
 };
 
 // A root move with what the last completed iteration said of it.
 struct ProRootMove {
-    KestrionMove move;
+    pro::Move move = pro::NO_MOVE;
     int score = 0;
     int depth = 0;
+    // The principal variation it starts, the move itself first.
+    std::vector<pro::Move> pv;
+    // Whether the score is exact: the first MultiPV moves after a completed iteration.
+    bool exact = false;
 };
 
 // One search thread: iterative deepening with aspiration windows over a principal-variation
-// search on its own board copy. Several threads searching the same position at once share
-// only the table (and so each other's results); with one thread the search is deterministic.
+// search on its own copy of the position. Several threads searching the same position at once
+// share only the table (and so each other's results); with one thread the search is
+// deterministic.
 class ProSearch {
 public:
-    // Called after each completed iteration with its depth.
-    using IterationListener = std::function<void(const ProSearch&, int depth)>;
-
-    ProSearch(ProSearchShared& shared, const KestrionBoardArray& root, int colour,
-              std::vector<KestrionMove> rootMoves, int threadIndex);
+    ProSearch(ProSearchShared& shared, const pro::Position& root,
+              const std::vector<pro::Move>& rootMoves, int threadIndex, int lines = 1);
 
     // Deepens from firstDepth to maxDepth (or until stopped) and reports every completed
     // iteration; `continueAfter` decides after each whether to go on. A helper thread (index
     // above 0) searches every other iteration one deeper, so the threads spread over depths.
-    void run(int firstDepth, int maxDepth, const IterationListener& listener,
-             const std::function<bool(const ProSearch&, int depth)>& continueAfter);
-    // One complete iteration at `depth` with a full window (tests, and the first iteration).
-    int searchIteration(int depth);
+    void run(int firstDepth, int maxDepth, const std::function<void(int depth)>& listener,
+             const std::function<bool(int depth)>& continueAfter);
+    // One complete iteration at `depth` (tests, and the first iteration); false when stopped.
+    bool searchIteration(int depth);
 
-    // Root moves as the last completed iteration left them, best first (before the first
-    // one: in generation order, unscored).
+    // Root moves as the last completed iteration left them, best first; the first `lines` of
+    // them with exact scores and whole principal variations.
     const std::vector<ProRootMove>& getRootMoves() const { return completedRootMoves_; }
+    int getLines() const { return lines_; }
     int getCompletedDepth() const { return completedDepth_; }
+    int getSelectiveDepth() const { return selectiveDepth_; }
     std::int64_t getNodes() const { return nodes_.load(std::memory_order_relaxed); }
     std::int64_t getCutOffs() const { return cutOffs_.load(std::memory_order_relaxed); }
     std::int64_t getEvaluations() const { return evaluations_.load(std::memory_order_relaxed); }
+    // How often the best move changed in the last iterations (decays by half per iteration).
+    double getBestMoveChanges() const { return bestMoveChanges_; }
     // A stop is only honoured once this is set: the first iteration always completes.
     void setStoppable(bool stoppable) { stoppable_ = stoppable; }
 
 private:
-    struct Ply {
-        KestrionMoveList moves;
-        std::array<int, MOVE_LIST_SIZE> scores;
-        std::array<std::uint8_t, MOVE_LIST_SIZE> order;
-        std::array<const KestrionMove*, MOVE_LIST_SIZE> quietsTried;
+    struct Frame {
+        pro::Undo undo;
+        pro::Move move = pro::NO_MOVE;
+        int staticEval = 0;
+        pro::Move excluded = pro::NO_MOVE;
+        std::array<pro::Move, 64> quietsTried;
     };
 
-    int aspiration(int depth, int previous);
-    int searchRoot(int depth, int alpha, int beta);
-    int search(int alpha, int beta, int depth, int ply, bool nullAllowed);
-    int searchMoves(int alpha, int beta, int depth, int ply, bool inCheck, int staticEval,
-                    std::uint16_t tableMove);
-    int searchChild(int alpha, int beta, int depth, int ply, int legal, bool reducible,
-                    bool pvNode);
+    int aspiration(int depth, int previous, int pvIndex);
+    int searchRoot(int depth, int alpha, int beta, int pvIndex);
+    int search(int alpha, int beta, int depth, int ply, bool cutNode);
     int quiescence(int alpha, int beta, int ply);
     int evaluate();
-    void makeMove(KestrionMove& move, int ply);
-    void unmakeMove(const KestrionMove& move);
-    void makeNullMove(int ply);
-    void unmakeNullMove(std::int64_t enPassant);
+    void makeMove(pro::Move move, int ply);
+    void unmakeMove(int ply);
     bool isDraw(int ply) const;
-    bool hasPiecesBesidesPawns(int colour) const;
     bool checkStop();
-    void sortRootMoves(int bestIndex);
+    void updatePv(int ply, pro::Move move);
 
     ProSearchShared& shared_;
-    KestrionBoardArray board_;
-    int colour_;
+    pro::Position position_;
     const int threadIndex_;
+    const int lines_;
     std::vector<ProRootMove> rootMoves_;
     std::vector<ProRootMove> completedRootMoves_;
-    std::unique_ptr<std::array<Ply, PRO_MAX_PLY>> plies_;
-    ProMoveOrdering ordering_;
+    std::unique_ptr<std::array<Frame, PRO_MAX_PLY + 2>> frames_;
+    // The triangular table of principal variations: the line from each ply down.
+    std::unique_ptr<std::array<std::array<pro::Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>> pv_;
+    std::array<int, PRO_MAX_PLY + 1> pvLength_{};
+    std::unique_ptr<ProMoveOrdering> ordering_;
     // Keys of the game before the root, then of every position on the search path; the root
-    // is at rootIndex_. Half-moves since a capture or pawn move, by ply.
+    // is at rootIndex_.
     std::vector<std::uint64_t> path_;
     std::size_t rootIndex_;
-    std::array<std::uint64_t, PRO_MAX_PLY + 1> pieceKeys_{};
-    std::array<int, PRO_MAX_PLY + 1> halfMoves_{};
 
     std::atomic<std::int64_t> nodes_{0};
     std::atomic<std::int64_t> cutOffs_{0};
     std::atomic<std::int64_t> evaluations_{0};
+    std::int64_t nodesReported_ = 0;
     int completedDepth_ = 0;
+    int selectiveDepth_ = 0;
     int rootDepth_ = 1;
+    double bestMoveChanges_ = 0;
     bool stopped_ = false;
     bool stoppable_ = false;
 };

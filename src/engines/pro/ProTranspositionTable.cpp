@@ -88,4 +88,14 @@ std::optional<ProTableEntry> ProTranspositionTable::probe(std::uint64_t key, int
     return std::nullopt;
 }
 
+int ProTranspositionTable::hashFull() const {
+    const std::size_t slots = std::min<std::size_t>(1000, (bucketMask_ + 1) * 2);
+    int used = 0;
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::uint64_t data = load(words_[i * WORDS_PER_SLOT + 1]);
+        if (data != 0 && generationOf(data) == generation_) ++used;
+    }
+    return static_cast<int>(used * 1000 / slots);
+}
+
 }  // namespace kestrion

@@ -20,7 +20,7 @@ struct ProTableEntry {
     int score = 0;
     int depth = 0;
     ProBound bound = ProBound::NONE;
-    std::uint16_t move = 0;  // packed as ProMoveOrdering::packMove, 0 for none
+    std::uint16_t move = 0;  // a pro::Move, 0 for none
 };
 
 // The shared transposition table of the search threads: buckets of two entries, the first kept
@@ -42,6 +42,12 @@ public:
     void store(std::uint64_t key, int score, int depth, ProBound bound, std::uint16_t move,
                int ply);
     std::optional<ProTableEntry> probe(std::uint64_t key, int ply) const;
+    // Asks the processor to fetch the bucket of `key` while the caller does other work.
+    void prefetch(std::uint64_t key) const {
+        __builtin_prefetch(&words_[(key & bucketMask_) * 2 * WORDS_PER_SLOT]);
+    }
+    // Thousandths of a sample of the slots that hold an entry of the current search.
+    int hashFull() const;
 
     // Mate scores count plies from the root, but a stored position may be met at another ply:
     // the table keeps them counted from the node itself, and converts back on the way out.

@@ -182,13 +182,13 @@ TEST_F(GameSetupPanelTest, TheEngineChosenForASidePlaysIt) {
         EXPECT_TRUE(black->isEnabled());
         EXPECT_FALSE(white->isEnabled());
         QTest::keyClick(black, Qt::Key_Down);
-        EXPECT_EQ(black->currentText(), "Kestrion Pro 0.5");
-        EXPECT_EQ(widget<QLineEdit>(panel, "blackName")->text(), "Kestrion Pro 0.5");
+        EXPECT_EQ(black->currentText(), "Kestrion Pro 1.0");
+        EXPECT_EQ(widget<QLineEdit>(panel, "blackName")->text(), "Kestrion Pro 1.0");
         click(panel, "startButton");
     });
-    EXPECT_EQ(game().getPlayerBlack().getPlayerName(), "Kestrion Pro 0.5");
+    EXPECT_EQ(game().getPlayerBlack().getPlayerName(), "Kestrion Pro 1.0");
     EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(),
-              "Human player   -   Kestrion Pro 0.5");
+              "Human player   -   Kestrion Pro 1.0");
     clickSquare("e2");
     clickSquare("e4");
     ASSERT_TRUE(waitForEngine());
@@ -196,7 +196,7 @@ TEST_F(GameSetupPanelTest, TheEngineChosenForASidePlaysIt) {
 
     // The running game's dialog: white becomes the program's own engine, black stays Pro.
     withSetupDialog("Settings", [](GameSetupPanel* panel) {
-        EXPECT_EQ(widget<QComboBox>(panel, "blackEngineChoice")->currentText(), "Kestrion Pro 0.5");
+        EXPECT_EQ(widget<QComboBox>(panel, "blackEngineChoice")->currentText(), "Kestrion Pro 1.0");
         click(panel, "whiteEngine");
         EXPECT_TRUE(widget<QComboBox>(panel, "whiteEngineChoice")->isEnabled());
         EXPECT_EQ(widget<QComboBox>(panel, "whiteEngineChoice")->currentText(),

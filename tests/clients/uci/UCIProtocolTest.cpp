@@ -171,7 +171,7 @@ TEST(UCIProtocolTest, Sessions) {
           {"uci",
            {"id name Kestrion 0.5", "id author <any>",
             "option name Engine type combo default Kestrion Engine 0.5 var Kestrion Engine 0.5 "
-            "var Kestrion Pro 0.5",
+            "var Kestrion Pro 1.0",
             "option name Hash type spin default 64 min 1 max 4096",
             "option name Threads type spin default 2 min 1 max 8",
             "option name OwnBook type check default true",
@@ -224,7 +224,7 @@ TEST(UCIProtocolTest, Sessions) {
          {{NO_BOOK, {}}, {"go infinite", {infoAtDepth(1)}}, {"quit", {}}}},
         {"Kestrion Pro, chosen by name in any letter case, with a table and threads of its own",
          {{NO_BOOK, {}},
-          {"setoption name engine value kestrion pro 0.5", {}},
+          {"setoption name engine value kestrion pro 1.0", {}},
           {"setoption name Hash value 8", {}},
           {"setoption name Threads value 1", {}},
           {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {}},
@@ -338,7 +338,7 @@ TEST(UCIProtocolTest, Sessions) {
 // The Engine option picks the class the players are made of; the other options leave it.
 TEST(UCIOptionsTest, EngineChoiceNamesTheEngineClass) {
     UCIOptions options(EngineSettings(), std::string(KestrionEngine::ENGINE_CLASS_NAME));
-    options.set("setoption name Engine value Kestrion Pro 0.5");
+    options.set("setoption name Engine value Kestrion Pro 1.0");
     EXPECT_EQ(options.getEngineClassName(), ProEngine::ENGINE_CLASS_NAME);
     options.set("setoption name Hash value 128");
     EXPECT_EQ(options.getEngineSettings().getInt(EngineSettings::HASH_SIZE_MB), 128);
@@ -353,7 +353,7 @@ TEST(UCIOptionsTest, EngineChoiceNamesTheEngineClass) {
     EXPECT_EQ(other.getEngineClassName(), "elsewhere.Engine");
     EXPECT_EQ(other.getOptionLines().front(),
               "option name Engine type combo default Kestrion Engine 0.5 var Kestrion Engine 0.5 "
-              "var Kestrion Pro 0.5");
+              "var Kestrion Pro 1.0");
 }
 
 // The nodes of the last info line before the bestmove that ends the search under way.
@@ -374,7 +374,7 @@ long long nodesOfSearch(UCISession& session) {
 TEST(UCIProtocolTest, UcinewgameClearsTheTableThatLastsFromGoToGo) {
     UCISession session;
     for (const char* line :
-         {"setoption name Engine value Kestrion Pro 0.5", "setoption name Threads value 1",
+         {"setoption name Engine value Kestrion Pro 1.0", "setoption name Threads value 1",
           "setoption name Hash value 4", "setoption name OwnBook value false", KIWIPETE.c_str()}) {
         session.send(line);
     }
@@ -394,7 +394,7 @@ TEST(UCIProtocolTest, UcinewgameClearsTheTableThatLastsFromGoToGo) {
 // of the same engine.
 TEST(UCIProtocolTest, HashAndThreadsChangeTheEngineThatPlays) {
     std::istringstream in(
-        "setoption name Engine value Kestrion Pro 0.5\nsetoption name OwnBook value false\n"
+        "setoption name Engine value Kestrion Pro 1.0\nsetoption name OwnBook value false\n"
         "setoption name Hash value 2\n"
         "setoption name Threads value 3\nposition startpos moves e2e4\ngo depth 2\n"
         "position startpos\nsetoption name Hash value 3\nsetoption name Threads value 1\n"

@@ -55,9 +55,9 @@ TEST(XBoardEngineOptionTest, FeatureLineMarksTheEngineOfTheSettings) {
     };
     const Case cases[] = {
         {KestrionEngine::ENGINE_CLASS_NAME,
-         "option=\"Engine -combo *Kestrion Engine 0.5 /// Kestrion Pro 0.5\""},
+         "option=\"Engine -combo *Kestrion Engine 0.5 /// Kestrion Pro 1.0\""},
         {ProEngine::ENGINE_CLASS_NAME,
-         "option=\"Engine -combo Kestrion Engine 0.5 /// *Kestrion Pro 0.5\""},
+         "option=\"Engine -combo Kestrion Engine 0.5 /// *Kestrion Pro 1.0\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engine);
@@ -75,9 +75,9 @@ TEST(XBoardEngineOptionTest, OptionSwitchesBothPlayers) {
     };
     const Case cases[] = {
         {"before the first game", KestrionEngine::ENGINE_CLASS_NAME,
-         "option Engine=Kestrion Pro 0.5\nnew\nquit\n", ProEngine::ENGINE_NAME},
+         "option Engine=Kestrion Pro 1.0\nnew\nquit\n", ProEngine::ENGINE_NAME},
         {"during a game, with its time control", KestrionEngine::ENGINE_CLASS_NAME,
-         "new\nlevel 40 1 0\noption Engine=Kestrion Pro 0.5\nquit\n", ProEngine::ENGINE_NAME},
+         "new\nlevel 40 1 0\noption Engine=Kestrion Pro 1.0\nquit\n", ProEngine::ENGINE_NAME},
         {"and back", ProEngine::ENGINE_CLASS_NAME, "new\noption Engine=Kestrion Engine 0.5\nquit\n",
          KestrionEngine::ENGINE_NAME},
         {"an unknown engine changes nothing", ProEngine::ENGINE_CLASS_NAME,
@@ -85,7 +85,7 @@ TEST(XBoardEngineOptionTest, OptionSwitchesBothPlayers) {
         {"another option changes nothing", KestrionEngine::ENGINE_CLASS_NAME,
          "new\noption Hash=64\nquit\n", KestrionEngine::ENGINE_NAME},
         {"the next new game keeps it", KestrionEngine::ENGINE_CLASS_NAME,
-         "new\noption Engine=Kestrion Pro 0.5\nnew\nquit\n", ProEngine::ENGINE_NAME},
+         "new\noption Engine=Kestrion Pro 1.0\nnew\nquit\n", ProEngine::ENGINE_NAME},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +100,7 @@ TEST(XBoardEngineOptionTest, SwitchKeepsTheTimeControl) {
     auto settings = std::make_shared<XBoardSettings>();
     settings->setString(XBoardSettings::ENGINE, KestrionEngine::ENGINE_CLASS_NAME);
     XBoardController::getInstance().setSettings(settings);
-    std::istringstream in("new\nsd 3\noption Engine=Kestrion Pro 0.5\nquit\n");
+    std::istringstream in("new\nsd 3\noption Engine=Kestrion Pro 1.0\nquit\n");
     std::ostringstream out;
     XBoardInterface xboard(in, out);
     xboard.run();

@@ -21,7 +21,7 @@ using test::TempDir;
 
 const std::string FEATURE_LINE =
     "feature myname=\"Kestrion 0.5\" option=\"Engine -combo *Kestrion Engine 0.5 /// "
-    "Kestrion Pro 0.5\" sigint=0 sigterm=0 done=1";
+    "Kestrion Pro 1.0\" sigint=0 sigterm=0 done=1";
 
 std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
 
@@ -229,7 +229,7 @@ TEST(XBoardProgramTest, SettingsFileDecidesFeaturesAndConsoleLogging) {
     const Case cases[] = {
         {"other features", settingsWith("false", "done=1 ping=0"),
          "feature myname=\"Kestrion 0.5\" option=\"Engine -combo *Kestrion Engine 0.5 /// "
-         "Kestrion Pro 0.5\" done=1 ping=0",
+         "Kestrion Pro 1.0\" done=1 ping=0",
          false, false},
         {"console logging", settingsWith("true", "sigint=0 sigterm=0 done=1"), FEATURE_LINE, true,
          false},
@@ -355,7 +355,7 @@ TEST(XBoardProgramTest, NewClearsTheTableThatLastsFromMoveToMove) {
     ChildProcess kestrion("kestrion", {"xboard"}, home.path());
     EXPECT_EQ(kestrion.readLine(), FEATURE_LINE);
     for (const char* line :
-         {"xboard", "protover 2", "option Engine=Kestrion Pro 0.5", "new", "post", "go"}) {
+         {"xboard", "protover 2", "option Engine=Kestrion Pro 1.0", "new", "post", "go"}) {
         kestrion.send(line);
     }
     const long long fresh = nodesOfSearch(kestrion);

@@ -215,7 +215,7 @@ private:
 // The scripted engine is neither of the built-in engines the option offers: none is marked.
 const std::string FEATURE_LINE =
     "feature myname=\"Kestrion 0.5\" option=\"Engine -combo Kestrion Engine 0.5 /// "
-    "Kestrion Pro 0.5\" sigint=0 sigterm=0 done=1";
+    "Kestrion Pro 1.0\" sigint=0 sigterm=0 done=1";
 
 // Protocol lines as one text for a test's trace.
 std::string joinLines(const std::vector<std::string>& lines) {

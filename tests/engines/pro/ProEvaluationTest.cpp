@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "engines/kestrion/EngineTestSupport.h"
 #include "engines/pro/ProEvaluation.h"
 
 namespace kestrion {
@@ -40,10 +39,7 @@ std::string mirrored(const std::string& fen) {
     return flipped + (side == "w" ? " b " : " w ") + rights + " -";
 }
 
-int evaluate(const std::string& fen) {
-    const test::EnginePosition position = test::engineFromFen(fen);
-    return ProEvaluation::evaluate(position.board, position.colour);
-}
+int evaluate(const std::string& fen) { return ProEvaluation::evaluate(pro::Position::fromFen(fen)); }
 
 TEST(ProEvaluationTest, ColoursSwappedGiveTheSameScore) {
     const char* fens[] = {
@@ -56,7 +52,8 @@ TEST(ProEvaluationTest, ColoursSwappedGiveTheSameScore) {
         SCOPED_TRACE(fen);
         EXPECT_EQ(evaluate(fen), evaluate(mirrored(fen)));
     }
-    EXPECT_EQ(evaluate(fens[0]), 0);
+    // The start position is even but for the move.
+    EXPECT_EQ(evaluate(fens[0]), ProEvaluation::WEIGHTS[ProEvaluation::TEMPO].middlegame);
 }
 
 // Each pair differs in one thing that should be better for White in the first position.
@@ -89,17 +86,17 @@ TEST(ProEvaluationTest, TermsFavourTheBetterPosition) {
 // (passed); h2 and g7 are isolated and each holds the other. Then: b2 behind b3 is doubled,
 // and only the front pawn counts as passed.
 TEST(ProEvaluationTest, PawnStructureCounts) {
-    const test::EnginePosition position = test::engineFromFen("4k3/6p1/8/8/8/8/P6P/4K3 w - - 0 1");
+    const pro::Position position = pro::Position::fromFen("4k3/6p1/8/8/8/8/P6P/4K3 w - - 0 1");
     int phase = -1;
-    const ProEvaluation::Features features = ProEvaluation::getFeatures(position.board, phase);
+    const ProEvaluation::Features features = ProEvaluation::getFeatures(position, phase);
     EXPECT_EQ(phase, 0);
     EXPECT_EQ(features[ProEvaluation::PAWN], 1);
     EXPECT_EQ(features[ProEvaluation::PASSED_PAWN], 1);
     EXPECT_EQ(features[ProEvaluation::ISOLATED_PAWN], 1);
     EXPECT_EQ(features[ProEvaluation::DOUBLED_PAWN], 0);
 
-    const test::EnginePosition doubled = test::engineFromFen("4k3/8/8/8/8/1P6/1P6/4K3 w - - 0 1");
-    const ProEvaluation::Features counts = ProEvaluation::getFeatures(doubled.board, phase);
+    const pro::Position doubled = pro::Position::fromFen("4k3/8/8/8/8/1P6/1P6/4K3 w - - 0 1");
+    const ProEvaluation::Features counts = ProEvaluation::getFeatures(doubled, phase);
     EXPECT_EQ(counts[ProEvaluation::DOUBLED_PAWN], 1);
     EXPECT_EQ(counts[ProEvaluation::PASSED_PAWN], 1);
 }

@@ -2,7 +2,6 @@
 // values pawn 100, knight and bishop 300, rook 500, queen 900.
 #include <gtest/gtest.h>
 
-#include "engines/kestrion/EngineTestSupport.h"
 #include "engines/pro/ProMoveOrdering.h"
 
 namespace kestrion {
@@ -29,9 +28,20 @@ TEST(ProMoveOrderingTest, StaticExchangeOfCaptures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::EnginePosition position = test::engineFromFen(c.fen);
-        const KestrionMove move = test::findPseudoMove(position, c.move);
-        EXPECT_EQ(ProMoveOrdering::staticExchange(position.board, move, position.colour), c.value);
+        const pro::Position position = pro::Position::fromFen(c.fen);
+        pro::Move move = pro::NO_MOVE;
+        for (int from = 0; from < 64; ++from) {
+            for (int to = 0; to < 64; ++to) {
+                for (int kind : {pro::NORMAL, pro::EN_PASSANT}) {
+                    const pro::Move candidate = pro::makeMove(from, to, kind);
+                    if (pro::moveText(candidate) == c.move && position.isLegal(candidate)) {
+                        move = candidate;
+                    }
+                }
+            }
+        }
+        ASSERT_NE(move, pro::NO_MOVE);
+        EXPECT_EQ(ProMoveOrdering::staticExchange(position, move), c.value);
     }
 }
 

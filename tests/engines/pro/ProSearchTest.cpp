@@ -79,7 +79,6 @@ TEST(ProSearchTest, RepetitionOfTheGamesPositionsIsADraw) {
 // A queen up but 99 half-moves without a capture or pawn move: no move can keep the game
 // from being drawn, so every line scores 0. With a fresh count the queen counts.
 TEST(ProSearchTest, FiftyMoveRuleIsADraw) {
-    const test::EnginePosition position = test::engineFromFen("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1");
     struct Case {
         int halfMoves;
         bool drawn;
@@ -89,11 +88,13 @@ TEST(ProSearchTest, FiftyMoveRuleIsADraw) {
         ProTranspositionTable table(1);
         ProSearchShared shared;
         shared.table = &table;
-        shared.rootHalfMoveClock = c.halfMoves;
-        KestrionBoardArray board = position.board;
-        ProSearch search(shared, board, position.colour,
-                         KestrionBoard::generateLegalMovesList(board, position.colour), 0);
-        const int score = search.searchIteration(4);
+        const pro::Position position = pro::Position::fromFen(
+            "4k3/8/8/8/8/8/8/Q3K3 w - - " + std::to_string(c.halfMoves) + " 1");
+        pro::MoveList moves;
+        pro::generateMoves(position, moves);
+        ProSearch search(shared, position, {moves.begin(), moves.end()}, 0);
+        ASSERT_TRUE(search.searchIteration(4));
+        const int score = search.getRootMoves().front().score;
         if (c.drawn) {
             EXPECT_EQ(score, 0);
         } else {
