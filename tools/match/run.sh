@@ -5,7 +5,8 @@
 # (which speaks XBoard to the board program and UCI to the engine).
 #
 #   tools/match/run.sh [-p PROTOCOL] [-g GAMES] [-c CONTROL] [-o DIR] [-k KESTRION]
-#                      [-f FAIRYMAX] [-e ENGINE] [-O OPPONENT]
+#                      [-f FAIRYMAX] [-e ENGINE] [-O OPPONENT] [-K KESTRION2] [-E ENGINE2]
+#                      [-s OPTION=VALUE]... [-S OPTION=VALUE]...
 #
 #   -p PROTOCOL  kestrion's protocol: "xboard" (default) or "uci" (through polyglot)
 #   -g GAMES     games to play, colours alternating, kestrion white first (default 2)
@@ -23,8 +24,18 @@
 #   -e ENGINE    kestrion's engine, by the short name `kestrion-dev engines` gives it:
 #                "kestrion" (the program's own, default), "pro" (Kestrion Pro), ...; chosen
 #                through the protocol's Engine option
-#   -O OPPONENT  "fairymax" (default: the program -f names) or "kestrion" (this kestrion
-#                program with its own engine under XBoard, in a home directory of its own)
+#   -O OPPONENT  "fairymax" (default: the program -f names), "kestrion" (a kestrion program,
+#                by default this one, under UCI through polyglot in a home directory of its
+#                own, see -K and -E), "uci:COMMAND" (any UCI engine through polyglot, e.g.
+#                "uci:/usr/games/gnuchess --uci" or "uci:/usr/games/stockfish") or
+#                "xboard:COMMAND" (any XBoard engine, e.g. "xboard:/usr/games/phalanx")
+#   -K KESTRION2 the opponent's kestrion program (-O kestrion; e.g. an older build)
+#   -E ENGINE2   the opponent kestrion's engine by short name (-O kestrion; default kestrion)
+#   -s OPT=VAL   a UCI option for kestrion (under -p uci), e.g. -s UCI_Elo=1600; repeatable
+#   -S OPT=VAL   a UCI option for a UCI opponent, e.g. -S "Skill Level=0"; repeatable
+#
+# Under UCI every engine gets one thread and a 64 MB table unless -s/-S say otherwise; under
+# XBoard xboard asks for one core and 64 MB of every engine that takes them.
 #
 # Needs the Debian packages xboard, fairymax, xvfb and xauth, and polyglot for UCI (./dev setup
 # match installs them). Exits non-zero when a game ended in a way kestrion must never cause:
@@ -41,8 +52,12 @@ kestrion="$ROOT/build/release/kestrion"
 fairymax=/usr/games/fairymax
 engine=kestrion
 opponent=fairymax
+kestrion2=""
+engine2=kestrion
+own_options=()
+opponent_options=()
 
-while getopts "p:g:c:o:k:f:e:O:h" opt; do
+while getopts "p:g:c:o:k:f:e:O:K:E:s:S:h" opt; do
   case "$opt" in
     p) protocol=$OPTARG ;;
     g) games=$OPTARG ;;
@@ -52,7 +67,11 @@ while getopts "p:g:c:o:k:f:e:O:h" opt; do
     f) fairymax=$OPTARG ;;
     e) engine=$OPTARG ;;
     O) opponent=$OPTARG ;;
-    *) sed -n '2,32p' "$0"; exit 2 ;;
+    K) kestrion2=$OPTARG ;;
+    E) engine2=$OPTARG ;;
+    s) own_options+=("$OPTARG") ;;
+    S) opponent_options+=("$OPTARG") ;;
+    *) sed -n '2,46p' "$0"; exit 2 ;;
   esac
 done
 
@@ -70,7 +89,7 @@ case "$control" in
 esac
 
 case "$opponent" in
-  fairymax|kestrion) ;;
+  fairymax|kestrion|uci:?*|xboard:?*) ;;
   *) echo "unknown opponent: $opponent" >&2; exit 2 ;;
 esac
 
@@ -87,41 +106,64 @@ if ! engines=$("$kestrion_dev" engines 2>&1) || [ -z "$engines" ]; then
   echo "cannot list kestrion's engines: \`$kestrion_dev engines\` failed: ${engines:-no output}" >&2
   exit 2
 fi
-engine_name=$(printf '%s\n' "$engines" | awk -F '\t' -v short="$engine" '$1 == short { print $2 }')
-if [ -z "$engine_name" ]; then
-  echo "unknown engine: $engine (kestrion-dev engines lists: $(printf '%s\n' "$engines" | cut -f1 | paste -sd ' ' -))" >&2
-  exit 2
-fi
+# display_name PROGRAM SHORT: an engine's display name from that program's own list.
+display_name() {
+  local dev list name
+  dev=$(dirname "$1")/kestrion-dev
+  if ! list=$("$dev" engines 2>&1) || [ -z "$list" ]; then
+    echo "cannot list kestrion's engines: \`$dev engines\` failed: ${list:-no output}" >&2
+    return 1
+  fi
+  name=$(printf '%s\n' "$list" | awk -F '\t' -v short="$2" '$1 == short { print $2 }')
+  if [ -z "$name" ]; then
+    echo "unknown engine: $2 ($dev engines lists: $(printf '%s\n' "$list" | cut -f1 | paste -sd ' ' -))" >&2
+    return 1
+  fi
+  printf '%s\n' "$name"
+}
+engine_name=$(display_name "$kestrion" "$engine") || exit 2
 
 [ -n "$out" ] || out=$(mktemp -d "/tmp/kestrion-$protocol-match-XXXXXX")
 mkdir -p "$out/home" "$out/opponent-home"
 out=$(cd "$out" && pwd)
-# A kestrion opponent keeps its settings apart, so that the Engine option the first
-# program saves cannot reach it.
-if [ "$opponent" = kestrion ]; then
-  second="env HOME=$out/opponent-home $kestrion xboard"
-else
-  second=$fairymax
-fi
 rm -f "$out/games.pgn" "$out/xboard.debug" "$out/polyglot.log" "$out/home/.kestrion/uci.log"
 
-if [ "$protocol" = uci ]; then
-  # polyglot reads how to start the engine from its configuration file and passes the options
-  # of its [Engine] section on as setoption lines. Its own book stays off: kestrion's book is
-  # what is being tried (OwnBook, on by default).
-  cat >"$out/kestrion.ini" <<INI
-[PolyGlot]
-EngineCommand = $kestrion uci
-EngineDir = $ROOT
-EngineName = Kestrion
-Log = true
-LogFile = $out/polyglot.log
-Book = false
-Resign = false
+# polyglot_ini FILE NAME COMMAND LOG [OPTION=VALUE...]: a polyglot configuration that starts
+# the UCI engine COMMAND and passes the options on as setoption lines. Its own book stays off:
+# a kestrion's book is part of what is being tried (OwnBook, on by default).
+polyglot_ini() {
+  local file=$1 name=$2 command=$3 log=$4 option
+  shift 4
+  {
+    printf '[PolyGlot]\nEngineCommand = %s\nEngineDir = %s\nEngineName = %s\n' \
+      "$command" "$ROOT" "$name"
+    printf 'Log = true\nLogFile = %s\nBook = false\nResign = false\n\n[Engine]\n' "$log"
+    printf 'Hash = 64\nThreads = 1\n'
+    for option in "$@"; do printf '%s = %s\n' "${option%%=*}" "${option#*=}"; done
+  } >"$file"
+}
 
-[Engine]
-Engine = $engine_name
-INI
+# A kestrion opponent keeps its settings apart, so that the Engine option the first
+# program saves cannot reach it.
+case "$opponent" in
+  kestrion)
+    kestrion2=${kestrion2:-$kestrion}
+    kestrion2=$(cd "$(dirname "$kestrion2")" && pwd)/$(basename "$kestrion2")
+    engine2_name=$(display_name "$kestrion2" "$engine2") || exit 2
+    polyglot_ini "$out/opponent.ini" Opponent "env HOME=$out/opponent-home $kestrion2 uci" \
+      "$out/polyglot-opponent.log" "Engine=$engine2_name" "${opponent_options[@]}"
+    second="/usr/games/polyglot $out/opponent.ini" ;;
+  uci:*)
+    polyglot_ini "$out/opponent.ini" Opponent "${opponent#uci:}" "$out/polyglot-opponent.log" \
+      "${opponent_options[@]}"
+    second="/usr/games/polyglot $out/opponent.ini" ;;
+  xboard:*) second=${opponent#xboard:} ;;
+  *) second=$fairymax ;;
+esac
+
+if [ "$protocol" = uci ]; then
+  polyglot_ini "$out/kestrion.ini" Kestrion "$kestrion uci" "$out/polyglot.log" \
+    "Engine=$engine_name" "${own_options[@]}"
   first=(-fcp "/usr/games/polyglot $out/kestrion.ini" -fd "$out")
 else
   first=(-fcp "$kestrion xboard" -fd "$ROOT" -firstOptions "Engine=$engine_name")
@@ -140,6 +182,7 @@ HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
     -debugMode true -nameOfDebugFile "$out/xboard.debug" \
     -autoCallFlag true -testClaims true -checkMates true \
     -ponderNextMove false -popupExitMessage false -showCoords true \
+    -smpCores 1 -defaultHashSize 64 \
     >"$out/xboard.out" 2>&1 || true
 touch "$out/games.pgn" "$out/xboard.debug"
 
