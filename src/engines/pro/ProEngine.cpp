@@ -216,8 +216,9 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     activeTable_ = &table;
     shared.table = &table;
     shared.isRunning = [this] { return isRunning(); };
-    plan.infinite = limits.infinite || limits.ponder;
-    plan.time = plan.infinite && !limits.ponder ? std::nullopt : getTimeLimits(*settings, limits);
+    plan.infinite = limits.infinite;
+    plan.time = plan.infinite ? std::nullopt : getTimeLimits(*settings, limits);
+    // A pondering search gets its hard limit from the engine's timer once its move is played.
     if (plan.time && !isPondering()) {
         shared.hardDeadline = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                   (started_ + std::chrono::microseconds(static_cast<std::int64_t>(
@@ -330,11 +331,9 @@ bool ProEngine::continueAfter(const ProSearch& search, int depth, const Plan& pl
         if (search.getBestMoveChanges() < 0.05 && drop <= 0 && depth >= 8) share *= 0.6;
     }
     share = std::min(share, plan.time->hardMillis);
-    // Time counts from the moment the opponent's move was played.
-    const double spent = std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - getClockStart())
-                             .count();
-    return spent < share;
+    // The time spent pondering counts: a search that pondered on the move played already has
+    // the depth it would otherwise spend its own time on, and answers at once.
+    return elapsedMillis() < share;
 }
 
 // The first thread's root moves as its last completed iteration left them; the statistics of
