@@ -20,6 +20,7 @@
 #include "tools/EngineCommands.h"
 #include "tools/ModelCommands.h"
 #include "tools/SearchCommands.h"
+#include "tools/TuneCommand.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ const Command COMMANDS[] = {
      "timed searches: how far past its limit each one answered"},
     {"pro-features", "", "Kestrion Pro's evaluation terms of the FENs or move lines on stdin"},
     {"engines", "", "the built-in engines: short name, display name, class name"},
+    {"tune", "[--games N] [--nodes N] [--seed S] [--iterations N]",
+     "Kestrion Pro's evaluation fitted to the results of games against itself"},
 };
 
 // "perft [--engine] FEN DEPTH", or the name alone for a command without arguments.
@@ -177,6 +180,10 @@ int run(std::vector<std::string> args) {
     }
     if (command == "pgn" && !engine && args.size() == 1) {
         modelPgn(args[0], std::cout);
+        return 0;
+    }
+    if (command == "tune" && !engine) {
+        tune(args, std::cout);
         return 0;
     }
     if (command == "engines" && !engine && args.empty()) {

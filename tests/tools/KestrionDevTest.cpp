@@ -127,6 +127,10 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"pgn", "/"},
         {"engines", "pro"},
         {"pro-features", "x"},
+        {"tune", "--games"},
+        {"tune", "--games", "5"},
+        {"tune", "--depth", "3"},
+        {"perft", "--engine", "pro", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -218,6 +222,19 @@ TEST(KestrionDevTest, EnginesAreListedAndChosenByAnyOfTheirNames) {
 // What the reader and the writer make of a file: each game as the program saves it, one empty
 // line between games. A game set up from a FEN is numbered on from it, and the result read
 // stays with the game.
+// A small fit: the same arguments give the same report, which ends with a weight for every
+// term of the evaluation.
+TEST(KestrionDevTest, TuneFitsTheWeightsOnGamesItPlays) {
+    const std::vector<std::string> args = {"tune", "--games", "10", "--nodes", "300",
+                                           "--iterations", "20"};
+    const auto first = runProgram("kestrion-dev", args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, runProgram("kestrion-dev", args).out);
+    EXPECT_NE(first.out.find("held out"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("error after:"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("},  // PAWN_THREATS\n"), std::string::npos) << first.out;
+}
+
 TEST(KestrionDevTest, PgnWritesEveryGameAsTheProgramSavesIt) {
     test::TempDir dir;
     const std::string file = (dir.path() / "games.pgn").string();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engines/pro/ProEvaluation.h"
+
+namespace kestrion {
+
+// Texel's method for Kestrion Pro's evaluation: play fast games against itself, keep the quiet
+// positions with the game's result, and fit the weights so that a logistic curve of the
+// evaluation predicts the results. The evaluation is linear in its weights, so each position
+// is kept as its feature counts and phase, and the fit never needs the board again.
+namespace ProTuning {
+
+struct Sample {
+    ProEvaluation::Features features;
+    int phase = 0;
+    // The game's result for White: 1, 0.5 or 0.
+    double result = 0.5;
+    // The number of the game it comes from (1, 2, ...), so that a held-out set can take whole
+    // games: positions of one game are alike.
+    int game = 0;
+};
+
+struct SelfPlayOptions {
+    int games = 1000;
+    std::uint64_t seed = 1;
+    // Nodes a move; each game's first plies are drawn at random among the legal moves, so
+    // that no two games are alike.
+    std::int64_t nodes = 2000;
+    int randomPlies = 8;
+};
+
+// Plays the games (colours do not matter: both sides are the engine) and returns the quiet
+// positions: not in check, the move the search chose not a capture or promotion, after the
+// random plies. `progress` hears the number of each game played.
+std::vector<Sample> playSelfPlayGames(const SelfPlayOptions& options,
+                                      const std::function<void(int game)>& progress = {});
+
+// White's evaluation of a sample with these weights (doubles, as the fit moves them).
+using RealWeights = std::vector<double>;  // middlegame, endgame of feature 0, then 1, ...
+RealWeights toReal(const ProEvaluation::Weights& weights);
+ProEvaluation::Weights toWeights(const RealWeights& weights);
+
+// Mean squared error of the predicted results with the scale `k`.
+double meanSquaredError(const std::vector<Sample>& samples, const RealWeights& weights, double k);
+// The scale that fits the results best with these weights.
+double fitScale(const std::vector<Sample>& samples, const RealWeights& weights);
+// Gradient descent (Adam) on every weight, starting from `start`, for `iterations` passes.
+RealWeights fitWeights(const std::vector<Sample>& samples, const RealWeights& start, double k,
+                       int iterations);
+
+}  // namespace ProTuning
+
+}  // namespace kestrion
