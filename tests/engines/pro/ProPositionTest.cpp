@@ -48,8 +48,9 @@ INSTANTIATE_TEST_SUITE_P(StandardPositions, ProPerftRows, ::testing::ValuesIn(kP
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Walks the tree three plies deep: after every move the incremental key equals the one of the
-// same position read from its FEN, the noisy and quiet moves divide the legal ones, and a
-// move is legal by the single-move test exactly when the generator gives it.
+// same position read from its FEN, the check test agrees with the move's, the noisy and quiet
+// moves divide the legal ones, and a move is legal by the single-move test exactly when the
+// generator gives it.
 void walk(Position& position, int depth) {
     MoveList all, noisy, quiet;
     generateMoves(position, all);
@@ -61,7 +62,8 @@ void walk(Position& position, int depth) {
     for (const Move move : noisy) ASSERT_TRUE(position.isNoisy(move)) << moveText(move);
     for (const Move move : quiet) ASSERT_FALSE(position.isNoisy(move)) << moveText(move);
     const std::set<Move> legal(all.begin(), all.end());
-    for (int from = 0; from < 64; ++from) {
+    // Every move of every kind, at the root and the next ply (the leaves would cost too much).
+    for (int from = 0; from < 64 && depth > 0; ++from) {
         for (int to = 0; to < 64; ++to) {
             for (int kind = NORMAL; kind <= CASTLING; ++kind) {
                 const Move move = makeMove(from, to, kind, kind == PROMOTION ? QUEEN : KNIGHT);
