@@ -153,6 +153,48 @@ TEST(ProEngineLimitsTest, PonderingGoesOnUntilTheMoveIsPlayed) {
     ASSERT_TRUE(engine->getEngineResult());
 }
 
+// The clock's share of a move is what the search aims at; the hard limit is the share, or the
+// room beyond it that the front end found on the clock, less the margin for the way back.
+TEST(ProEngineLimitsTest, TimeLimitsOfTheGameModes) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::optional<long long> maximumMillis;
+        double optimum;
+        double hard;
+    };
+    const double margin = ProEngine::SAFETY_MARGIN_MS;
+    // 40 moves in 60 s without a reserve: 1.5 s a move.
+    const Case cases[] = {
+        {"budget", EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES, std::nullopt, 1500 - margin,
+         1500 - margin},
+        {"budget with room", EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES, 6000, 1500 - margin,
+         6000 - margin},
+        {"room smaller than the share", EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES, 1000,
+         1500 - margin, 1500 - margin},
+        {"fixed time", EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE, 6000, 0.6 * (2000 - margin),
+         2000 - margin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineSettings settings;
+        settings.setInt(EngineSettings::GAME_MODE, c.mode);
+        settings.setDouble(EngineSettings::TIME_HOLE, 0);
+        settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, 60);
+        settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, 40);
+        settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, 2);
+        SearchLimits limits;
+        limits.maximumMillis = c.maximumMillis;
+        const auto time = ProEngine::getTimeLimits(settings, limits);
+        ASSERT_TRUE(time);
+        EXPECT_DOUBLE_EQ(time->optimumMillis, c.optimum);
+        EXPECT_DOUBLE_EQ(time->hardMillis, c.hard);
+    }
+    EngineSettings depth;
+    depth.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
+    EXPECT_FALSE(ProEngine::getTimeLimits(depth, {}));
+}
+
 TEST(ProEngineLimitsTest, StrengthLevelsGrowWithTheEloAndStayLegal) {
     std::optional<ProEngine::Strength> previous;
     for (int elo = EngineSettings::MIN_STRENGTH_ELO; elo < EngineSettings::MAX_STRENGTH_ELO;
