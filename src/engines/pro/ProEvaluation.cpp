@@ -107,8 +107,24 @@ Masks makeMasks() {
 const Masks MASKS = makeMasks();
 constexpr Bitboard CENTRE_SQUARES = bit(27) | bit(28) | bit(35) | bit(36);
 
+// Where the terms go: the counts themselves (for the fit), or straight into the two sums with
+// the engine's weights (for the search, which needs no counts).
+struct CountSink {
+    ProEvaluation::Features& counts;
+    void add(int feature, int count) { counts[feature] += count; }
+};
+struct ScoreSink {
+    int middlegame = 0;
+    int endgame = 0;
+    void add(int feature, int count) {
+        middlegame += count * INITIAL_WEIGHTS[feature].middlegame;
+        endgame += count * INITIAL_WEIGHTS[feature].endgame;
+    }
+};
+
 // One side's terms, added with `sign` (+1 White, -1 Black).
-void sideTerms(const Position& pos, int us, ProEvaluation::Features& f, int& phase) {
+template <typename Sink>
+void sideTerms(const Position& pos, int us, Sink& f, int& phase) {
     using E = ProEvaluation;
     const int them = us ^ 1;
     const int sign = us == WHITE ? 1 : -1;
@@ -123,21 +139,21 @@ void sideTerms(const Position& pos, int us, ProEvaluation::Features& f, int& pha
         const int square = popLsb(b);
         const int rank = relativeRank(us, square);
         const int file = fileOf(square);
-        f[E::PAWN_ADVANCE] += sign * (rank - 1);
-        if (!(MASKS.adjacentFiles[file] & pawns)) f[E::ISOLATED_PAWN] += sign;
+        f.add(E::PAWN_ADVANCE, sign * (rank - 1));
+        if (!(MASKS.adjacentFiles[file] & pawns)) f.add(E::ISOLATED_PAWN, sign);
         // Frontmost on its file: no own pawn ahead of it there.
         const Bitboard ahead = MASKS.passed[us][square] & fileMask(file);
         if (ahead & pawns) {
-            f[E::DOUBLED_PAWN] += sign;
+            f.add(E::DOUBLED_PAWN, sign);
         } else if (!(MASKS.passed[us][square] & enemyPawns)) {
-            f[E::PASSED_PAWN] += sign;
-            f[E::PASSED_RANK] += sign * (rank - 1) * (rank - 1);
+            f.add(E::PASSED_PAWN, sign);
+            f.add(E::PASSED_RANK, sign * (rank - 1) * (rank - 1));
         }
     }
-    f[E::PAWN] += sign * popCount(pawns);
-    f[E::PAWN_CENTRE] += sign * popCount(pawns & CENTRE_SQUARES);
-    f[E::PAWN_SUPPORTED] += sign * popCount(pawns & pawnCover);
-    f[E::PAWN_THREATS] += sign * popCount(pawnCover & pos.pieces(them) & ~enemyPawns);
+    f.add(E::PAWN, sign * popCount(pawns));
+    f.add(E::PAWN_CENTRE, sign * popCount(pawns & CENTRE_SQUARES));
+    f.add(E::PAWN_SUPPORTED, sign * popCount(pawns & pawnCover));
+    f.add(E::PAWN_THREATS, sign * popCount(pawnCover & pos.pieces(them) & ~enemyPawns));
 
     int zoneHits = 0;
     auto mobility = [&](Bitboard attacks) {
@@ -147,43 +163,43 @@ void sideTerms(const Position& pos, int us, ProEvaluation::Features& f, int& pha
     };
     for (Bitboard b = pos.pieces(us, KNIGHT); b != 0;) {
         const int square = popLsb(b);
-        f[E::KNIGHT] += sign;
-        f[E::KNIGHT_CENTRE] += sign * MASKS.centre[square];
-        f[E::KNIGHT_MOBILITY] += sign * mobility(Attacks::knight(square));
+        f.add(E::KNIGHT, sign);
+        f.add(E::KNIGHT_CENTRE, sign * MASKS.centre[square]);
+        f.add(E::KNIGHT_MOBILITY, sign * mobility(Attacks::knight(square)));
         phase += 1;
     }
     int bishops = 0;
     for (Bitboard b = pos.pieces(us, BISHOP); b != 0;) {
         const int square = popLsb(b);
         ++bishops;
-        f[E::BISHOP] += sign;
-        f[E::BISHOP_CENTRE] += sign * MASKS.centre[square];
-        f[E::BISHOP_MOBILITY] += sign * mobility(Attacks::bishop(square, occupied));
+        f.add(E::BISHOP, sign);
+        f.add(E::BISHOP_CENTRE, sign * MASKS.centre[square]);
+        f.add(E::BISHOP_MOBILITY, sign * mobility(Attacks::bishop(square, occupied)));
         phase += 1;
     }
     for (Bitboard b = pos.pieces(us, ROOK); b != 0;) {
         const int square = popLsb(b);
-        f[E::ROOK] += sign;
+        f.add(E::ROOK, sign);
         const Bitboard file = fileMask(fileOf(square));
-        if (!(file & pawns)) f[file & enemyPawns ? E::ROOK_HALF_OPEN_FILE : E::ROOK_OPEN_FILE] += sign;
-        if (relativeRank(us, square) == 6) f[E::ROOK_SEVENTH] += sign;
-        f[E::ROOK_MOBILITY] += sign * mobility(Attacks::rook(square, occupied));
+        if (!(file & pawns)) f.add(file & enemyPawns ? E::ROOK_HALF_OPEN_FILE : E::ROOK_OPEN_FILE, sign);
+        if (relativeRank(us, square) == 6) f.add(E::ROOK_SEVENTH, sign);
+        f.add(E::ROOK_MOBILITY, sign * mobility(Attacks::rook(square, occupied)));
         phase += 2;
     }
     for (Bitboard b = pos.pieces(us, QUEEN); b != 0;) {
         const int square = popLsb(b);
-        f[E::QUEEN] += sign;
-        f[E::QUEEN_CENTRE] += sign * MASKS.centre[square];
-        f[E::QUEEN_MOBILITY] += sign * mobility(Attacks::queen(square, occupied));
+        f.add(E::QUEEN, sign);
+        f.add(E::QUEEN_CENTRE, sign * MASKS.centre[square]);
+        f.add(E::QUEEN_MOBILITY, sign * mobility(Attacks::queen(square, occupied)));
         phase += 4;
     }
-    f[E::KING_ZONE_ATTACKS] += sign * zoneHits;
-    if (bishops >= 2) f[E::BISHOP_PAIR] += sign;
+    f.add(E::KING_ZONE_ATTACKS, sign * zoneHits);
+    if (bishops >= 2) f.add(E::BISHOP_PAIR, sign);
 
     const int king = pos.kingSquare(us);
-    f[E::KING_CENTRE] += sign * MASKS.centre[king];
-    if (!(fileMask(fileOf(king)) & pawns)) f[E::KING_OPEN_FILE] += sign;
-    f[E::KING_SHIELD] += sign * popCount(MASKS.shield[us][king] & pawns);
+    f.add(E::KING_CENTRE, sign * MASKS.centre[king]);
+    if (!(fileMask(fileOf(king)) & pawns)) f.add(E::KING_OPEN_FILE, sign);
+    f.add(E::KING_SHIELD, sign * popCount(MASKS.shield[us][king] & pawns));
 }
 
 }  // namespace
@@ -194,10 +210,11 @@ std::string_view ProEvaluation::getFeatureName(int feature) { return NAMES[featu
 
 ProEvaluation::Features ProEvaluation::getFeatures(const Position& position, int& phase) {
     Features f{};
+    CountSink sink{f};
     phase = 0;
-    sideTerms(position, WHITE, f, phase);
-    sideTerms(position, BLACK, f, phase);
-    f[TEMPO] = position.sideToMove() == WHITE ? 1 : -1;
+    sideTerms(position, WHITE, sink, phase);
+    sideTerms(position, BLACK, sink, phase);
+    sink.add(TEMPO, position.sideToMove() == WHITE ? 1 : -1);
     phase = std::min(phase, MAX_PHASE);
     return f;
 }
@@ -213,10 +230,15 @@ int ProEvaluation::combine(const Features& features, int phase, const Weights& w
     return (middlegame * phase + endgame * (MAX_PHASE - phase)) / MAX_PHASE;
 }
 
+// The same sum as combine(getFeatures(...), WEIGHTS), without the counts in between.
 int ProEvaluation::evaluate(const Position& position) {
+    ScoreSink sink;
     int phase = 0;
-    const Features features = getFeatures(position, phase);
-    const int white = combine(features, phase, WEIGHTS);
+    sideTerms(position, WHITE, sink, phase);
+    sideTerms(position, BLACK, sink, phase);
+    sink.add(TEMPO, position.sideToMove() == WHITE ? 1 : -1);
+    phase = std::min(phase, MAX_PHASE);
+    const int white = (sink.middlegame * phase + sink.endgame * (MAX_PHASE - phase)) / MAX_PHASE;
     return position.sideToMove() == WHITE ? white : -white;
 }
 

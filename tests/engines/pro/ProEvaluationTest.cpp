@@ -56,6 +56,23 @@ TEST(ProEvaluationTest, ColoursSwappedGiveTheSameScore) {
     EXPECT_EQ(evaluate(fens[0]), ProEvaluation::WEIGHTS[ProEvaluation::TEMPO].middlegame);
 }
 
+// The search's sum and the fit's counts times the weights are one evaluation.
+TEST(ProEvaluationTest, ScoreEqualsTheCountsTimesTheWeights) {
+    for (const char* fen : {
+             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+             "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R b KQ - 1 8",
+             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 b - - 0 1",
+         }) {
+        SCOPED_TRACE(fen);
+        const pro::Position position = pro::Position::fromFen(fen);
+        int phase = 0;
+        const ProEvaluation::Features features = ProEvaluation::getFeatures(position, phase);
+        const int white = ProEvaluation::combine(features, phase, ProEvaluation::WEIGHTS);
+        EXPECT_EQ(ProEvaluation::evaluate(position),
+                  position.sideToMove() == pro::WHITE ? white : -white);
+    }
+}
+
 // Each pair differs in one thing that should be better for White in the first position.
 TEST(ProEvaluationTest, TermsFavourTheBetterPosition) {
     struct Case {
