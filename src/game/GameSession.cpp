@@ -187,6 +187,12 @@ void GameSession::computeNextMoveDepthFinished(const std::optional<GameControlle
     listener_.engineIterationFinished(*result, computation_);
 }
 
+void GameSession::searchProgress(const EngineProgress& progress) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (discarding_ || !computing_) return;
+    listener_.engineSearchProgress(progress, computation_);
+}
+
 void GameSession::computeNextMoveFailed(const std::string& message) {
     std::lock_guard<std::mutex> guard(lock_);
     // A computation being stopped has nothing to report; stopComputation cleans up.

@@ -26,6 +26,8 @@ public:
     // The computation ended without a move (the engine failed, or its answer could not be
     // played); the game is as it was before the computation and belongs to the front end.
     virtual void engineFailed(const std::string& message, long computation) = 0;
+    // Where a computation that is still wanted stands, now and then between its iterations.
+    virtual void engineSearchProgress(const EngineProgress& /*progress*/, long /*computation*/) {}
 };
 
 // Whose turn, and is the engine computing: the one place where a front end starts, stops and
@@ -104,6 +106,7 @@ private:
     void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextMoveDepthFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextMoveFailed(const std::string& message) override;
+    void searchProgress(const EngineProgress& progress) override;
 
     GameSessionListener& listener_;
     std::unique_ptr<GameController> controller_;
