@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "XBoardTestSupport.h"
+#include "clients/protocol/ScriptedEngine.h"
 #include "clients/xboard/controller/XBoardController.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
 #include "engines/Engine.h"
@@ -30,95 +31,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* SCRIPTED_ENGINE = "test.xboard.ScriptedEngine";
-
-// What the scripted engine plays and what it was started with.
-struct EngineScript {
-    struct Start {
-        int gameMode;
-        int fixedDepth;
-        int fixedTimePerMove;
-        int seconds;
-        int moveCount;
-        std::optional<double> timer = std::nullopt;  // seconds of the engine's timer
-    };
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    // Coordinate moves to play first, then the first legal move; "fail" makes that search fail.
-    std::deque<std::string> moves;
-    bool hold = false;  // search until somebody stops the engine
-    int score = 0;      // the score of the move played, also in the iteration
-    std::vector<Start> starts;
-
-    void reset() {
-        std::lock_guard<std::mutex> guard(mutex);
-        moves.clear();
-        hold = false;
-        score = 0;
-        starts.clear();
-    }
-    void setHold(bool value) {
-        std::lock_guard<std::mutex> guard(mutex);
-        hold = value;
-    }
-    void waitForStarts(std::size_t count) {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return starts.size() >= count; }));
-    }
-    std::vector<Start> getStarts() {
-        std::lock_guard<std::mutex> guard(mutex);
-        return starts;
-    }
-};
-
-EngineScript& script() {
-    static EngineScript instance;
-    return instance;
-}
-
-class ScriptedEngine : public Engine {
-    static bool holding() {
-        std::lock_guard<std::mutex> guard(script().mutex);
-        return script().hold;
-    }
-
-public:
-    std::string getEngineName() const override { return "Scripted Engine"; }
-
-    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
-        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
-        for (MoveInput& m : legal) m.setScore(0);
-        MoveInput chosen = legal.front();
-        bool fail = false;
-        int score = 0;
-        {
-            std::lock_guard<std::mutex> guard(script().mutex);
-            const EngineSettings& s = *getEngineSettings();
-            script().starts.push_back({s.getGameMode(), s.getInt(EngineSettings::FIXED_DEPTH),
-                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVE),
-                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS),
-                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT),
-                                       getTimerSeconds()});
-            if (!script().moves.empty()) {
-                const std::string text = script().moves.front();
-                script().moves.pop_front();
-                fail = text == "fail";
-                for (const MoveInput& m : legal) {
-                    if (m.getFrom() + m.getTo() == text) chosen = m;
-                }
-            }
-            score = script().score;
-        }
-        script().changed.notify_all();
-        while (isRunning() && holding()) std::this_thread::sleep_for(1ms);
-        if (fail) throw EngineException("Scripted failure");
-        chosen.setScore(score);
-        // One iteration's report: 1234 ms, 5678 nodes, depth 3.
-        notifyComputeNextMoveDepthFinished(EngineResult(chosen, legal, 1234, "", 5678, 0, 1, 3));
-        return EngineResult(chosen, legal, 1, "", 1, 0, 1, 1);
-    }
-};
+using test::EngineScript;
+using test::script;
 
 // Collects log messages so that a test can wait for the handler to reach a step.
 class CapturingLogHandler : public LogHandler {
@@ -259,10 +173,9 @@ struct SessionCase {
 class XBoardProtocolTest : public testing::Test {
 protected:
     void SetUp() override {
-        PlayerTools::registerEngineClass(SCRIPTED_ENGINE,
-                                         [] { return std::make_shared<ScriptedEngine>(); });
+        test::registerScriptedEngine();
         auto settings = std::make_shared<XBoardSettings>();
-        settings->setString(XBoardSettings::ENGINE, SCRIPTED_ENGINE);
+        settings->setString(XBoardSettings::ENGINE, test::SCRIPTED_ENGINE);
         XBoardController::getInstance().setSettings(settings);
         script().reset();
         log_ = std::make_shared<CapturingLogHandler>();
