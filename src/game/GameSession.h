@@ -75,7 +75,9 @@ public:
     // Starts the engine of the side to move on its own thread and returns the computation's
     // number. Throws GameControllerException when there is nothing to compute (the game has
     // ended, the side to move is human, its engine cannot be created); nothing runs then.
-    long startComputation();
+    // Without `enterMove` (analysis) the engine's answer is reported but never played: the
+    // game stays as it is.
+    long startComputation(bool enterMove = true);
     bool isComputing() const;
     // The colour the running computation plays; no value while none runs.
     std::optional<int> getComputingColor() const;
@@ -118,6 +120,8 @@ private:
     // Set while stopComputation waits: the engine's answer is then dropped.
     bool discarding_ = false;
     bool discardedMoveEntered_ = false;
+    // Whether the running computation plays its answer into the game.
+    bool enteringMove_ = true;
     int computingColor_ = 0;
     long computation_ = 0;
     std::string pgnAtStart_;

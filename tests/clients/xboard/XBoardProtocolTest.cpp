@@ -128,8 +128,10 @@ private:
 
 // The scripted engine is neither of the built-in engines the option offers: none is marked.
 const std::string FEATURE_LINE =
-    "feature myname=\"Kestrion 0.5\" option=\"Engine -combo Kestrion Engine 0.5 /// "
-    "Kestrion Pro 0.5\" sigint=0 sigterm=0 done=1";
+    "feature myname=\"Kestrion 0.5\" ping=1 setboard=1 analyze=1 memory=1 smp=1 "
+    "option=\"Engine -combo Kestrion Engine 0.5 /// Kestrion Pro 0.5\" "
+    "option=\"Strength -spin 2500 800 2500\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
+    "sigterm=0 done=1";
 
 // Protocol lines as one text for a test's trace.
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -682,6 +684,87 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
         ASSERT_TRUE(got.timer.has_value());
         EXPECT_NEAR(*got.timer, c.timer, 1e-9);
     }
+}
+
+
+// ping is answered at once (every command before it is done); commands that do not read are
+// refused with an error line, and change nothing.
+TEST_F(XBoardProtocolTest, PingAndRefusedCommands) {
+    auto session = startSession();
+    play(*session, {{"ping 7", {"pong 7"}},
+                    {"ping", {"Error (expected ping N): ping"}},
+                    {"memory 0", {"Error (expected memory MEGABYTES): memory 0"}},
+                    {"cores x", {"Error (expected cores N): cores x"}},
+                    {"option Strength=700", {"Error (bad option value): option Strength=700"}},
+                    {"option MultiPV=9", {"Error (bad option value): option MultiPV=9"}},
+                    {"option Colour=red", {"Error (unknown option): option Colour=red"}},
+                    {"new", {}},
+                    {"setboard 8/8/8 w", {"Error (illegal position): setboard 8/8/8 w"}},
+                    {"ping 8", {"pong 8"}}});
+    EXPECT_TRUE(
+        session->finalFen().starts_with("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
+        << session->finalFen();
+}
+
+// memory, cores and the engine options reach the engine and outlast a later time control;
+// level gives an engine that keeps its own time the clock's hard limit.
+TEST_F(XBoardProtocolTest, EngineSettingsCommandsReachTheEngine) {
+    const EngineScript::Start limited =
+        startAfter({"memory 32", "cores 3", "option Strength=1500", "option MultiPV=3", "sd 4"});
+    EXPECT_EQ(limited.hashMegabytes, 32);
+    EXPECT_EQ(limited.threads, 3);
+    EXPECT_TRUE(limited.limitStrength);
+    EXPECT_EQ(limited.strengthElo, 1500);
+    EXPECT_EQ(limited.multiPv, 3);
+    EXPECT_EQ(limited.fixedDepth, 4);
+    EXPECT_FALSE(limited.limits.maximumMillis.has_value());
+
+    const EngineScript::Start full = startAfter({"option Strength=2500", "level 40 5 0"});
+    EXPECT_FALSE(full.limitStrength);
+    EXPECT_EQ(full.limits.maximumMillis, 30000);
+}
+
+// setboard plays on from the position given; the thinking line shows the engine's whole line.
+TEST_F(XBoardProtocolTest, SetboardAndTheThinkingLinesWholeLine) {
+    {
+        std::lock_guard<std::mutex> guard(script().mutex);
+        script().line = {"e8d7", "a8a7"};
+    }
+    scriptMoves({"a1a8"});
+    auto session = startSession();
+    play(*session, {{"new", {}},
+                    {"force", {}},
+                    {"setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", {}},
+                    {"post", {}},
+                    {"go", {"3 0 123 5678 Ra8+ Kd7 Ra7+", "move a1a8"}}});
+    EXPECT_TRUE(session->finalFen().starts_with("R3k3/8/8/8/8/8/8/4K3 b - -"))
+        << session->finalFen();
+}
+
+// analyze searches the position until it changes, restarts on each change, answers "." with
+// its status and never plays a move; exit ends it.
+TEST_F(XBoardProtocolTest, AnalysisSearchesUntilExitAndRestartsOnEachChange) {
+    auto session = startSession();
+    session->sendAll({"new", "analyze"});
+    script().waitForStarts(1);
+    session->send(".");
+    EXPECT_EQ(session->readLine(), "stat01: 0 0 0 20 20");
+    session->send("e2e4");
+    script().waitForStarts(2);
+    session->send("undo");
+    script().waitForStarts(3);
+    session->send("exit");
+    session->send("ping 1");
+    EXPECT_EQ(session->readLine(), "pong 1");
+    EXPECT_EQ(session->finish(), std::vector<std::string>{});
+    const std::vector<EngineScript::Start> starts = script().getStarts();
+    ASSERT_EQ(starts.size(), 3u);
+    for (const EngineScript::Start& start : starts) EXPECT_TRUE(start.limits.infinite);
+    EXPECT_EQ(starts[1].placement, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR");
+    EXPECT_EQ(starts[2].placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_TRUE(
+        session->finalFen().starts_with("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
+        << session->finalFen();
 }
 
 }  // namespace
