@@ -72,7 +72,9 @@ ProtocolLoop::Item ProtocolLoop::next() {
     return item;
 }
 
-void ProtocolLoop::post(std::function<void()> task) { push(Item{std::nullopt, std::move(task)}); }
+void ProtocolLoop::postTask(std::function<void()> task) {
+    push(Item{std::nullopt, std::move(task)});
+}
 
 void ProtocolLoop::runTask(const std::function<void()>& task) {
     try {
@@ -95,6 +97,7 @@ bool ProtocolLoop::isPassedOver(const std::string& line) const {
 
 void ProtocolLoop::handleLine(const std::string& line) {
     try {
+        beforeLine(line);
         dispatch(line);
     } catch (const std::exception& error) {
         if (answerBadInput(line, error)) return;
@@ -116,6 +119,8 @@ void ProtocolLoop::dispatch(const std::string& line) {
     }
     handleUnknown(line);
 }
+
+void ProtocolLoop::beforeLine(const std::string&) {}
 
 void ProtocolLoop::answerFailure(const std::string&) {}
 

@@ -24,7 +24,7 @@ class Logger;
 //
 // Threads: run() dispatches on the calling thread (the loop's thread) and reads the input on
 // a thread of its own, which ends after the quit line or at the end of the input, so that
-// another thread (an engine's) can hand the loop work between two lines with post(); send()
+// another thread (an engine's) can hand the loop work between two lines with postTask(); send()
 // may be called from any thread and writes each line whole under one lock.
 class ProtocolLoop {
 public:
@@ -42,7 +42,7 @@ public:
     // Runs `task` on the loop's thread after the line being handled, in the order posted; may
     // be called from any thread. Tasks still waiting when the loop ends are dropped. A task
     // that fails is logged, like a line.
-    void post(std::function<void()> task);
+    void postTask(std::function<void()> task);
 
 protected:
     // How a line finds its command.
@@ -85,6 +85,8 @@ protected:
     // has then been answered in the protocol's form; false for anything else, which the loop
     // logs as unexpected before it calls answerFailure.
     virtual bool answerBadInput(const std::string& line, const std::exception& error) = 0;
+    // Before a line is handed to its command (or handleUnknown).
+    virtual void beforeLine(const std::string& line);
     // After an unexpected error has been logged: what the board program is told, if anything.
     virtual void answerFailure(const std::string& line);
     // Before the first line is read: the protocol's settings and its greeting, if it has one.

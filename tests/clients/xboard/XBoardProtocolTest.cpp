@@ -686,7 +686,6 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
     }
 }
 
-
 // ping is answered at once (every command before it is done); commands that do not read are
 // refused with an error line, and change nothing.
 TEST_F(XBoardProtocolTest, PingAndRefusedCommands) {
@@ -765,6 +764,70 @@ TEST_F(XBoardProtocolTest, AnalysisSearchesUntilExitAndRestartsOnEachChange) {
     EXPECT_TRUE(
         session->finalFen().starts_with("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
         << session->finalFen();
+}
+
+// hard: after its move the engine ponders on the reply its line expects (here always e7e5).
+// The reply played is a hit (the same search goes on and moves); another move takes the guess
+// back and searches anew; easy and the end of the input stop pondering and take the guess
+// back.
+TEST_F(XBoardProtocolTest, HardPondersOnTheExpectedReply) {
+    const std::string afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+    const std::string afterNf3 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -";
+    struct Case {
+        const char* name;
+        std::vector<std::string> engineMoves;
+        std::vector<Step> steps;
+        std::string fen;
+        std::vector<bool> pondered;  // per engine start
+    };
+    const Case cases[] = {
+        {"hit",
+         {"e2e4", "g1f3"},
+         {{"hard", {}}, {"new", {}}, {"go", {"move e2e4"}}, {"e7e5", {"move g1f3"}}},
+         afterNf3,
+         {false, true}},
+        {"miss, then a guess that the end of the input takes back",
+         {"e2e4", "g1f3", "e4d5"},
+         {{"hard", {}}, {"new", {}}, {"go", {"move e2e4"}}, {"d7d5", {"move e4d5"}}},
+         "rnbqkbnr/ppp1pppp/8/3P4/8/8/PPPP1PPP/RNBQKBNR b KQkq -",
+         {false, true, false, true}},
+        {"easy",
+         {"e2e4"},
+         {{"hard", {}}, {"new", {}}, {"go", {"move e2e4"}}, {"easy", {}}, {"ping 1", {"pong 1"}}},
+         afterE4,
+         {false, true}},
+        {"a harmless command keeps the pondering",
+         {"e2e4", "g1f3"},
+         {{"hard", {}},
+          {"new", {}},
+          {"go", {"move e2e4"}},
+          {"time 3000", {}},
+          {"e7e5", {"move g1f3"}}},
+         afterNf3,
+         {false, true}},
+        {"no pondering without hard",
+         {"e2e4", "g1f3"},
+         {{"new", {}}, {"go", {"move e2e4"}}, {"e7e5", {"move g1f3"}}},
+         afterNf3,
+         {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        {
+            std::lock_guard<std::mutex> guard(script().mutex);
+            script().line = {"e7e5"};
+        }
+        auto session = startSession();
+        play(*session, c.steps);
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+        const std::vector<EngineScript::Start> starts = script().getStarts();
+        ASSERT_EQ(starts.size(), c.pondered.size());
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_EQ(starts[i].limits.ponder, c.pondered[i]) << i;
+        }
+    }
 }
 
 }  // namespace

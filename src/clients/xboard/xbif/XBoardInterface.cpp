@@ -28,11 +28,7 @@ namespace kestrion {
 
 namespace {
 
-const Logger& log() {
-    static const Logger& logger =
-        Logger::getLogger("tarnwell.kestrion.clients.xboard.xbif.XBoardInterface");
-    return logger;
-}
+const Logger& log() { return XBoardInterface::getLog(); }
 
 int readInt(const std::string& text) {
     int value = 0;
@@ -113,7 +109,7 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"time", &XBoardInterface::setTime},
     {"otim", nullptr},
     {"option", &XBoardInterface::setOption},
-    {"hard", nullptr},
+    {"hard", &XBoardInterface::hard},
     {"ping", &XBoardInterface::ping},
     {"memory", &XBoardInterface::setMemory},
     {"cores", &XBoardInterface::setCores},
@@ -127,7 +123,7 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"result", &XBoardInterface::result},
     {"post", &XBoardInterface::post},
     {"nopost", &XBoardInterface::noPost},
-    {"easy", nullptr},
+    {"easy", &XBoardInterface::easy},
     {"edit", &XBoardInterface::edit},
     {"#", nullptr},
     {"computer", nullptr},
@@ -139,6 +135,12 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
 const XBoardInterface::Command XBoardInterface::EDIT_COMMANDS[] = {
     {"", &XBoardInterface::editLine},
 };
+
+const Logger& XBoardInterface::getLog() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.xboard.xbif.XBoardInterface");
+    return logger;
+}
 
 XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
     : ProtocolLoop(in, out, log(), "XBoard", Matching::LINE_PREFIX) {}
@@ -157,7 +159,10 @@ void XBoardInterface::startProtocol() {
          settings->getString(XBoardSettings::XBOARD_FEATURES));
 }
 
-void XBoardInterface::endProtocol() { session_.stopComputation(); }
+void XBoardInterface::endProtocol() {
+    cancelPonder();
+    session_.stopComputation();
+}
 
 std::span<const XBoardInterface::Command> XBoardInterface::getCommands() const {
     if (editor_) return EDIT_COMMANDS;
@@ -177,6 +182,12 @@ bool XBoardInterface::answerBadInput(const std::string&, const std::exception& e
     }
     // Game-controller errors and anything else are unexpected.
     return false;
+}
+
+bool XBoardInterface::isPonderReply(const MoveInput& move) const {
+    return TextTools::equalsIgnoreCase(move.getFrom(), ponderReply_.getFrom()) &&
+           TextTools::equalsIgnoreCase(move.getTo(), ponderReply_.getTo()) &&
+           move.getPromotion() == ponderReply_.getPromotion();
 }
 
 bool XBoardInterface::requireGame(const std::string& line) const {
@@ -237,6 +248,10 @@ void XBoardInterface::go(const std::string& line) {
 
 void XBoardInterface::receiveMove(const std::string& line) {
     if (!requireGame(line)) return;
+    if (isPondering()) {
+        if (isPonderReply(XBoardMove::xBoard2Kest(line))) return ponderHit();
+        cancelPonder();
+    }
     // The analysis of the position before the move is over either way.
     if (analyzing_) session_.stopComputation();
     if (session_.isComputing()) {
@@ -273,30 +288,40 @@ void XBoardInterface::startComputation() {
 }
 
 // Only the answer of a computation still wanted arrives here; the session drops the others.
-void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long) {
+void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long computation) {
     // An analysis that ended by itself (its depth reached) has no move to play.
-    if (analysisSearch_.load())
+    if (analysisSearch_.load()) {
         return log().info("Analysis ended: " + result.getEngineStatsOneLine());
+    }
     try {
         log().info(result.getEngineStatsOneLine());
         const std::string text = XBoardMove::kest2XBoard(result.getSelectedMove());
         // Read before the move goes out: once the board program has it, its reply may reach
         // the loop thread, which then owns the game again.
         const GameState state = game().getCurrentGameState();
-        // Counted before the move goes out, for the same reason: the board program's next
-        // time command must see this move among those done.
-        const int done = movesDone_.load() + 1;
-        movesDone_ = done == movesTotal_.load() ? 0 : done;
-        send("move " + text);
-        announceGameEnd(state);
+        if (holdPonderAnswer(HeldMove{text, state, false})) return;
+        // Offered before the move goes out, so that the board program's reply comes after.
+        offerPonder(result, state, computation);
+        sendMove(text, state);
     } catch (const std::exception&) {
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
     }
 }
 
-// No move comes for the position: a later go may ask again.
+void XBoardInterface::sendMove(const std::string& text, const GameState& state) {
+    // Counted before the move goes out: the board program's next time command must see this
+    // move among those done.
+    const int done = movesDone_.load() + 1;
+    movesDone_ = done == movesTotal_.load() ? 0 : done;
+    send("move " + text);
+    announceGameEnd(state);
+}
+
+// No move comes for the position: a later go may ask again. A pondering search that failed
+// searches again when its guess is played.
 void XBoardInterface::engineFailed(const std::string& message, long) {
     log().severe("The engine gave no move: " + message);
+    holdPonderAnswer(HeldMove{"", GameState(), true});
 }
 
 void XBoardInterface::edit(const std::string&) {
@@ -368,18 +393,6 @@ void XBoardInterface::engineIterationFinished(const GameControllerResult& result
         status_.depth = engine.getDepth();
     }
     if (post_.load() || analysisSearch_.load()) send(getThinkingLine(result));
-}
-
-void XBoardInterface::engineSearchProgress(const EngineProgress& progress, long) {
-    std::lock_guard<std::mutex> guard(statusLock_);
-    status_.centiseconds = static_cast<long long>(progress.millis / 10.0);
-    status_.nodes = progress.nodes;
-    status_.depth = progress.depth;
-    if (progress.currentMove && progress.currentMoveNumber > 0) {
-        status_.moveNumber = progress.currentMoveNumber;
-        const MoveInput& move = *progress.currentMove;
-        status_.moveName = TextTools::toLower(move.getFrom() + move.getTo());
-    }
 }
 
 std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {
@@ -529,50 +542,6 @@ void XBoardInterface::setBoard(const std::string& line) {
     }
     session_.replaceGame(std::move(controller));
     startAnalysis();
-}
-
-void XBoardInterface::analyze(const std::string& line) {
-    if (!requireGame(line)) return;
-    session_.stopComputation();
-    analyzing_ = true;
-    startAnalysis();
-}
-
-void XBoardInterface::exitAnalysis(const std::string&) {
-    if (!analyzing_) return;
-    analyzing_ = false;
-    session_.stopComputation();
-}
-
-// While analysing: the engine searches the game's position until the next change; its answer
-// never enters the game. Nothing to search in an ended game.
-void XBoardInterface::startAnalysis() {
-    if (!analyzing_ || !session_.hasGame()) return;
-    session_.stopComputation();
-    if (!game().getCurrentGameState().gameOpen()) return;
-    {
-        std::lock_guard<std::mutex> guard(statusLock_);
-        status_ = AnalysisStatus{};
-        status_.movesTotal = static_cast<int>(game().getCurrentLegalMoves().size());
-    }
-    analysisSearch_ = true;
-    SearchLimits limits;
-    limits.infinite = true;
-    engine_.setSearchLimits(std::move(limits));
-    session_.startComputation(false);
-}
-
-// ".": where the analysis stands, as "stat01: TIME NODES DEPTH MOVESLEFT MOVESTOTAL [MOVE]".
-void XBoardInterface::analysisStatus(const std::string&) {
-    if (!analyzing_) return;
-    std::lock_guard<std::mutex> guard(statusLock_);
-    const AnalysisStatus& s = status_;
-    std::string text = "stat01: " + std::to_string(s.centiseconds) + " " + std::to_string(s.nodes) +
-                       " " + std::to_string(s.depth) + " " +
-                       std::to_string(std::max(s.movesTotal - s.moveNumber, 0)) + " " +
-                       std::to_string(s.movesTotal);
-    if (!s.moveName.empty()) text += " " + s.moveName;
-    send(text);
 }
 
 int XBoardInterface::getSeconds(const std::string& text) {

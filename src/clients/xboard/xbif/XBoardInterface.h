@@ -20,6 +20,7 @@
 namespace kestrion {
 
 class EngineSettings;
+class Logger;
 class PlayerEngine;
 class XBoardPositionEditor;
 
@@ -34,6 +35,14 @@ class XBoardPositionEditor;
 // Analysis (analyze until exit) is a session computation on the game's position that never
 // plays its answer; each change of the position (a move, undo, new, setboard, edit) stops it
 // and starts it again on the new one.
+//
+// Pondering (hard until easy): after its move the engine offers the reply its line expects;
+// the loop's thread (through ProtocolLoop::postTask) enters that reply into the game as a guess
+// and starts a pondering computation of the session on it. The opponent's playing the guess
+// is a ponder hit: the same computation goes on, timed from then, and its move goes out as
+// any other. Any other move or command (but the harmless ones: time, otim, ping, post, ...)
+// stops the computation and takes the guess back before it is handled. An answer that comes
+// while the engine still ponders waits for the hit.
 //
 // Threads: run() reads on the calling thread; the engine's move arrives on the engine's
 // thread. Output lines are written whole under one lock. The game session keeps the game to
@@ -58,6 +67,7 @@ public:
     // The engine gave no move: logged, and the handler waits for the board program again (a
     // go starts a new computation).
     void engineFailed(const std::string& message, long computation) override;
+    void beforeLine(const std::string& line) override;
     // The analysis status that "." reports.
     void engineSearchProgress(const EngineProgress& progress, long computation) override;
 
@@ -75,6 +85,9 @@ public:
     // offers them as a combo box); option Strength=ELO (FULL_STRENGTH for full strength) and
     // option MultiPV=N set the engine's strength and lines. Others are refused.
     void setOption(const std::string& line);
+
+    // The handler's logger, which both of its source files write to.
+    static const Logger& getLog();
 
     // Seconds of "M" or "M:S" (5 -> 300, 0:30 -> 30, 2:05 -> 125); an empty part counts 0.
     // Throws std::invalid_argument for anything else, negative numbers included.
@@ -151,6 +164,23 @@ private:
     void exitAnalysis(const std::string& line);
     void analysisStatus(const std::string& line);
     void startAnalysis();
+    // Pondering.
+    struct HeldMove {
+        std::string text;
+        GameState state;
+        // The search failed: no move was entered.
+        bool failed = false;
+    };
+    void hard(const std::string& line);
+    void easy(const std::string& line);
+    void sendMove(const std::string& text, const GameState& state);
+    bool holdPonderAnswer(HeldMove answer);
+    void offerPonder(const GameControllerResult& result, const GameState& state, long computation);
+    void startPonder(const MoveInput& reply, long computation);
+    bool isPondering();
+    bool isPonderReply(const MoveInput& move) const;
+    void ponderHit();
+    void cancelPonder();
 
     // Where the running analysis stands, for ".".
     struct AnalysisStatus {
@@ -166,6 +196,16 @@ private:
     std::atomic<int> movesDone_{0};
     bool forceMode_ = false;
     bool analyzing_ = false;
+    // Pondering wanted (hard); read on the engine's thread.
+    std::atomic<bool> hard_{false};
+    // NONE: no pondering computation; PONDERING: one runs on the guess; HIT: the guess was
+    // played; CANCELLING: it is being stopped. Its answer, should it come while the engine
+    // still ponders, is held. Both are shared with the engine's thread.
+    enum class PonderPhase { NONE, PONDERING, HIT, CANCELLING };
+    std::mutex ponderLock_;
+    PonderPhase ponderPhase_ = PonderPhase::NONE;
+    std::optional<HeldMove> heldAnswer_;
+    MoveInput ponderReply_{"", ""};
     // Whether the running computation is an analysis; read on the engine's thread.
     std::atomic<bool> analysisSearch_{false};
     std::mutex statusLock_;
