@@ -5,7 +5,7 @@
 # (which speaks XBoard to the board program and UCI to the engine).
 #
 #   tools/match/run.sh [-p PROTOCOL] [-g GAMES] [-c CONTROL] [-o DIR] [-k KESTRION]
-#                      [-f FAIRYMAX] [-e ENGINE] [-O OPPONENT]
+#                      [-f FAIRYMAX] [-e ENGINE] [-O OPPONENT] [-P]
 #
 #   -p PROTOCOL  kestrion's protocol: "xboard" (default) or "uci" (through polyglot)
 #   -g GAMES     games to play, colours alternating, kestrion white first (default 2)
@@ -25,6 +25,8 @@
 #                through the protocol's Engine option
 #   -O OPPONENT  "fairymax" (default: the program -f names) or "kestrion" (this kestrion
 #                program with its own engine under XBoard, in a home directory of its own)
+#   -P           pondering on: xboard tells the engines "hard" (under UCI polyglot then turns
+#                the Ponder option on and sends go ponder and ponderhit)
 #
 # Needs the Debian packages xboard, fairymax, xvfb and xauth, and polyglot for UCI (./dev setup
 # match installs them). Exits non-zero when a game ended in a way kestrion must never cause:
@@ -41,8 +43,9 @@ kestrion="$ROOT/build/release/kestrion"
 fairymax=/usr/games/fairymax
 engine=kestrion
 opponent=fairymax
+ponder=false
 
-while getopts "p:g:c:o:k:f:e:O:h" opt; do
+while getopts "p:g:c:o:k:f:e:O:Ph" opt; do
   case "$opt" in
     p) protocol=$OPTARG ;;
     g) games=$OPTARG ;;
@@ -52,7 +55,8 @@ while getopts "p:g:c:o:k:f:e:O:h" opt; do
     f) fairymax=$OPTARG ;;
     e) engine=$OPTARG ;;
     O) opponent=$OPTARG ;;
-    *) sed -n '2,32p' "$0"; exit 2 ;;
+    P) ponder=true ;;
+    *) sed -n '2,34p' "$0"; exit 2 ;;
   esac
 done
 
@@ -129,7 +133,7 @@ fi
 
 # Both programs keep their settings and logs below HOME: a home of the match's own keeps
 # the user's files out of it.
-echo "Playing $games game(s) at $control in $out, kestrion under $protocol, its engine: $engine, opponent: $opponent"
+echo "Playing $games game(s) at $control in $out, kestrion under $protocol, its engine: $engine, opponent: $opponent, pondering: $ponder"
 HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
   /usr/games/xboard \
     "${first[@]}" \
@@ -139,7 +143,7 @@ HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
     -saveGameFile "$out/games.pgn" \
     -debugMode true -nameOfDebugFile "$out/xboard.debug" \
     -autoCallFlag true -testClaims true -checkMates true \
-    -ponderNextMove false -popupExitMessage false -showCoords true \
+    -ponderNextMove "$ponder" -popupExitMessage false -showCoords true \
     >"$out/xboard.out" 2>&1 || true
 touch "$out/games.pgn" "$out/xboard.debug"
 
@@ -203,5 +207,10 @@ if [ "$protocol" = uci ]; then
   searches=$(grep -cE "Adapter->Engine: go( |$)" "$out/polyglot.log" || true)
   answers=$(grep -cE "Engine->Adapter: bestmove " "$out/polyglot.log" || true)
   echo "polyglot sent $searches go command(s), kestrion answered $answers bestmove(s)"
+  if [ "$ponder" = true ]; then
+    ponders=$(grep -cE "Adapter->Engine: go ponder" "$out/polyglot.log" || true)
+    hits=$(grep -cE "Adapter->Engine: ponderhit" "$out/polyglot.log" || true)
+    echo "of them $ponders go ponder, with $hits ponderhit(s)"
+  fi
 fi
 exit $status
