@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,16 @@ XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
     : ProtocolLoop(in, out, log(), "XBoard", Matching::LINE_PREFIX) {}
 
 XBoardInterface::~XBoardInterface() { session_.replaceGame(nullptr); }
+
+void XBoardInterface::waitForEngine() {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    postTask([&] {
+        session_.waitForComputation();
+        done.set_value();
+    });
+    finished.wait();
+}
 
 void XBoardInterface::startProtocol() {
     std::shared_ptr<XBoardSettings> settings = XBoardController::getInstance().getSettings();

@@ -104,9 +104,12 @@ public:
     // Sends the result line of an ended game; does nothing while the game goes on.
     void announceGameEnd(const GameState& state);
 
-    // Waits until the engine's computation started last has ended (a driver that feeds one
-    // line after the other's answer, like the fuzz target).
-    void waitForEngine() { session_.waitForComputation(); }
+    // From a thread other than the loop's (a driver that feeds one line after the other's
+    // answer, like the fuzz target, on the reader's thread): waits until the loop has handled
+    // what it has read and the engine's computation started last has ended. The wait runs as
+    // a task of the loop, so that the session stays the loop's alone; the loop must still
+    // be running.
+    void waitForEngine();
     // The current game, absent before the first new. For inspection once run() has returned.
     const GameController* getGameController() const {
         return session_.hasGame() ? &session_.getGameController() : nullptr;
