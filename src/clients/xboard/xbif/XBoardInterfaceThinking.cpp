@@ -1,3 +1,6 @@
+// The XBoard handler's thinking beyond the moves it is asked for: analysis and pondering, which
+// both run as computations of the session that the handler starts, stops and restarts as the
+// position changes (see the class comment).
 #include <algorithm>
 
 #include "clients/xboard/xbif/XBoardInterface.h"
@@ -5,9 +8,6 @@
 #include "lib/TextTools.h"
 #include "lib/logging/Logger.h"
 
-// The engine thinking beyond the moves it is asked for: analysis and pondering, which both run
-// as computations of the session that the handler starts, stops and restarts as the position
-// changes (see the class comment).
 namespace kestrion {
 
 namespace {
