@@ -159,6 +159,22 @@ TEST_F(UCIScriptedEngineTest, PonderSearchesUntilPonderhitOrStop) {
     }
 }
 
+// go infinite searches without a timer, its limits say so, and only stop brings its move.
+TEST_F(UCIScriptedEngineTest, InfiniteSearchesUntilStop) {
+    UCISession session;
+    session.send("position startpos");
+    session.send("go infinite wtime 1000 btime 1000");
+    script().waitForStarts(1);
+    session.send("isready");
+    EXPECT_EQ(session.readLine(), "readyok");
+    const EngineScript::Start start = script().getStarts().front();
+    EXPECT_TRUE(start.limits.infinite);
+    EXPECT_FALSE(start.timer.has_value());
+    const std::vector<std::string> replies = untilBestMove(session, {"stop"});
+    EXPECT_TRUE(replies.back().starts_with("bestmove ")) << joinLines(replies);
+    session.finish();
+}
+
 // Progress reports become info lines from the search's first second on.
 TEST_F(UCIScriptedEngineTest, ProgressAfterTheFirstSecondIsReported) {
     struct Case {
