@@ -20,7 +20,9 @@ ProtocolLoop::ProtocolLoop(std::istream& in, std::ostream& out, const Logger& lo
 
 void ProtocolLoop::run() {
     startProtocol();
-    std::thread reader([this] { readInput(); });
+    // Joined when run() returns, however it returns: the reader stops after the quit line, and
+    // the end of the input ends it.
+    std::jthread reader([this] { readInput(); });
     bool quit = false;
     while (true) {
         Item item = next();
@@ -39,8 +41,6 @@ void ProtocolLoop::run() {
     }
     if (!quit) log_.info("End of input, leaving " + protocol_ + " mode.");
     endProtocol();
-    // The reader has ended: it stops after the quit line, and the end of the input ended it.
-    reader.join();
 }
 
 // Nothing after quit is read: the board program may keep its end of the input open.
