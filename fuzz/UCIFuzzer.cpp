@@ -26,7 +26,13 @@ bool isKnownLine(const std::string& line) {
     }
     if (line == "uciok" || line == "readyok") return true;
     if (line.starts_with("bestmove ")) {
-        const std::string move = line.substr(9);
+        // "bestmove M" or "bestmove M ponder R".
+        const std::string text = line.substr(9);
+        const std::size_t ponder = text.find(" ponder ");
+        const std::string move = text.substr(0, ponder);
+        if (ponder != std::string::npos && !fuzz::isCoordinateMove(text.substr(ponder + 8))) {
+            return false;
+        }
         return move == "(none)" || fuzz::isCoordinateMove(move);
     }
     const std::size_t colon = line.find(": ");

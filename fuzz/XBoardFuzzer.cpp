@@ -3,7 +3,8 @@
 // with the previous one (the engine's move included), as a board program waits for a move.
 // Whatever the lines:
 //   - the handler ends when its input ends;
-//   - it writes nothing but its feature line, coordinate moves and result lines;
+//   - it writes nothing but its feature line, coordinate moves, result lines, thinking lines,
+//     pong, the analysis status and error lines;
 //   - its game record holds a legal game: replayed move by move from its first position it
 //     reaches the same position.
 #include <sstream>
@@ -29,7 +30,8 @@ public:
 protected:
     int_type underflow() override {
         if (next_ == lines_.size()) return traits_type::eof();
-        // The reading thread is the one that owns the game between lines.
+        // The handler reads on a thread of its own: this waits until its loop has handled the
+        // lines before and the computation they started has ended.
         if (handler_ != nullptr) handler_->waitForEngine();
         current_ = lines_[next_++] + "\n";
         setg(current_.data(), current_.data(), current_.data() + current_.size());
@@ -61,7 +63,13 @@ void checkOutput(const std::string& output, const std::string& input) {
     FUZZ_CHECK(std::getline(lines, line) && line.starts_with("feature "), output);
     while (std::getline(lines, line)) {
         const bool move = line.starts_with("move ") && isMoveText(line.substr(5));
-        FUZZ_CHECK(move || isResultLine(line), "line \"" + line + "\" after input:\n" + input);
+        // Thinking lines begin with the depth.
+        const bool report = line.starts_with("pong ") || line.starts_with("Error (") ||
+                            line.starts_with("stat01: ") ||
+                            (!line.empty() && line[0] >= '0' && line[0] <= '9' &&
+                             line.find(' ') != std::string::npos && !isResultLine(line));
+        FUZZ_CHECK(move || report || isResultLine(line),
+                   "line \"" + line + "\" after input:\n" + input);
     }
 }
 

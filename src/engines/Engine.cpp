@@ -137,7 +137,8 @@ void Engine::startTimer() {
         return;
     }
     double seconds = engineSettings_->getTimerSeconds();
-    if (limits_.maximumMillis && managesItsTime()) seconds = std::max(seconds, *limits_.maximumMillis / 1000.0);
+    if (limits_.maximumMillis && managesItsTime())
+        seconds = std::max(seconds, *limits_.maximumMillis / 1000.0);
     if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
         log().info("Starting timer with : " + TextTools::formatDouble(seconds));
     }

@@ -64,7 +64,11 @@ public:
     int getHashFull() const { return hashFull_; }
     void setHashFull(int permille) { hashFull_ = permille; }
     // How many of the calculated moves (the first ones) are whole lines searched with an exact
-    // score, each with its principal variation as score tree (MultiPV); at least 1.
+    // score (MultiPV); at least 1. Each such move's score tree is its principal variation as
+    // the whole line, the move itself first, then the expected reply and so on (the game model
+    // converts the tree up to the move's score depth, so that depth must cover the line). The
+    // first line's second entry is the move the engine expects in reply, which the protocols
+    // name for pondering. An engine that keeps no line leaves the tree empty.
     int getLineCount() const { return lineCount_; }
     void setLineCount(int count) { lineCount_ = count; }
 

@@ -41,6 +41,9 @@ public:
     void computeNextMoveFailed(const std::string& message) override {
         controller_.processComputeNextMoveFailedEvent(message);
     }
+    void searchProgress(const EngineProgress& progress) override {
+        controller_.processSearchProgressEvent(progress);
+    }
 
 private:
     GameController& controller_;
@@ -110,6 +113,11 @@ void GameController::processComputeNextMoveDepthFinishedEvent(
 void GameController::processComputeNextMoveFailedEvent(const std::string& message) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     for (GameControllerListener* listener : listeners_) listener->computeNextMoveFailed(message);
+}
+
+void GameController::processSearchProgressEvent(const EngineProgress& progress) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (GameControllerListener* listener : listeners_) listener->searchProgress(progress);
 }
 
 std::optional<GameControllerResult> GameController::mapAndEnterResult(const EngineResult& result,

@@ -48,6 +48,7 @@ public:
     void processComputeNextMoveDepthFinishedEvent(
         const std::optional<GameControllerResult>& result);
     void processComputeNextMoveFailedEvent(const std::string& message);
+    void processSearchProgressEvent(const EngineProgress& progress);
 
     // The engine's result in model moves; with enterMove the selected move is played. A
     // failure of the game model is logged and gives no result.

@@ -1,5 +1,6 @@
 #include "game/GameControllerResult.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lib/TextTools.h"
@@ -42,6 +43,25 @@ std::string GameControllerResult::getEngineStatsFull() const {
            "AB Cuts: " + std::to_string(engineResult_.getAbCutOffs()) + "\n" +
            "Positions evaluated: " + std::to_string(engineResult_.getPositionsEvaluated()) + " (" +
            std::to_string(getPositionsPerSecond()) + " P/S) \n" + engineResult_.getEngineInfo();
+}
+
+std::size_t GameControllerResult::getLineCount() const {
+    const auto lines = static_cast<std::size_t>(std::max(engineResult_.getLineCount(), 1));
+    return std::max<std::size_t>(1, std::min(lines, calculatedMoves_.size()));
+}
+
+std::vector<Move> GameControllerResult::getLine(std::size_t index) const {
+    if (index >= getLineCount()) return {};
+    const Move& first = index == 0 ? selectedMove_ : calculatedMoves_[index];
+    std::vector<Move> line = {first};
+    const Move::ScoreTree& tree = first.getScoreTree();
+    // A tree that does not begin with the move itself is no line of this move.
+    if (tree.empty() || !tree[0] || tree[0]->getFrom() != first.getFrom() ||
+        tree[0]->getTo() != first.getTo()) {
+        return line;
+    }
+    for (std::size_t i = 1; i < tree.size() && tree[i]; ++i) line.push_back(*tree[i]);
+    return line;
 }
 
 }  // namespace kestrion

@@ -22,6 +22,11 @@ public:
     const std::vector<Move>& getCalculatedMoves() const { return calculatedMoves_; }
     const EngineResult& getEngineResult() const { return engineResult_; }
     bool isOpeningMove() const { return engineResult_.isOpeningMove(); }
+    // The lines searched in full (MultiPV), at least 1 and no more than there are moves.
+    std::size_t getLineCount() const;
+    // The principal variation of line `index` (0: the selected move's), its first move
+    // first; just that move when the engine kept no line for it, empty past the last line.
+    std::vector<Move> getLine(std::size_t index) const;
 
     // "Depth=6 Time=7.412 Move=Nf3 Score=35 Nodes=... ABCuts=... PosEval=...(...)".
     std::string getEngineStatsOneLine() const;
@@ -51,6 +56,8 @@ public:
     // The engine's computation failed: no move will come for this request and the game is
     // unchanged. `message` says why. A front end reopens its input here.
     virtual void computeNextMoveFailed(const std::string& message) = 0;
+    // Where the search stands, now and then between its iterations.
+    virtual void searchProgress(const EngineProgress& /*progress*/) {}
 };
 
 }  // namespace kestrion

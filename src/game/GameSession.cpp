@@ -60,7 +60,7 @@ void GameSession::replacePlayers(std::unique_ptr<Player> white, std::unique_ptr<
     controller_->setPlayerBlack(std::move(black));
 }
 
-long GameSession::startComputation() {
+long GameSession::startComputation(bool enterMove) {
     if (!controller_) throw GameControllerException("There is no game to compute a move in");
     // A previous engine's thread may still be on its way out after delivering its move: it
     // has finished with the game, and is let go before the next engine starts.
@@ -73,11 +73,12 @@ long GameSession::startComputation() {
         computing_ = true;
         discarding_ = false;
         computingColor_ = controller_->getCurrentColorToMove();
+        enteringMove_ = enterMove;
         computation = ++computation_;
         pgnAtStart_ = std::move(pgn);
     }
     try {
-        controller_->computeNextMove(true);
+        controller_->computeNextMove(enterMove);
     } catch (...) {
         std::lock_guard<std::mutex> guard(lock_);
         computing_ = false;
@@ -168,7 +169,7 @@ std::string GameSession::getPGN() const {
 void GameSession::computeNextMoveFinished(const std::optional<GameControllerResult>& result) {
     std::lock_guard<std::mutex> guard(lock_);
     if (discarding_ || !computing_) {
-        discardedMoveEntered_ = result.has_value();
+        discardedMoveEntered_ = result.has_value() && enteringMove_;
         return;
     }
     computing_ = false;
@@ -185,6 +186,12 @@ void GameSession::computeNextMoveDepthFinished(const std::optional<GameControlle
     std::lock_guard<std::mutex> guard(lock_);
     if (discarding_ || !computing_) return;
     listener_.engineIterationFinished(*result, computation_);
+}
+
+void GameSession::searchProgress(const EngineProgress& progress) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (discarding_ || !computing_) return;
+    listener_.engineSearchProgress(progress, computation_);
 }
 
 void GameSession::computeNextMoveFailed(const std::string& message) {

@@ -26,6 +26,8 @@ public:
     // The computation ended without a move (the engine failed, or its answer could not be
     // played); the game is as it was before the computation and belongs to the front end.
     virtual void engineFailed(const std::string& message, long computation) = 0;
+    // Where a computation that is still wanted stands, now and then between its iterations.
+    virtual void engineSearchProgress(const EngineProgress& /*progress*/, long /*computation*/) {}
 };
 
 // Whose turn, and is the engine computing: the one place where a front end starts, stops and
@@ -73,7 +75,9 @@ public:
     // Starts the engine of the side to move on its own thread and returns the computation's
     // number. Throws GameControllerException when there is nothing to compute (the game has
     // ended, the side to move is human, its engine cannot be created); nothing runs then.
-    long startComputation();
+    // Without `enterMove` (analysis) the engine's answer is reported but never played: the
+    // game stays as it is.
+    long startComputation(bool enterMove = true);
     bool isComputing() const;
     // The colour the running computation plays; no value while none runs.
     std::optional<int> getComputingColor() const;
@@ -104,6 +108,7 @@ private:
     void computeNextMoveFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextMoveDepthFinished(const std::optional<GameControllerResult>& result) override;
     void computeNextMoveFailed(const std::string& message) override;
+    void searchProgress(const EngineProgress& progress) override;
 
     GameSessionListener& listener_;
     std::unique_ptr<GameController> controller_;
@@ -115,6 +120,8 @@ private:
     // Set while stopComputation waits: the engine's answer is then dropped.
     bool discarding_ = false;
     bool discardedMoveEntered_ = false;
+    // Whether the running computation plays its answer into the game.
+    bool enteringMove_ = true;
     int computingColor_ = 0;
     long computation_ = 0;
     std::string pgnAtStart_;

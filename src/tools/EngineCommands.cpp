@@ -27,10 +27,9 @@ EnginePosition toEngine(const Position& position) {
 }
 
 pro::Position toPro(const Position& position) {
-    return pro::Position::fromFen(position.board.getFENPosition() + " " +
-                                  (position.color == COLOR_WHITE ? "w " : "b ") +
-                                  position.board.getFENCastling() + " " +
-                                  position.board.getFENEnPassant());
+    return pro::Position::fromFen(
+        position.board.getFENPosition() + " " + (position.color == COLOR_WHITE ? "w " : "b ") +
+        position.board.getFENCastling() + " " + position.board.getFENEnPassant());
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ void tune(const std::vector<std::string>& args, std::ostream& out) {
     const ProTuning::RealWeights fitted = ProTuning::fitWeights(fit, start, k, iterations);
     out << "games " << options.games << ", positions " << fit.size() << " fitted, "
         << heldOut.size() << " held out, scale " << std::setprecision(4) << k << "\n";
-    out << std::setprecision(6) << "error before: fitted " << ProTuning::meanSquaredError(fit, start, k)
-        << ", held out " << ProTuning::meanSquaredError(heldOut, start, k) << "\n";
+    out << std::setprecision(6) << "error before: fitted "
+        << ProTuning::meanSquaredError(fit, start, k) << ", held out "
+        << ProTuning::meanSquaredError(heldOut, start, k) << "\n";
     out << "error after:  fitted " << ProTuning::meanSquaredError(fit, fitted, k) << ", held out "
         << ProTuning::meanSquaredError(heldOut, fitted, k) << "\n";
     const ProEvaluation::Weights weights = ProTuning::toWeights(fitted);

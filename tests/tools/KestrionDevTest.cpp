@@ -225,8 +225,8 @@ TEST(KestrionDevTest, EnginesAreListedAndChosenByAnyOfTheirNames) {
 // A small fit: the same arguments give the same report, which ends with a weight for every
 // term of the evaluation.
 TEST(KestrionDevTest, TuneFitsTheWeightsOnGamesItPlays) {
-    const std::vector<std::string> args = {"tune", "--games", "10", "--nodes", "300",
-                                           "--iterations", "20"};
+    const std::vector<std::string> args = {"tune", "--games",      "10", "--nodes",
+                                           "300",  "--iterations", "20"};
     const auto first = runProgram("kestrion-dev", args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, runProgram("kestrion-dev", args).out);

@@ -6,7 +6,7 @@
 #
 #   tools/match/run.sh [-p PROTOCOL] [-g GAMES] [-c CONTROL] [-o DIR] [-k KESTRION]
 #                      [-f FAIRYMAX] [-e ENGINE] [-O OPPONENT] [-K KESTRION2] [-E ENGINE2]
-#                      [-s OPTION=VALUE]... [-S OPTION=VALUE]...
+#                      [-s OPTION=VALUE]... [-S OPTION=VALUE]... [-P]
 #
 #   -p PROTOCOL  kestrion's protocol: "xboard" (default) or "uci" (through polyglot)
 #   -g GAMES     games to play, colours alternating, kestrion white first (default 2)
@@ -33,6 +33,8 @@
 #   -E ENGINE2   the opponent kestrion's engine by short name (-O kestrion; default kestrion)
 #   -s OPT=VAL   a UCI option for kestrion (under -p uci), e.g. -s UCI_Elo=1600; repeatable
 #   -S OPT=VAL   a UCI option for a UCI opponent, e.g. -S "Skill Level=0"; repeatable
+#   -P           pondering on: xboard tells the engines "hard" (under UCI polyglot then turns
+#                the Ponder option on and sends go ponder and ponderhit)
 #
 # Under UCI every engine gets one thread and a 64 MB table unless -s/-S say otherwise; under
 # XBoard xboard asks for one core and 64 MB of every engine that takes them.
@@ -56,8 +58,9 @@ kestrion2=""
 engine2=kestrion
 own_options=()
 opponent_options=()
+ponder=false
 
-while getopts "p:g:c:o:k:f:e:O:K:E:s:S:h" opt; do
+while getopts "p:g:c:o:k:f:e:O:K:E:s:S:Ph" opt; do
   case "$opt" in
     p) protocol=$OPTARG ;;
     g) games=$OPTARG ;;
@@ -71,7 +74,8 @@ while getopts "p:g:c:o:k:f:e:O:K:E:s:S:h" opt; do
     E) engine2=$OPTARG ;;
     s) own_options+=("$OPTARG") ;;
     S) opponent_options+=("$OPTARG") ;;
-    *) sed -n '2,46p' "$0"; exit 2 ;;
+    P) ponder=true ;;
+    *) sed -n '2,45p' "$0"; exit 2 ;;
   esac
 done
 
@@ -171,7 +175,7 @@ fi
 
 # Both programs keep their settings and logs below HOME: a home of the match's own keeps
 # the user's files out of it.
-echo "Playing $games game(s) at $control in $out, kestrion under $protocol, its engine: $engine, opponent: $opponent"
+echo "Playing $games game(s) at $control in $out, kestrion under $protocol, its engine: $engine, opponent: $opponent, pondering: $ponder"
 HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
   /usr/games/xboard \
     "${first[@]}" \
@@ -181,7 +185,7 @@ HOME="$out/home" xvfb-run -a -s "-screen 0 1024x768x24" \
     -saveGameFile "$out/games.pgn" \
     -debugMode true -nameOfDebugFile "$out/xboard.debug" \
     -autoCallFlag true -testClaims true -checkMates true \
-    -ponderNextMove false -popupExitMessage false -showCoords true \
+    -ponderNextMove "$ponder" -popupExitMessage false -showCoords true \
     -smpCores 1 -defaultHashSize 64 \
     >"$out/xboard.out" 2>&1 || true
 touch "$out/games.pgn" "$out/xboard.debug"
@@ -246,5 +250,10 @@ if [ "$protocol" = uci ]; then
   searches=$(grep -cE "Adapter->Engine: go( |$)" "$out/polyglot.log" || true)
   answers=$(grep -cE "Engine->Adapter: bestmove " "$out/polyglot.log" || true)
   echo "polyglot sent $searches go command(s), kestrion answered $answers bestmove(s)"
+  if [ "$ponder" = true ]; then
+    ponders=$(grep -cE "Adapter->Engine: go ponder" "$out/polyglot.log" || true)
+    hits=$(grep -cE "Adapter->Engine: ponderhit" "$out/polyglot.log" || true)
+    echo "of them $ponders go ponder, with $hits ponderhit(s)"
+  fi
 fi
 exit $status

@@ -16,7 +16,7 @@ long long threeQuarters(long long millis) { return millis / 4 * 3 + millis % 4 *
 }  // namespace
 
 ClockBudget ClockBudget::create(const Clock& clock, const EngineSettings& base) {
-    ClockBudget budget{base, 0, 1, 0};
+    ClockBudget budget{base, 0, 1, 0, 0};
     const long long overhead = std::max(clock.overheadMillis, 0LL);
     long long usable = 0;
     long long increment = 0;
@@ -35,6 +35,13 @@ ClockBudget ClockBudget::create(const Clock& clock, const EngineSettings& base) 
     const int moves = budget.moves;
     const long long evenShare = usable / moves;
     budget.millisPerMove = increment >= usable - evenShare ? usable : evenShare + increment;
+    budget.maximumMillis = budget.millisPerMove;
+    if (moves > 1) {
+        const long long share = budget.millisPerMove;
+        // Four shares where they fit below the usable time, without overflowing.
+        const long long fourShares = share <= usable / 4 ? share * 4 : usable;
+        budget.maximumMillis = std::max(share, std::min(fourShares, usable / 3));
+    }
     // The whole budget to the millisecond, not the rounded share times the moves: the even
     // share of a clock is rarely a whole number of milliseconds. Both candidates are whole
     // numbers, exact in a double below the limit.

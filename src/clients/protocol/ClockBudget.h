@@ -45,6 +45,12 @@ struct ClockBudget {
     int moves = 1;
     // One move's share in whole milliseconds.
     long long millisPerMove = 0;
+    // The most this move may take, for an engine that keeps its own time (SearchLimits::
+    // maximumMillis): room beyond the share for a move that needs it, up to four shares but
+    // never more than a third of what is usable, so that one hard move cannot spend the
+    // clock. Exactly the share for a fixed move time and for the last move of a period, which
+    // have nothing to borrow from.
+    long long maximumMillis = 0;
 
     static ClockBudget create(const Clock& clock, const EngineSettings& base);
 };

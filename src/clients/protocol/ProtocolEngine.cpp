@@ -23,4 +23,12 @@ void ProtocolEngine::newGame() {
     engine_->newGame();
 }
 
+void ProtocolEngine::setSearchLimits(SearchLimits limits) {
+    if (engine_) engine_->setSearchLimits(std::move(limits));
+}
+
+void ProtocolEngine::ponderHit() {
+    if (engine_) engine_->ponderHit();
+}
+
 }  // namespace kestrion

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "lib/TextTools.h"
@@ -19,20 +20,69 @@ ProtocolLoop::ProtocolLoop(std::istream& in, std::ostream& out, const Logger& lo
 
 void ProtocolLoop::run() {
     startProtocol();
-    std::string line;
+    // Joined when run() returns, however it returns: the reader stops after the quit line, and
+    // the end of the input ends it.
+    std::jthread reader([this] { readInput(); });
     bool quit = false;
-    while (!quit && std::getline(in_, line)) {
-        // A board program on another platform may end its lines with CR LF.
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (true) {
+        Item item = next();
+        if (item.task) {
+            runTask(item.task);
+            continue;
+        }
+        if (!item.line) break;
+        const std::string& line = *item.line;
         log_.info("<==== From " + protocol_ + ": " + line);
         if (isQuit(line)) {
             quit = true;
-        } else if (!isPassedOver(line)) {
-            handleLine(line);
+            break;
         }
+        if (!isPassedOver(line)) handleLine(line);
     }
     if (!quit) log_.info("End of input, leaving " + protocol_ + " mode.");
     endProtocol();
+}
+
+// Nothing after quit is read: the board program may keep its end of the input open.
+void ProtocolLoop::readInput() {
+    std::string line;
+    while (std::getline(in_, line)) {
+        // A board program on another platform may end its lines with CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool quit = isQuit(line);
+        push(Item{line, nullptr});
+        if (quit) return;
+    }
+    push(Item{});
+}
+
+void ProtocolLoop::push(Item item) {
+    {
+        std::lock_guard<std::mutex> guard(queueLock_);
+        queue_.push_back(std::move(item));
+    }
+    queued_.notify_all();
+}
+
+ProtocolLoop::Item ProtocolLoop::next() {
+    std::unique_lock<std::mutex> lock(queueLock_);
+    queued_.wait(lock, [this] { return !queue_.empty(); });
+    Item item = std::move(queue_.front());
+    queue_.pop_front();
+    return item;
+}
+
+void ProtocolLoop::postTask(std::function<void()> task) {
+    push(Item{std::nullopt, std::move(task)});
+}
+
+void ProtocolLoop::runTask(const std::function<void()>& task) {
+    try {
+        task();
+    } catch (const std::exception&) {
+        // The loop must survive every task as it does every line.
+        log_.log(LogLevel::SEVERE, "Unexpected Error: ", std::current_exception());
+    }
 }
 
 bool ProtocolLoop::isQuit(const std::string& line) const {
@@ -47,6 +97,7 @@ bool ProtocolLoop::isPassedOver(const std::string& line) const {
 
 void ProtocolLoop::handleLine(const std::string& line) {
     try {
+        beforeLine(line);
         dispatch(line);
     } catch (const std::exception& error) {
         if (answerBadInput(line, error)) return;
@@ -68,6 +119,8 @@ void ProtocolLoop::dispatch(const std::string& line) {
     }
     handleUnknown(line);
 }
+
+void ProtocolLoop::beforeLine(const std::string&) {}
 
 void ProtocolLoop::answerFailure(const std::string&) {}
 

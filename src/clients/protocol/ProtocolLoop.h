@@ -1,9 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,8 +22,10 @@ class Logger;
 // handler throws is reported and the next line is read. A protocol adds only its commands and
 // how it answers.
 //
-// Threads: run() reads and dispatches on the calling thread; send() may be called from any
-// thread (an engine's) and writes each line whole under one lock.
+// Threads: run() dispatches on the calling thread (the loop's thread) and reads the input on
+// a thread of its own, which ends after the quit line or at the end of the input, so that
+// another thread (an engine's) can hand the loop work between two lines with postTask(); send()
+// may be called from any thread and writes each line whole under one lock.
 class ProtocolLoop {
 public:
     virtual ~ProtocolLoop() = default;
@@ -32,6 +38,11 @@ public:
 
     // Writes one whole line and flushes it.
     void send(const std::string& text);
+
+    // Runs `task` on the loop's thread after the line being handled, in the order posted; may
+    // be called from any thread. Tasks still waiting when the loop ends are dropped. A task
+    // that fails is logged, like a line.
+    void postTask(std::function<void()> task);
 
 protected:
     // How a line finds its command.
@@ -74,6 +85,8 @@ protected:
     // has then been answered in the protocol's form; false for anything else, which the loop
     // logs as unexpected before it calls answerFailure.
     virtual bool answerBadInput(const std::string& line, const std::exception& error) = 0;
+    // Before a line is handed to its command (or handleUnknown).
+    virtual void beforeLine(const std::string& line);
     // After an unexpected error has been logged: what the board program is told, if anything.
     virtual void answerFailure(const std::string& line);
     // Before the first line is read: the protocol's settings and its greeting, if it has one.
@@ -82,6 +95,17 @@ protected:
     virtual void endProtocol();
 
 private:
+    // One thing for the loop: a line, a task, or (neither) the end of the input.
+    struct Item {
+        std::optional<std::string> line;
+        std::function<void()> task;
+    };
+
+    // The reader's thread: lines until quit or the end of the input.
+    void readInput();
+    void push(Item item);
+    Item next();
+    void runTask(const std::function<void()>& task);
     bool isQuit(const std::string& line) const;
     bool isPassedOver(const std::string& line) const;
     void handleLine(const std::string& line);
@@ -93,6 +117,9 @@ private:
     const std::string protocol_;
     const Matching matching_;
     std::mutex outputLock_;
+    std::mutex queueLock_;
+    std::condition_variable queued_;
+    std::deque<Item> queue_;
 };
 
 }  // namespace kestrion

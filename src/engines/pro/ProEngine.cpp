@@ -204,8 +204,8 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
         std::vector<KestrionMove> bookRoot =
             KestrionBoard::generateLegalMovesList(array, getOwnerOfColor(colorToMove));
         if (std::optional<EngineResult> result = findOpeningBookMove(
-                *book, board, colorToMove, playedPGN, bookRoot,
-                [this] { return elapsedMillis(); }, logger())) {
+                *book, board, colorToMove, playedPGN, bookRoot, [this] { return elapsedMillis(); },
+                logger())) {
             return *result;
         }
     }
@@ -220,11 +220,12 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     plan.time = plan.infinite ? std::nullopt : getTimeLimits(*settings, limits);
     // A pondering search gets its hard limit from the engine's timer once its move is played.
     if (plan.time && !isPondering()) {
-        shared.hardDeadline = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  (started_ + std::chrono::microseconds(static_cast<std::int64_t>(
-                                                  plan.time->hardMillis * 1000)))
-                                      .time_since_epoch())
-                                  .count();
+        shared.hardDeadline =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(
+                (started_ +
+                 std::chrono::microseconds(static_cast<std::int64_t>(plan.time->hardMillis * 1000)))
+                    .time_since_epoch())
+                .count();
     }
     if (limits.nodes) shared.nodeLimit = std::max<std::int64_t>(1, *limits.nodes);
     plan.mateMoves = limits.mateMoves;
@@ -232,8 +233,8 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
         settings->getGameMode() == EngineSettings::GAME_MODE_FIXED_DEPTH && !plan.infinite
             ? std::clamp(settings->getInt(EngineSettings::FIXED_DEPTH), 1, MAX_ITERATION_DEPTH)
             : MAX_ITERATION_DEPTH;
-    plan.lines = std::clamp(settings->getInt(EngineSettings::MULTI_PV), 1,
-                            EngineSettings::MAX_MULTI_PV);
+    plan.lines =
+        std::clamp(settings->getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
     plan.threads = std::clamp(settings->getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
     if (plan.strength) {
         plan.maxDepth = std::min(plan.maxDepth, plan.strength->depth);
@@ -247,7 +248,8 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
         (void)shared;
         const auto now = std::chrono::steady_clock::now();
         if (now - started_ < std::chrono::milliseconds(static_cast<int>(PROGRESS_AFTER_MILLIS)) ||
-            now - lastProgress_ < std::chrono::milliseconds(static_cast<int>(PROGRESS_EVERY_MILLIS))) {
+            now - lastProgress_ <
+                std::chrono::milliseconds(static_cast<int>(PROGRESS_EVERY_MILLIS))) {
             return;
         }
         lastProgress_ = now;
@@ -354,7 +356,8 @@ EngineResult ProEngine::createResult(const std::vector<const ProSearch*>& search
         input.setScore(root.score);
         input.setScoreDepth(root.depth);
         MoveInput::ScoreTree tree;
-        for (const pro::Move move : root.pv) tree.push_back(std::make_shared<const MoveInput>(toMoveInput(move)));
+        for (const pro::Move move : root.pv)
+            tree.push_back(std::make_shared<const MoveInput>(toMoveInput(move)));
         input.setScoreTree(std::move(tree));
         calculated.push_back(std::move(input));
     }

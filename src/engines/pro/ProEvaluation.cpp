@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdlib>
 
-
 namespace kestrion {
 
 namespace {
@@ -44,15 +43,35 @@ constexpr ProEvaluation::Weights INITIAL_WEIGHTS = {{
     {35, 25},    // PAWN_THREATS
 }};
 
-constexpr std::string_view NAMES[ProEvaluation::FEATURE_COUNT] = {
-    "PAWN",          "KNIGHT",          "BISHOP",          "ROOK",
-    "QUEEN",         "PAWN_ADVANCE",    "PAWN_CENTRE",     "KNIGHT_CENTRE",
-    "BISHOP_CENTRE", "QUEEN_CENTRE",    "KING_CENTRE",     "ROOK_SEVENTH",
-    "KNIGHT_MOBILITY", "BISHOP_MOBILITY", "ROOK_MOBILITY", "QUEEN_MOBILITY",
-    "PASSED_PAWN",   "PASSED_RANK",     "ISOLATED_PAWN",   "DOUBLED_PAWN",
-    "KING_SHIELD",   "KING_ZONE_ATTACKS", "KING_OPEN_FILE", "BISHOP_PAIR",
-    "ROOK_OPEN_FILE", "ROOK_HALF_OPEN_FILE", "TEMPO",       "PAWN_SUPPORTED",
-    "PAWN_THREATS"};
+constexpr std::string_view NAMES[ProEvaluation::FEATURE_COUNT] = {"PAWN",
+                                                                  "KNIGHT",
+                                                                  "BISHOP",
+                                                                  "ROOK",
+                                                                  "QUEEN",
+                                                                  "PAWN_ADVANCE",
+                                                                  "PAWN_CENTRE",
+                                                                  "KNIGHT_CENTRE",
+                                                                  "BISHOP_CENTRE",
+                                                                  "QUEEN_CENTRE",
+                                                                  "KING_CENTRE",
+                                                                  "ROOK_SEVENTH",
+                                                                  "KNIGHT_MOBILITY",
+                                                                  "BISHOP_MOBILITY",
+                                                                  "ROOK_MOBILITY",
+                                                                  "QUEEN_MOBILITY",
+                                                                  "PASSED_PAWN",
+                                                                  "PASSED_RANK",
+                                                                  "ISOLATED_PAWN",
+                                                                  "DOUBLED_PAWN",
+                                                                  "KING_SHIELD",
+                                                                  "KING_ZONE_ATTACKS",
+                                                                  "KING_OPEN_FILE",
+                                                                  "BISHOP_PAIR",
+                                                                  "ROOK_OPEN_FILE",
+                                                                  "ROOK_HALF_OPEN_FILE",
+                                                                  "TEMPO",
+                                                                  "PAWN_SUPPORTED",
+                                                                  "PAWN_THREATS"};
 
 using namespace pro;
 
@@ -181,7 +200,8 @@ void sideTerms(const Position& pos, int us, Sink& f, int& phase) {
         const int square = popLsb(b);
         f.add(E::ROOK, sign);
         const Bitboard file = fileMask(fileOf(square));
-        if (!(file & pawns)) f.add(file & enemyPawns ? E::ROOK_HALF_OPEN_FILE : E::ROOK_OPEN_FILE, sign);
+        if (!(file & pawns))
+            f.add(file & enemyPawns ? E::ROOK_HALF_OPEN_FILE : E::ROOK_OPEN_FILE, sign);
         if (relativeRank(us, square) == 6) f.add(E::ROOK_SEVENTH, sign);
         f.add(E::ROOK_MOBILITY, sign * mobility(Attacks::rook(square, occupied)));
         phase += 2;

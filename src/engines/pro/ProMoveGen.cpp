@@ -8,10 +8,10 @@ namespace {
 Bitboard pinnedPieces(const Position& pos, int us, int king) {
     const int them = us ^ 1;
     const Bitboard occupied = pos.pieces();
-    Bitboard snipers =
-        (Attacks::rook(king, pos.pieces(them)) & (pos.pieces(them, ROOK) | pos.pieces(them, QUEEN))) |
-        (Attacks::bishop(king, pos.pieces(them)) &
-         (pos.pieces(them, BISHOP) | pos.pieces(them, QUEEN)));
+    Bitboard snipers = (Attacks::rook(king, pos.pieces(them)) &
+                        (pos.pieces(them, ROOK) | pos.pieces(them, QUEEN))) |
+                       (Attacks::bishop(king, pos.pieces(them)) &
+                        (pos.pieces(them, BISHOP) | pos.pieces(them, QUEEN)));
     Bitboard pinned = 0;
     while (snipers != 0) {
         const Bitboard blockers = Attacks::between(king, popLsb(snipers)) & occupied;
@@ -128,8 +128,7 @@ private:
         const int square = pos_.enPassantSquare();
         if (square == NO_SQUARE) return;
         const int taken = square - (us_ == WHITE ? 8 : -8);
-        for (Bitboard from = Attacks::pawn(us_ ^ 1, square) & pos_.pieces(us_, PAWN);
-             from != 0;) {
+        for (Bitboard from = Attacks::pawn(us_ ^ 1, square) & pos_.pieces(us_, PAWN); from != 0;) {
             const int origin = popLsb(from);
             const Bitboard after = (pos_.pieces() ^ bit(origin) ^ bit(taken)) | bit(square);
             if (!(pos_.attackersTo(king_, after) & pos_.pieces(us_ ^ 1) & ~bit(taken))) {

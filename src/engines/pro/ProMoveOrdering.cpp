@@ -45,8 +45,8 @@ int ProMoveOrdering::staticExchange(const Position& position, Move move) {
             break;
         }
         occupied ^= bit(lsb(own & position.piecesOfType(type)));
-        attackers |= (Attacks::bishop(to, occupied) & diagonal) |
-                     (Attacks::rook(to, occupied) & straight);
+        attackers |=
+            (Attacks::bishop(to, occupied) & diagonal) | (Attacks::rook(to, occupied) & straight);
         attackers &= occupied;
         onSquare = type;
         side ^= 1;
@@ -141,9 +141,9 @@ Move ProMovePicker::next() {
                                            : (position_.pieceOn(moveTo(move)) == NO_PIECE
                                                   ? PAWN
                                                   : pieceType(position_.pieceOn(moveTo(move))));
-                    const int promotion =
-                        moveKind(move) == PROMOTION ? ProMoveOrdering::SEE_VALUES[movePromotion(move)]
-                                                    : 0;
+                    const int promotion = moveKind(move) == PROMOTION
+                                              ? ProMoveOrdering::SEE_VALUES[movePromotion(move)]
+                                              : 0;
                     scores_[i] = ProMoveOrdering::SEE_VALUES[victim] * 8 + promotion -
                                  pieceType(position_.pieceOn(moveFrom(move)));
                 }

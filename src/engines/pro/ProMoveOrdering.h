@@ -82,8 +82,7 @@ private:
     // The best-scored move from `index` on, swapped into place `index`.
     pro::Move pickBest(int index);
     bool isSpecial(pro::Move move) const {
-        return move == tableMove_ || move == killers_[0] || move == killers_[1] ||
-               move == counter_;
+        return move == tableMove_ || move == killers_[0] || move == killers_[1] || move == counter_;
     }
     bool usableQuiet(pro::Move move) const;
 

@@ -238,7 +238,8 @@ bool Position::givesCheck(Move move) const {
     if (type == ROOK || type == QUEEN) straight |= bit(to);
     if (type == PAWN && (Attacks::pawn(us, to) & bit(king))) return true;
     if (type == KNIGHT && (Attacks::knight(to) & bit(king))) return true;
-    return (Attacks::bishop(king, occupied) & diagonal) || (Attacks::rook(king, occupied) & straight);
+    return (Attacks::bishop(king, occupied) & diagonal) ||
+           (Attacks::rook(king, occupied) & straight);
 }
 
 bool Position::isLegal(Move move) const {

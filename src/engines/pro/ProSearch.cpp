@@ -65,8 +65,7 @@ ProSearch::ProSearch(ProSearchShared& shared, const Position& root,
       threadIndex_(threadIndex),
       lines_(std::clamp(lines, 1, std::max(1, static_cast<int>(rootMoves.size())))),
       frames_(std::make_unique<std::array<Frame, PRO_MAX_PLY + 2>>()),
-      pv_(std::make_unique<
-          std::array<std::array<Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>>()),
+      pv_(std::make_unique<std::array<std::array<Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>>()),
       ordering_(std::make_unique<ProMoveOrdering>()) {
     for (const Move move : rootMoves) rootMoves_.push_back({move, -INFINITE, 0, {move}, false});
     completedRootMoves_ = rootMoves_;
@@ -176,7 +175,8 @@ int ProSearch::searchRoot(int depth, int alpha, int beta, int pvIndex) {
     std::stable_sort(rootMoves_.begin() + pvIndex + 1, rootMoves_.end(),
                      [](const ProRootMove& a, const ProRootMove& b) { return a.score > b.score; });
     if (pvIndex == 0 && best > originalAlpha && best < beta) {
-        shared_.table->store(path_[rootIndex_], best, depth, ProBound::EXACT, rootMoves_[0].move, 0);
+        shared_.table->store(path_[rootIndex_], best, depth, ProBound::EXACT, rootMoves_[0].move,
+                             0);
     }
     return best;
 }
@@ -220,8 +220,7 @@ bool ProSearch::isDraw(int ply) const {
     const int pieces = popCount(all);
     if (pieces == 2) return true;
     // King and one knight or bishop against the lone king.
-    return pieces == 3 &&
-           (position_.piecesOfType(KNIGHT) | position_.piecesOfType(BISHOP)) != 0;
+    return pieces == 3 && (position_.piecesOfType(KNIGHT) | position_.piecesOfType(BISHOP)) != 0;
 }
 
 // Every so many nodes: a stop by another thread, a stop request from outside, the node limit
@@ -291,8 +290,7 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     }
     const int staticEval = inCheck ? -INFINITE : evaluate();
     frame.staticEval = staticEval;
-    const bool improving =
-        !inCheck && ply >= 2 && staticEval > (*frames_)[ply - 2].staticEval;
+    const bool improving = !inCheck && ply >= 2 && staticEval > (*frames_)[ply - 2].staticEval;
     const Move previous = ply > 0 ? (*frames_)[ply - 1].move : NO_MOVE;
 
     if (!pvNode && !inCheck && excluded == NO_MOVE) {
@@ -465,9 +463,10 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
     for (Move move = picker.next(); move != NO_MOVE; move = picker.next()) {
         ++legal;
         if (!inCheck && moveKind(move) != PROMOTION) {
-            const int victim = moveKind(move) == EN_PASSANT
-                                   ? ProMoveOrdering::SEE_VALUES[PAWN]
-                                   : ProMoveOrdering::SEE_VALUES[pieceType(position_.pieceOn(moveTo(move)))];
+            const int victim =
+                moveKind(move) == EN_PASSANT
+                    ? ProMoveOrdering::SEE_VALUES[PAWN]
+                    : ProMoveOrdering::SEE_VALUES[pieceType(position_.pieceOn(moveTo(move)))];
             if (standPat + victim + DELTA_MARGIN <= alpha) continue;
         }
         makeMove(move, ply);

@@ -151,8 +151,7 @@ ProEvaluation::Weights toWeights(const RealWeights& real) {
     return weights;
 }
 
-double meanSquaredError(const std::vector<Sample>& samples, const RealWeights& weights,
-                        double k) {
+double meanSquaredError(const std::vector<Sample>& samples, const RealWeights& weights, double k) {
     if (samples.empty()) return 0;
     double sum = 0;
     for (const Sample& sample : samples) {

@@ -21,14 +21,28 @@ namespace {
 using TextTools::equalsIgnoreCase;
 using TextTools::toLower;
 
+// Whether the move is one of the legal moves of the side in that position.
+bool isLegalIn(const Board& board, int color, const MoveInput& move) {
+    for (const MoveInput& legal : Chess::generateLegalMovesList(board, color)) {
+        if (equalsIgnoreCase(legal.getFrom(), move.getFrom()) &&
+            equalsIgnoreCase(legal.getTo(), move.getTo()) &&
+            legal.getPromotion() == move.getPromotion()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The engine's best line, converted entry by entry on a copy of the board, as far as the
-// score depth reaches; later entries stay empty.
+// score depth reaches; later entries stay empty. A line is the engine's own word: an entry
+// that is no legal move there ends it, rather than the move it belongs to.
 Move::ScoreTree convertScoreTree(int color, const Board& board, const MoveInput& input) {
     const MoveInput::ScoreTree& tree = input.getScoreTree();
     Move::ScoreTree converted(tree.size());
     Board copy = board.clone();
     int side = color;
     for (std::size_t i = 0; i < tree.size(); ++i) {
+        if (tree[i] && !isLegalIn(copy, side, *tree[i])) break;
         if (tree[i] && static_cast<int>(i) < input.getScoreDepth()) {
             auto move = std::make_shared<const Move>(convertToMove(side, copy, *tree[i]));
             copy.alterMove(*move);

@@ -42,6 +42,9 @@ TEST(UCIGoTest, LimitsMapOntoTheEngineModes) {
         {"go depth 500", COLOR_WHITE, DEPTH, UCIGo::MAX_DEPTH, std::nullopt, false},
         {"go infinite", COLOR_BLACK, DEPTH, UCIGo::MAX_DEPTH, std::nullopt, true},
         {"go ponder depth 4", COLOR_WHITE, DEPTH, 4, std::nullopt, true},
+        // A mate in 3 is 5 plies deep; a depth given as well counts instead.
+        {"go mate 3", COLOR_WHITE, DEPTH, 5, std::nullopt, false},
+        {"go mate 3 depth 2", COLOR_WHITE, DEPTH, 2, std::nullopt, false},
         // The options' mode where go gives no limit.
         {"go", COLOR_WHITE, PER_MOVE, 6, 0.9, false},
         {"go movestogo 5 winc 100", COLOR_WHITE, PER_MOVE, 6, 0.9, false},
@@ -111,11 +114,10 @@ TEST(UCIGoTest, WhatDoesNotReadIsLeftOutAndNamed) {
         {"go depth -2", {"depth -2 is below 0"}, std::nullopt},
         {"go wtime 1e3 depth 4", {"wtime \"1e3\" is not a number"}, 4},
         {"go fast depth 3", {"unknown word \"fast\""}, 3},
-        {"go nodes 5 mate 2 searchmoves e2e4 d2d4 depth 3",
-         {"nodes 5 is not supported", "mate 2 is not supported",
-          "searchmoves e2e4 d2d4 is not supported"},
-         3},
-        {"go depth 3 nodes", {"nodes is not supported"}, 3},
+        {"go nodes 5 mate 2 searchmoves e2e4 d2d4 depth 3", {}, 3},
+        {"go depth 3 nodes", {"nodes without a number"}, 3},
+        {"go mate 0 depth 3", {"mate 0 asks for no mate"}, 3},
+        {"go searchmoves depth 3", {"searchmoves without a move"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -123,6 +125,10 @@ TEST(UCIGoTest, WhatDoesNotReadIsLeftOutAndNamed) {
         EXPECT_EQ(go.ignored, c.ignored);
         EXPECT_EQ(go.depth, c.depth);
     }
+    const UCIGo limits = UCIGo::parse("go nodes 5 mate 2 searchmoves e2e4 d2d4 depth 3");
+    EXPECT_EQ(limits.nodes, 5);
+    EXPECT_EQ(limits.mate, 2);
+    EXPECT_EQ(limits.searchmoves, (std::vector<std::string>{"e2e4", "d2d4"}));
     // A clock that ran over is an empty one.
     const UCIGo late = UCIGo::parse("go wtime -300 btime 1000 winc -5");
     EXPECT_TRUE(late.ignored.empty());

@@ -39,12 +39,14 @@ struct SessionCase {
     std::vector<Step> steps;
 };
 
-// An info line of a completed iteration.
+// An info line of a completed iteration (of its first line), whatever the engine adds of
+// seldepth, hashfull and the principal variation.
 const std::string INFO =
-    "info depth <int> score <score> time <int> nodes <int> nps <int> pv <move>";
+    "info depth <int><any> multipv 1 score <score> nodes <int> nps "
+    "<int><any> time <int> pv <move><any>";
 const std::string ANY_INFO = "*" + INFO;
 std::string infoAtDepth(int depth) {
-    return "info depth " + std::to_string(depth) + INFO.substr(INFO.find(" score"));
+    return "info depth " + std::to_string(depth) + INFO.substr(INFO.find("<any> multipv"));
 }
 
 const std::string START = "position startpos";
@@ -176,6 +178,11 @@ TEST(UCIProtocolTest, Sessions) {
             "option name Threads type spin default 2 min 1 max 8",
             "option name OwnBook type check default true",
             "option name Move Overhead type spin default 50 min 0 max 5000",
+            "option name Ponder type check default false",
+            "option name MultiPV type spin default 1 min 1 max 8",
+            "option name UCI_LimitStrength type check default false",
+            "option name UCI_Elo type spin default 2400 min 800 max 2400",
+            "option name Skill Level type spin default 20 min 0 max 20",
             "option name Search Mode type combo default Moves in time var Depth var Time per "
             "move var Moves in time",
             "option name Search Depth type spin default 6 min 1 max 60",
@@ -214,12 +221,18 @@ TEST(UCIProtocolTest, Sessions) {
          {{"go infinite", {"info string book move <move> from 1.<any>"}},
           {"isready", {"readyok"}},
           {"stop", {"bestmove <legal>"}}}},
-        {"a ponder search moves on ponderhit",
+        {"a ponder search that ends while it ponders moves on ponderhit",
          {{NO_BOOK, {}},
-          {"go ponder depth 2",
-           {"info string pondering is not offered<any>", infoAtDepth(1), infoAtDepth(2)}},
+          {"setoption name Ponder value true", {}},
+          {"go ponder depth 2", {infoAtDepth(1), infoAtDepth(2)}},
           {"isready", {"readyok"}},
           {"ponderhit", {"bestmove <legal>"}}}},
+        {"a ponder search moves on stop",
+         {{NO_BOOK, {}},
+          {KIWIPETE, {}},
+          {"go ponder wtime 60000 btime 60000", {infoAtDepth(1)}},
+          {"stop", {ANY_INFO, "bestmove <legal>"}},
+          {"isready", {"readyok"}}}},
         {"quit during a search ends the session without a move",
          {{NO_BOOK, {}}, {"go infinite", {infoAtDepth(1)}}, {"quit", {}}}},
         {"Kestrion Pro, chosen by name in any letter case, with a table and threads of its own",
@@ -274,7 +287,16 @@ TEST(UCIProtocolTest, Sessions) {
           {"position fen 4k3/8/8/8/8/8/8/4K2Q w - - 0 1 moves h1h8 e8f8",
            {"info string refused: illegal move \"e8f8\" in the position"}},
           {"go perft 0", {"info string refused: go perft needs a depth of 1 or more"}},
-          {"setoption name Ponder value true", {"info string refused: no option named \"Ponder\""}},
+          {"setoption name Ponder value maybe",
+           {"info string refused: option Ponder does not take \"maybe\""}},
+          {"setoption name MultiPV value 9",
+           {"info string refused: option MultiPV does not take \"9\""}},
+          {"setoption name UCI_Elo value 799",
+           {"info string refused: option UCI_Elo does not take \"799\""}},
+          {"setoption name Skill Level value 21",
+           {"info string refused: option Skill Level does not take \"21\""}},
+          {"setoption name Strength value 5",
+           {"info string refused: no option named \"Strength\""}},
           {"setoption name Engine value Stockfish",
            {"info string refused: option Engine does not take \"Stockfish\""}},
           {"setoption name Hash value 0", {"info string refused: option Hash does not take \"0\""}},
@@ -291,12 +313,14 @@ TEST(UCIProtocolTest, Sessions) {
           {"stop", {}},
           {"ponderhit", {}},
           {"", {}},
-          {"go nodes 1000 depth 1",
-           {"info string ignored: go nodes 1000 is not supported", infoAtDepth(1),
+          {"go nodes 1000 depth 1", {infoAtDepth(1), "bestmove h1g2"}},
+          {"go searchmoves h1g2 mate 2 depth 1", {infoAtDepth(1), "bestmove h1g2"}},
+          {"go searchmoves e2e4 depth 1",
+           {"info string ignored: go searchmoves e2e4 is not a legal move here", infoAtDepth(1),
             "bestmove h1g2"}},
-          {"go searchmoves h1g2 mate 2 depth 1",
-           {"info string ignored: go searchmoves h1g2 is not supported",
-            "info string ignored: go mate 2 is not supported", infoAtDepth(1), "bestmove h1g2"}},
+          {"go nodes x depth 1",
+           {"info string ignored: go nodes \"x\" is not a number", infoAtDepth(1),
+            "bestmove h1g2"}},
           // A go that does not read is still answered: what is left of it is searched (here
           // as the options say, to depth 1).
           {"go depth x",
@@ -354,6 +378,43 @@ TEST(UCIOptionsTest, EngineChoiceNamesTheEngineClass) {
     EXPECT_EQ(other.getOptionLines().front(),
               "option name Engine type combo default Kestrion Engine 0.5 var Kestrion Engine 0.5 "
               "var Kestrion Pro 1.0");
+}
+
+// A skill level below the top limits the strength to its own Elo; with UCI_LimitStrength as
+// well the lower Elo counts.
+TEST(UCIOptionsTest, SkillLevelAndEloLimitTheStrength) {
+    struct Case {
+        std::vector<const char*> lines;
+        bool limited;
+        int elo;
+    };
+    const Case cases[] = {
+        {{}, false, 2400},
+        {{"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1500"},
+         true,
+         1500},
+        {{"setoption name UCI_Elo value 1500"}, false, 1500},
+        {{"setoption name Skill Level value 0"}, true, 800},
+        {{"setoption name Skill Level value 10"}, true, 1600},
+        {{"setoption name Skill Level value 19"}, true, 2320},
+        {{"setoption name Skill Level value 20"}, false, 2400},
+        {{"setoption name Skill Level value 10", "setoption name UCI_LimitStrength value true",
+          "setoption name UCI_Elo value 1000"},
+         true,
+         1000},
+        {{"setoption name Skill Level value 10", "setoption name UCI_LimitStrength value true",
+          "setoption name UCI_Elo value 2000"},
+         true,
+         1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.empty() ? "defaults" : c.lines.front());
+        UCIOptions options(EngineSettings(), std::string(KestrionEngine::ENGINE_CLASS_NAME));
+        for (const char* line : c.lines) options.set(line);
+        const EngineSettings settings = options.getEngineSettings();
+        EXPECT_EQ(settings.getBoolean(EngineSettings::LIMIT_STRENGTH), c.limited);
+        EXPECT_EQ(settings.getInt(EngineSettings::STRENGTH_ELO), c.elo);
+    }
 }
 
 // The nodes of the last info line before the bestmove that ends the search under way.

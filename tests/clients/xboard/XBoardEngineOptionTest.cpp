@@ -110,5 +110,35 @@ TEST(XBoardEngineOptionTest, SwitchKeepsTheTimeControl) {
     EXPECT_EQ(white.getEngineSettings()->getInt(EngineSettings::FIXED_DEPTH), 3);
 }
 
+// cores gives the engine no more search threads than it takes (Kestrion Engine's count is its
+// own: one in its settings), and the count outlasts a time control and an engine switch.
+TEST(XBoardEngineOptionTest, CoresAreCappedByTheEngine) {
+    struct Case {
+        const char* input;
+        int threads;
+    };
+    const int proMost = findBuiltInEngineByClass(ProEngine::ENGINE_CLASS_NAME)->maxThreads;
+    const Case cases[] = {
+        {"option Engine=Kestrion Pro 1.0\nnew\ncores 3\nsd 2\nquit\n", 3},
+        {"option Engine=Kestrion Pro 1.0\nnew\ncores 999\nquit\n", proMost},
+        {"new\ncores 4\nquit\n", 1},
+        {"new\nmemory 16\ncores 0\nquit\n",
+         EngineSettings().getInt(EngineSettings::SEARCH_THREADS)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto settings = std::make_shared<XBoardSettings>();
+        settings->setString(XBoardSettings::ENGINE, KestrionEngine::ENGINE_CLASS_NAME);
+        XBoardController::getInstance().setSettings(settings);
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        XBoardInterface xboard(in, out);
+        xboard.run();
+        const auto& white =
+            dynamic_cast<const PlayerEngine&>(xboard.getGameController()->getPlayerWhite());
+        EXPECT_EQ(white.getEngineSettings()->getInt(EngineSettings::SEARCH_THREADS), c.threads);
+    }
+}
+
 }  // namespace
 }  // namespace kestrion

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "XBoardTestSupport.h"
+#include "clients/protocol/ScriptedEngine.h"
 #include "clients/xboard/controller/XBoardController.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
 #include "engines/Engine.h"
@@ -30,95 +31,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* SCRIPTED_ENGINE = "test.xboard.ScriptedEngine";
-
-// What the scripted engine plays and what it was started with.
-struct EngineScript {
-    struct Start {
-        int gameMode;
-        int fixedDepth;
-        int fixedTimePerMove;
-        int seconds;
-        int moveCount;
-        std::optional<double> timer = std::nullopt;  // seconds of the engine's timer
-    };
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    // Coordinate moves to play first, then the first legal move; "fail" makes that search fail.
-    std::deque<std::string> moves;
-    bool hold = false;  // search until somebody stops the engine
-    int score = 0;      // the score of the move played, also in the iteration
-    std::vector<Start> starts;
-
-    void reset() {
-        std::lock_guard<std::mutex> guard(mutex);
-        moves.clear();
-        hold = false;
-        score = 0;
-        starts.clear();
-    }
-    void setHold(bool value) {
-        std::lock_guard<std::mutex> guard(mutex);
-        hold = value;
-    }
-    void waitForStarts(std::size_t count) {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return starts.size() >= count; }));
-    }
-    std::vector<Start> getStarts() {
-        std::lock_guard<std::mutex> guard(mutex);
-        return starts;
-    }
-};
-
-EngineScript& script() {
-    static EngineScript instance;
-    return instance;
-}
-
-class ScriptedEngine : public Engine {
-    static bool holding() {
-        std::lock_guard<std::mutex> guard(script().mutex);
-        return script().hold;
-    }
-
-public:
-    std::string getEngineName() const override { return "Scripted Engine"; }
-
-    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
-        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
-        for (MoveInput& m : legal) m.setScore(0);
-        MoveInput chosen = legal.front();
-        bool fail = false;
-        int score = 0;
-        {
-            std::lock_guard<std::mutex> guard(script().mutex);
-            const EngineSettings& s = *getEngineSettings();
-            script().starts.push_back({s.getGameMode(), s.getInt(EngineSettings::FIXED_DEPTH),
-                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVE),
-                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS),
-                                       s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT),
-                                       getTimerSeconds()});
-            if (!script().moves.empty()) {
-                const std::string text = script().moves.front();
-                script().moves.pop_front();
-                fail = text == "fail";
-                for (const MoveInput& m : legal) {
-                    if (m.getFrom() + m.getTo() == text) chosen = m;
-                }
-            }
-            score = script().score;
-        }
-        script().changed.notify_all();
-        while (isRunning() && holding()) std::this_thread::sleep_for(1ms);
-        if (fail) throw EngineException("Scripted failure");
-        chosen.setScore(score);
-        // One iteration's report: 1234 ms, 5678 nodes, depth 3.
-        notifyComputeNextMoveDepthFinished(EngineResult(chosen, legal, 1234, "", 5678, 0, 1, 3));
-        return EngineResult(chosen, legal, 1, "", 1, 0, 1, 1);
-    }
-};
+using test::EngineScript;
+using test::script;
 
 // Collects log messages so that a test can wait for the handler to reach a step.
 class CapturingLogHandler : public LogHandler {
@@ -214,8 +128,10 @@ private:
 
 // The scripted engine is neither of the built-in engines the option offers: none is marked.
 const std::string FEATURE_LINE =
-    "feature myname=\"Kestrion 0.5\" option=\"Engine -combo Kestrion Engine 0.5 /// "
-    "Kestrion Pro 1.0\" sigint=0 sigterm=0 done=1";
+    "feature myname=\"Kestrion 0.5\" ping=1 setboard=1 analyze=1 memory=1 smp=1 "
+    "option=\"Engine -combo Kestrion Engine 0.5 /// Kestrion Pro 1.0\" "
+    "option=\"Strength -spin 2500 800 2500\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
+    "sigterm=0 done=1";
 
 // Protocol lines as one text for a test's trace.
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -259,10 +175,9 @@ struct SessionCase {
 class XBoardProtocolTest : public testing::Test {
 protected:
     void SetUp() override {
-        PlayerTools::registerEngineClass(SCRIPTED_ENGINE,
-                                         [] { return std::make_shared<ScriptedEngine>(); });
+        test::registerScriptedEngine();
         auto settings = std::make_shared<XBoardSettings>();
-        settings->setString(XBoardSettings::ENGINE, SCRIPTED_ENGINE);
+        settings->setString(XBoardSettings::ENGINE, test::SCRIPTED_ENGINE);
         XBoardController::getInstance().setSettings(settings);
         script().reset();
         log_ = std::make_shared<CapturingLogHandler>();
@@ -768,6 +683,150 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
         const EngineScript::Start got = startAfter(c.lines);
         ASSERT_TRUE(got.timer.has_value());
         EXPECT_NEAR(*got.timer, c.timer, 1e-9);
+    }
+}
+
+// ping is answered at once (every command before it is done); commands that do not read are
+// refused with an error line, and change nothing.
+TEST_F(XBoardProtocolTest, PingAndRefusedCommands) {
+    auto session = startSession();
+    play(*session, {{"ping 7", {"pong 7"}},
+                    {"ping", {"Error (expected ping N): ping"}},
+                    {"memory 0", {"Error (expected memory MEGABYTES): memory 0"}},
+                    {"cores x", {"Error (expected cores N): cores x"}},
+                    {"option Strength=700", {"Error (bad option value): option Strength=700"}},
+                    {"option MultiPV=9", {"Error (bad option value): option MultiPV=9"}},
+                    {"option Colour=red", {"Error (unknown option): option Colour=red"}},
+                    {"new", {}},
+                    {"setboard 8/8/8 w", {"Error (illegal position): setboard 8/8/8 w"}},
+                    {"ping 8", {"pong 8"}}});
+    EXPECT_TRUE(
+        session->finalFen().starts_with("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
+        << session->finalFen();
+}
+
+// memory, cores and the engine options reach the engine and outlast a later time control;
+// level gives an engine that keeps its own time the clock's hard limit.
+TEST_F(XBoardProtocolTest, EngineSettingsCommandsReachTheEngine) {
+    const EngineScript::Start limited =
+        startAfter({"memory 32", "cores 3", "option Strength=1500", "option MultiPV=3", "sd 4"});
+    EXPECT_EQ(limited.hashMegabytes, 32);
+    EXPECT_EQ(limited.threads, 3);
+    EXPECT_TRUE(limited.limitStrength);
+    EXPECT_EQ(limited.strengthElo, 1500);
+    EXPECT_EQ(limited.multiPv, 3);
+    EXPECT_EQ(limited.fixedDepth, 4);
+    EXPECT_FALSE(limited.limits.maximumMillis.has_value());
+
+    const EngineScript::Start full = startAfter({"option Strength=2500", "level 40 5 0"});
+    EXPECT_FALSE(full.limitStrength);
+    EXPECT_EQ(full.limits.maximumMillis, 30000);
+}
+
+// setboard plays on from the position given; the thinking line shows the engine's whole line.
+TEST_F(XBoardProtocolTest, SetboardAndTheThinkingLinesWholeLine) {
+    {
+        std::lock_guard<std::mutex> guard(script().mutex);
+        script().line = {"e8d7", "a8a7"};
+    }
+    scriptMoves({"a1a8"});
+    auto session = startSession();
+    play(*session, {{"new", {}},
+                    {"force", {}},
+                    {"setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", {}},
+                    {"post", {}},
+                    {"go", {"3 0 123 5678 Ra8+ Kd7 Ra7+", "move a1a8"}}});
+    EXPECT_TRUE(session->finalFen().starts_with("R3k3/8/8/8/8/8/8/4K3 b - -"))
+        << session->finalFen();
+}
+
+// analyze searches the position until it changes, restarts on each change, answers "." with
+// its status and never plays a move; exit ends it.
+TEST_F(XBoardProtocolTest, AnalysisSearchesUntilExitAndRestartsOnEachChange) {
+    auto session = startSession();
+    session->sendAll({"new", "analyze"});
+    script().waitForStarts(1);
+    session->send(".");
+    EXPECT_EQ(session->readLine(), "stat01: 0 0 0 20 20");
+    session->send("e2e4");
+    script().waitForStarts(2);
+    session->send("undo");
+    script().waitForStarts(3);
+    session->send("exit");
+    session->send("ping 1");
+    EXPECT_EQ(session->readLine(), "pong 1");
+    EXPECT_EQ(session->finish(), std::vector<std::string>{});
+    const std::vector<EngineScript::Start> starts = script().getStarts();
+    ASSERT_EQ(starts.size(), 3u);
+    for (const EngineScript::Start& start : starts) EXPECT_TRUE(start.limits.infinite);
+    EXPECT_EQ(starts[1].placement, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR");
+    EXPECT_EQ(starts[2].placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_TRUE(
+        session->finalFen().starts_with("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
+        << session->finalFen();
+}
+
+// hard: after its move the engine ponders on the reply its line expects (here always e7e5).
+// The reply played is a hit (the same search goes on and moves); another move takes the guess
+// back and searches anew; easy and the end of the input stop pondering and take the guess
+// back.
+TEST_F(XBoardProtocolTest, HardPondersOnTheExpectedReply) {
+    const std::string afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+    const std::string afterNf3 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -";
+    struct Case {
+        const char* name;
+        std::vector<std::string> engineMoves;
+        std::vector<Step> steps;
+        std::string fen;
+        std::vector<bool> pondered;  // per engine start
+    };
+    const Case cases[] = {
+        {"hit",
+         {"e2e4", "g1f3"},
+         {{"hard", {}}, {"new", {}}, {"go", {"move e2e4"}}, {"e7e5", {"move g1f3"}}},
+         afterNf3,
+         {false, true}},
+        {"miss, then a guess that the end of the input takes back",
+         {"e2e4", "g1f3", "e4d5"},
+         {{"hard", {}}, {"new", {}}, {"go", {"move e2e4"}}, {"d7d5", {"move e4d5"}}},
+         "rnbqkbnr/ppp1pppp/8/3P4/8/8/PPPP1PPP/RNBQKBNR b KQkq -",
+         {false, true, false, true}},
+        {"easy",
+         {"e2e4"},
+         {{"hard", {}}, {"new", {}}, {"go", {"move e2e4"}}, {"easy", {}}, {"ping 1", {"pong 1"}}},
+         afterE4,
+         {false, true}},
+        {"a harmless command keeps the pondering",
+         {"e2e4", "g1f3"},
+         {{"hard", {}},
+          {"new", {}},
+          {"go", {"move e2e4"}},
+          {"time 3000", {}},
+          {"e7e5", {"move g1f3"}}},
+         afterNf3,
+         {false, true}},
+        {"no pondering without hard",
+         {"e2e4", "g1f3"},
+         {{"new", {}}, {"go", {"move e2e4"}}, {"e7e5", {"move g1f3"}}},
+         afterNf3,
+         {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().reset();
+        scriptMoves(c.engineMoves);
+        {
+            std::lock_guard<std::mutex> guard(script().mutex);
+            script().line = {"e7e5"};
+        }
+        auto session = startSession();
+        play(*session, c.steps);
+        EXPECT_TRUE(session->finalFen().starts_with(c.fen)) << session->finalFen();
+        const std::vector<EngineScript::Start> starts = script().getStarts();
+        ASSERT_EQ(starts.size(), c.pondered.size());
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_EQ(starts[i].limits.ponder, c.pondered[i]) << i;
+        }
     }
 }
 

@@ -26,8 +26,7 @@ EngineResult search(const std::string& fen, std::shared_ptr<EngineSettings> sett
     auto engine = std::make_shared<ProEngine>();
     engine->setOpeningBook(nullptr);
     engine->setEngineSettings(std::move(settings));
-    engine->setEngineSearchParameters(board, colour == OWNER_WHITE ? COLOR_WHITE : COLOR_BLACK,
-                                      "");
+    engine->setEngineSearchParameters(board, colour == OWNER_WHITE ? COLOR_WHITE : COLOR_BLACK, "");
     engine->setSearchLimits(std::move(limits));
     engine->startEngine();
     engine->join();

@@ -39,7 +39,9 @@ std::string mirrored(const std::string& fen) {
     return flipped + (side == "w" ? " b " : " w ") + rights + " -";
 }
 
-int evaluate(const std::string& fen) { return ProEvaluation::evaluate(pro::Position::fromFen(fen)); }
+int evaluate(const std::string& fen) {
+    return ProEvaluation::evaluate(pro::Position::fromFen(fen));
+}
 
 TEST(ProEvaluationTest, ColoursSwappedGiveTheSameScore) {
     const char* fens[] = {

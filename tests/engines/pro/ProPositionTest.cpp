@@ -118,11 +118,15 @@ TEST(ProPosition, FenRoundTripKeepsOnlyACapturableEnPassantSquare) {
 
 TEST(ProPosition, BadFenIsRefusedWithTheReason) {
     for (const char* fen : {
-             "", "8/8/8/8/8/8/8/8 w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
+             "",
+             "8/8/8/8/8/8/8/8 w - - 0 1",
+             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
              "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
-             "4k3/8/8/8/8/8/8/4K3 x - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - e5 0 1",
-             "4k3/8/8/8/8/8/8/4K3 w - - x 1", "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+             "4k3/8/8/8/8/8/8/4K3 x - - 0 1",
+             "4k3/8/8/8/8/8/8/4K3 w - e5 0 1",
+             "4k3/8/8/8/8/8/8/4K3 w - - x 1",
+             "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
              // The side not to move stands in check.
              "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",
          }) {

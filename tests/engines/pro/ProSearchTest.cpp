@@ -88,8 +88,8 @@ TEST(ProSearchTest, FiftyMoveRuleIsADraw) {
         ProTranspositionTable table(1);
         ProSearchShared shared;
         shared.table = &table;
-        const pro::Position position = pro::Position::fromFen(
-            "4k3/8/8/8/8/8/8/Q3K3 w - - " + std::to_string(c.halfMoves) + " 1");
+        const pro::Position position = pro::Position::fromFen("4k3/8/8/8/8/8/8/Q3K3 w - - " +
+                                                              std::to_string(c.halfMoves) + " 1");
         pro::MoveList moves;
         pro::generateMoves(position, moves);
         ProSearch search(shared, position, {moves.begin(), moves.end()}, 0);

@@ -126,6 +126,18 @@ TEST(MoveConversionTest, ScoreTreeIsConvertedUpToItsDepth) {
     EXPECT_EQ(move.getScoreTree()[1]->getSanDescription(), "e5");
     EXPECT_EQ(MoveTools::getMoveTreeDump(move), "e4     e5    ");
     EXPECT_EQ(MoveTools::getMovesDump({move, move}), "e4    Score: 20\ne4    Score: 20\n");
+
+    // An entry that is no legal move there ends the line; the move itself still converts.
+    input.setScoreDepth(3);
+    input.setScoreTree({std::make_shared<MoveInput>("e2", "e4"),
+                        std::make_shared<MoveInput>("e2", "e4"),
+                        std::make_shared<MoveInput>("g1", "f3")});
+    const Move cut = MoveTools::convertToMove(COLOR_WHITE, Board(), input);
+    EXPECT_EQ(cut.getSanDescription(), "e4");
+    ASSERT_EQ(cut.getScoreTree().size(), 3u);
+    EXPECT_TRUE(cut.getScoreTree()[0]);
+    EXPECT_FALSE(cut.getScoreTree()[1]);
+    EXPECT_FALSE(cut.getScoreTree()[2]);
 }
 
 }  // namespace

@@ -96,14 +96,19 @@ UCIGo UCIGo::parse(const std::string& line) {
             go.infinite = true;
         } else if (word == "ponder") {
             go.ponder = true;
-        } else if (word == "nodes" || word == "mate") {
-            std::string text = word;
-            if (at + 1 < words.size() && !isParameter(words[at + 1])) text += " " + words[++at];
-            ignored.push_back(text + " is not supported");
+        } else if (word == "nodes") {
+            go.nodes = readCount(words, at, ignored);
+        } else if (word == "mate") {
+            go.mate = readCount(words, at, ignored);
+            if (go.mate == 0) {
+                ignored.push_back("mate 0 asks for no mate");
+                go.mate.reset();
+            }
         } else if (word == "searchmoves") {
-            std::string moves = word;
-            while (at + 1 < words.size() && !isParameter(words[at + 1])) moves += " " + words[++at];
-            ignored.push_back(moves + " is not supported");
+            while (at + 1 < words.size() && !isParameter(words[at + 1])) {
+                go.searchmoves.push_back(words[++at]);
+            }
+            if (go.searchmoves.empty()) ignored.push_back("searchmoves without a move");
         } else {
             ignored.push_back("unknown word \"" + word + "\"");
         }
@@ -113,7 +118,14 @@ UCIGo UCIGo::parse(const std::string& line) {
 
 UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base, int colorToMove,
                                     int overheadMillis) {
-    UCISearchPlan plan{base, go.infinite || go.ponder, ""};
+    UCISearchPlan plan{base, {}, go.infinite || go.ponder, ""};
+    SearchLimits& limits = plan.limits;
+    limits.nodes = go.nodes;
+    limits.mateMoves = go.mate;
+    limits.searchMoves = go.searchmoves;
+    limits.infinite = go.infinite;
+    limits.ponder = go.ponder;
+    if (!go.searchmoves.empty()) plan.settings.setBoolean(EngineSettings::OPENING_BOOK, false);
     const std::optional<long long> clock = colorToMove == COLOR_WHITE ? go.wtime : go.btime;
     const long long increment = (colorToMove == COLOR_WHITE ? go.winc : go.binc).value_or(0);
     if (go.infinite) {
@@ -124,6 +136,7 @@ UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base,
         const ClockBudget budget = ClockBudget::create(
             {.moveTimeMillis = *go.movetime, .overheadMillis = overheadMillis}, plan.settings);
         plan.settings = budget.settings;
+        limits.maximumMillis = budget.maximumMillis;
         plan.description = std::to_string(budget.millisPerMove) + " ms for this move";
     } else if (clock) {
         const ClockBudget budget = ClockBudget::create({.remainingMillis = *clock,
@@ -133,14 +146,25 @@ UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base,
                                                         .keepTwentieth = true},
                                                        plan.settings);
         plan.settings = budget.settings;
+        limits.maximumMillis = budget.maximumMillis;
         plan.description = std::to_string(budget.millisPerMove) + " ms a move for " +
                            std::to_string(budget.moves) + " moves";
-    } else if (go.depth) {
-        setDepth(plan.settings, *go.depth);
+    } else if (go.depth || go.mate) {
+        // A mate in n moves is n moves of the winner and n - 1 replies deep.
+        setDepth(
+            plan.settings,
+            go.depth ? *go.depth : static_cast<int>(std::min(2LL * *go.mate - 1, 1LL * INT_MAX)));
         plan.description =
             "depth " + std::to_string(plan.settings.getInt(EngineSettings::FIXED_DEPTH));
     } else {
         plan.description = "the options' search mode";
+    }
+    if (go.ponder) plan.description += ", pondering";
+    if (go.nodes) plan.description += ", " + std::to_string(*go.nodes) + " nodes";
+    if (go.mate) plan.description += ", mate in " + std::to_string(*go.mate);
+    if (!go.searchmoves.empty()) {
+        plan.description += ", searchmoves";
+        for (const std::string& move : go.searchmoves) plan.description += " " + move;
     }
     return plan;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/EngineSettings.h"
+#include "engines/SearchLimits.h"
 
 namespace kestrion {
 
@@ -14,12 +15,14 @@ struct UCIGo {
     // search goes on below the last full ply.
     static constexpr int MAX_DEPTH = 60;
 
-    std::optional<long long> wtime, btime, winc, binc, movetime;
-    std::optional<int> movestogo, depth, perft;
+    std::optional<long long> wtime, btime, winc, binc, movetime, nodes;
+    std::optional<int> movestogo, depth, perft, mate;
+    // The root moves to search, as the board program wrote them; legality is the position's
+    // question (UCIInterface drops the moves that are not legal there).
+    std::vector<std::string> searchmoves;
     bool infinite = false;
     bool ponder = false;
-    // What the engine leaves out, one text each: parameters it cannot honour (nodes, mate,
-    // searchmoves), unknown words and numbers that do not read.
+    // What the engine leaves out, one text each: unknown words and numbers that do not read.
     std::vector<std::string> ignored;
 
     // The parameters of a whole line. Nothing makes a go fail: the board program waits for
@@ -28,10 +31,11 @@ struct UCIGo {
     static UCIGo parse(const std::string& line);
 };
 
-// How one search is run: the engine's settings and whether its move waits for stop (or
-// ponderhit) however early the search ends.
+// How one search is run: the engine's settings, the limits of this search alone, and whether
+// its move waits for stop (or ponderhit) however early the search ends.
 struct UCISearchPlan {
     EngineSettings settings;
+    SearchLimits limits;
     bool holdBestMove = false;
     // For the log and debug mode: "depth 3", "1850 ms for 40 moves", ...
     std::string description;
@@ -40,7 +44,10 @@ struct UCISearchPlan {
     // settings a go without limits searches with. A clock or a movetime goes through
     // ClockBudget: the clock's share of a move leaves `overheadMillis` and a twentieth of the
     // clock (at most a second) for the way to the board program, so that the engine's move
-    // arrives before its flag falls.
+    // arrives before its flag falls; an engine that keeps its own time gets the clock's hard
+    // limit as well. A mate search without a clock or a depth goes as deep as a mate in that
+    // many moves reaches (an engine that cannot stop at the mate still finds it there), and
+    // searchmoves keep the opening book out (it knows no such restriction).
     static UCISearchPlan create(const UCIGo& go, const EngineSettings& base, int colorToMove,
                                 int overheadMillis);
 };

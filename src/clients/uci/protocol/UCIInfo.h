@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engines/EngineResult.h"
 #include "game/GameControllerResult.h"
 
 namespace kestrion {
@@ -9,10 +12,22 @@ namespace kestrion {
 // The info lines the engine reports its search with.
 namespace UCIInfo {
 
-// "info depth D score S time T nodes N nps R pv M" for a completed iteration: the score from
-// the side to move, the time in milliseconds and the best root move as the principal
-// variation (the engine keeps no longer line).
-std::string getInfoLine(const GameControllerResult& result);
+// One line per line the engine searched in full (MultiPV), best first: "info depth D
+// [seldepth S] multipv K score SCORE nodes N nps R [hashfull H] time T pv M1 M2 ..." with the
+// score from the side to move, the time in milliseconds and the principal variation as far
+// as the engine kept it. Fields the engine does not give (seldepth 0, hashfull -1) are left
+// out.
+std::vector<std::string> getInfoLines(const GameControllerResult& result);
+
+// Where a search stands between its iterations: "info nodes N nps R [hashfull H] time T",
+// and "info currmove M currmovenumber K" when the engine names the move it searches.
+std::vector<std::string> getProgressLines(const EngineProgress& progress);
+
+// The move the engine expects in reply to its own (its line's second move), for "bestmove X
+// ponder Y": only a move legal in `replies`, the coordinate texts of the legal moves after
+// the engine's move.
+std::optional<std::string> getPonderMove(const GameControllerResult& result,
+                                         const std::vector<std::string>& replies);
 
 // A search score in the protocol's terms: "cp X" in centipawns, or "mate N" in moves, N
 // negative when the side to move is mated.

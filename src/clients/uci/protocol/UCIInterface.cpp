@@ -1,5 +1,6 @@
 #include "clients/uci/protocol/UCIInterface.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "clients/uci/controller/UCIController.h"
@@ -138,14 +139,32 @@ void UCIInterface::go(const std::string& line) {
     const UCIGo go = UCIGo::parse(line);
     for (const std::string& ignored : go.ignored) send("info string ignored: go " + ignored);
     if (go.perft) return perft(*go.perft);
-    if (go.ponder) send("info string pondering is not offered: searching now, move on ponderhit");
     startSearch(go);
 }
 
-void UCIInterface::startSearch(const UCIGo& go) {
+// The moves of searchmoves that are legal here; the others are named and left out, and none
+// left means all moves.
+std::vector<std::string> UCIInterface::legalSearchMoves(const UCIGo& go,
+                                                        const std::vector<Move>& legal) {
+    std::vector<std::string> texts;
+    for (const Move& move : legal) texts.push_back(UCIMove::format(move));
+    std::vector<std::string> moves;
+    for (const std::string& text : go.searchmoves) {
+        const bool known = std::find(texts.begin(), texts.end(), text) != texts.end();
+        if (!known) {
+            send("info string ignored: go searchmoves " + text + " is not a legal move here");
+        } else if (std::find(moves.begin(), moves.end(), text) == moves.end()) {
+            moves.push_back(text);
+        }
+    }
+    return moves;
+}
+
+void UCIInterface::startSearch(UCIGo go) {
     std::unique_ptr<GameController> game = createGame(options_->getEngineSettings());
     const std::vector<Move> legal = game->getCurrentLegalMoves();
     if (legal.empty()) return send("bestmove (none)");
+    go.searchmoves = legalSearchMoves(go, legal);
     if (!game->getCurrentGameState().gameOpen()) {
         game = std::make_unique<GameController>(game->getPlayerWhite().clone(),
                                                 game->getPlayerBlack().clone(),
@@ -164,12 +183,16 @@ void UCIInterface::startSearch(const UCIGo& go) {
         searching_ = true;
         holdBestMove_ = plan.holdBestMove;
         heldBestMove_.reset();
-        fallbackMove_ = UCIMove::format(legal.front());
+        fallbackMove_ =
+            go.searchmoves.empty() ? UCIMove::format(legal.front()) : go.searchmoves.front();
+        lastProgressMillis_ = 0;
     }
     session_.replaceGame(std::move(game));
     try {
         // A game drawn by its material alone has nothing to search for: any move will do.
         if (!searchable) throw UCIInputException("the game is drawn by its material");
+        // Set last, right before the start that takes them: limits hold for one search only.
+        engine_.setSearchLimits(plan.limits);
         session_.startComputation();
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> guard(searchLock_);
@@ -213,9 +236,12 @@ void UCIInterface::stop(const std::string&) {
     session_.moveNow();
 }
 
-// Pondering is not offered, so a ponder search is an ordinary one whose move waited for
-// this: the search goes on to its own end.
+// The move pondered on was played: the pondering search goes on as a timed one and moves
+// when it ends; a search that ended while it pondered moves now.
 void UCIInterface::ponderHit(const std::string&) {
+    if (!isSearching()) return;
+    // Not under the search lock: the engine calls back with its own lock held, then takes it.
+    engine_.ponderHit();
     std::lock_guard<std::mutex> guard(searchLock_);
     if (!searching_) return;
     holdBestMove_ = false;
@@ -239,11 +265,18 @@ void UCIInterface::engineMoveEntered(const GameControllerResult& result, long) {
     std::lock_guard<std::mutex> guard(searchLock_);
     if (!searching_) return;
     log().info(result.getEngineStatsOneLine());
-    const std::string move = UCIMove::format(result.getSelectedMove());
+    std::string move = UCIMove::format(result.getSelectedMove());
     if (result.isOpeningMove()) {
         send("info string book move " + move + " from " +
              result.getEngineResult().getOpeningLine());
     }
+    // The move is in the game now, which is the front end's again: the reply the engine
+    // expects must be legal there.
+    std::vector<std::string> replies;
+    for (const Move& reply : session_.getGameController().getCurrentLegalMoves()) {
+        replies.push_back(UCIMove::format(reply));
+    }
+    if (const auto ponder = UCIInfo::getPonderMove(result, replies)) move += " ponder " + *ponder;
     if (holdBestMove_) {
         heldBestMove_ = move;
     } else {
@@ -255,7 +288,18 @@ void UCIInterface::engineIterationFinished(const GameControllerResult& result, l
     std::lock_guard<std::mutex> guard(searchLock_);
     if (!searching_) return;
     fallbackMove_ = UCIMove::format(result.getSelectedMove());
-    send(UCIInfo::getInfoLine(result));
+    for (const std::string& line : UCIInfo::getInfoLines(result)) send(line);
+}
+
+// From the search's first second on, a few times a second at most, whatever the engine sends.
+void UCIInterface::engineSearchProgress(const EngineProgress& progress, long) {
+    std::lock_guard<std::mutex> guard(searchLock_);
+    if (!searching_ || progress.millis < PROGRESS_START_MILLIS ||
+        progress.millis < lastProgressMillis_ + PROGRESS_INTERVAL_MILLIS) {
+        return;
+    }
+    lastProgressMillis_ = progress.millis;
+    for (const std::string& line : UCIInfo::getProgressLines(progress)) send(line);
 }
 
 void UCIInterface::engineFailed(const std::string& message, long) {

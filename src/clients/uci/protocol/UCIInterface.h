@@ -22,9 +22,12 @@ class PlayerEngine;
 
 // Speaks the UCI chess-engine protocol with a board program: answers the handshake with the
 // engine's name and options, keeps the position the board program sets, searches on go
-// (with the clock, a time per move, a depth or until stop) and answers each go with exactly
-// one bestmove, reporting every completed iteration on an info line first. A line it refuses
-// gets one "info string" saying why, and changes nothing.
+// (with the clock, a time per move, a depth, nodes, a mate, searchmoves, until stop, or
+// pondering until ponderhit) and answers each go with exactly one bestmove, naming the reply
+// the engine expects as its ponder move when its line has one. Every completed iteration is
+// reported on an info line per line searched in full, and a long search reports its counts
+// and current move now and then. A line it refuses gets one "info string" saying why, and
+// changes nothing.
 //
 // Threads: run() reads on the calling thread and drives the game through a GameSession; the
 // engine's iterations and its move arrive on the engine's thread. Output lines are written
@@ -43,6 +46,7 @@ public:
     void engineMoveEntered(const GameControllerResult& result, long computation) override;
     void engineIterationFinished(const GameControllerResult& result, long computation) override;
     void engineFailed(const std::string& message, long computation) override;
+    void engineSearchProgress(const EngineProgress& progress, long computation) override;
 
     // The engine that plays, made at the first position or go; null before (tests).
     std::shared_ptr<const Engine> getEngine() const { return engine_.getEngine(); }
@@ -82,7 +86,8 @@ private:
     std::unique_ptr<PlayerEngine> createEngine(const EngineSettings& settings);
     std::unique_ptr<GameController> createGame(const EngineSettings& settings);
     void perft(int depth);
-    void startSearch(const UCIGo& go);
+    std::vector<std::string> legalSearchMoves(const UCIGo& go, const std::vector<Move>& legal);
+    void startSearch(UCIGo go);
     bool isSearching();
     // Stops a running search and waits until its bestmove has been sent.
     void finishSearch();
@@ -100,6 +105,10 @@ private:
     std::optional<std::string> heldBestMove_;
     // The move sent should the engine fail: the last iteration's best, else a legal move.
     std::string fallbackMove_;
+    // When the last progress lines were sent, in the search's milliseconds.
+    double lastProgressMillis_ = 0;
+    static constexpr double PROGRESS_START_MILLIS = 1000;
+    static constexpr double PROGRESS_INTERVAL_MILLIS = 250;
 
     std::atomic<bool> debug_{false};
     std::unique_ptr<UCIOptions> options_;

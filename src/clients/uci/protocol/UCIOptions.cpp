@@ -24,13 +24,15 @@ std::string joinWords(const std::vector<std::string>& words, std::size_t from, s
 }  // namespace
 
 // kind: "check", "spin" or "combo"; field: the engine setting it sets, empty for the engine
-// choice and the move overhead, which are the front end's own.
+// choice and the values that are the front end's own (a check's as 0 or 1), which start at
+// `initial`.
 struct UCIOptions::Option {
     const char* name;
     const char* kind;
     std::string_view field;
     int min = 0;
     int max = 0;
+    int initial = 0;
 };
 
 namespace {
@@ -50,7 +52,13 @@ const std::vector<UCIOptions::Option>& UCIOptions::getOptions() {
         {"Hash", "spin", EngineSettings::HASH_SIZE_MB, 1, 4096},
         {"Threads", "spin", EngineSettings::SEARCH_THREADS, 1, mostThreads()},
         {"OwnBook", "check", EngineSettings::OPENING_BOOK},
-        {"Move Overhead", "spin", "", 0, 5000},
+        {"Move Overhead", "spin", "", 0, 5000, DEFAULT_MOVE_OVERHEAD_MILLIS},
+        {"Ponder", "check", ""},
+        {"MultiPV", "spin", EngineSettings::MULTI_PV, 1, EngineSettings::MAX_MULTI_PV},
+        {"UCI_LimitStrength", "check", EngineSettings::LIMIT_STRENGTH},
+        {"UCI_Elo", "spin", EngineSettings::STRENGTH_ELO, EngineSettings::MIN_STRENGTH_ELO,
+         EngineSettings::MAX_STRENGTH_ELO},
+        {"Skill Level", "spin", "", 0, MAX_SKILL_LEVEL, MAX_SKILL_LEVEL},
         {"Search Mode", "combo", EngineSettings::GAME_MODE},
         {"Search Depth", "spin", EngineSettings::FIXED_DEPTH, 1, UCIGo::MAX_DEPTH},
         {"Seconds Per Move", "spin", EngineSettings::FIXED_TIME_PER_MOVE, 1, 3600},
@@ -61,7 +69,32 @@ const std::vector<UCIOptions::Option>& UCIOptions::getOptions() {
 }
 
 UCIOptions::UCIOptions(const EngineSettings& settings, std::string engineClassName)
-    : settings_(settings), engineClassName_(std::move(engineClassName)) {}
+    : settings_(settings), engineClassName_(std::move(engineClassName)) {
+    for (const Option& option : getOptions()) {
+        if (option.field.empty() && std::string_view(option.kind) != "combo") {
+            own_[option.name] = option.initial;
+        }
+    }
+}
+
+int UCIOptions::getMoveOverheadMillis() const { return own_.at("Move Overhead"); }
+
+bool UCIOptions::isPonderOn() const { return own_.at("Ponder") != 0; }
+
+// A skill level below the top plays at its own Elo; with UCI_LimitStrength as well, the lower
+// of the two Elos counts.
+EngineSettings UCIOptions::getEngineSettings() const {
+    EngineSettings settings = settings_;
+    const int level = own_.at("Skill Level");
+    if (level >= MAX_SKILL_LEVEL) return settings;
+    const int levelElo = EngineSettings::MIN_STRENGTH_ELO + SKILL_LEVEL_ELO_STEP * level;
+    const int elo = settings.getBoolean(EngineSettings::LIMIT_STRENGTH)
+                        ? std::min(settings.getInt(EngineSettings::STRENGTH_ELO), levelElo)
+                        : levelElo;
+    settings.setBoolean(EngineSettings::LIMIT_STRENGTH, true);
+    settings.setInt(EngineSettings::STRENGTH_ELO, elo);
+    return settings;
+}
 
 std::string UCIOptions::getModeName(int mode) {
     return MODE_NAMES[std::clamp(mode, 0, static_cast<int>(std::size(MODE_NAMES)) - 1)];
@@ -96,12 +129,14 @@ std::vector<std::string> UCIOptions::getOptionLines() const {
         std::string line = std::string("option name ") + option.name + " type " + option.kind;
         const std::string kind = option.kind;
         if (kind == "check") {
-            line += settings_.getBoolean(option.field) ? " default true" : " default false";
+            const bool on = option.field.empty() ? own_.at(option.name) != 0
+                                                 : settings_.getBoolean(option.field);
+            line += on ? " default true" : " default false";
         } else if (kind == "combo") {
             line += " default " + getChoice(option);
             for (const std::string& name : getChoices(option)) line += " var " + name;
         } else {
-            const int value = option.field.empty() ? moveOverheadMillis_
+            const int value = option.field.empty() ? own_.at(option.name)
                                                    : std::clamp(settings_.getInt(option.field),
                                                                 option.min, option.max);
             line += " default " + std::to_string(value) + " min " + std::to_string(option.min) +
@@ -134,7 +169,11 @@ void UCIOptions::set(const std::string& line) {
         "option " + std::string(option->name) + " does not take \"" + value + "\"";
     if (kind == "check") {
         if (value != "true" && value != "false") throw UCIInputException(refused);
-        settings_.setBoolean(option->field, value == "true");
+        if (option->field.empty()) {
+            own_[option->name] = value == "true" ? 1 : 0;
+        } else {
+            settings_.setBoolean(option->field, value == "true");
+        }
     } else if (kind == "combo") {
         const std::vector<std::string> choices = getChoices(*option);
         const auto choice = std::find_if(choices.begin(), choices.end(), [&](const std::string& c) {
@@ -148,7 +187,7 @@ void UCIOptions::set(const std::string& line) {
             throw UCIInputException(refused);
         }
         if (option->field.empty()) {
-            moveOverheadMillis_ = number;
+            own_[option->name] = number;
         } else {
             settings_.setInt(option->field, number);
         }

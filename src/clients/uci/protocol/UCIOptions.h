@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,19 @@ namespace kestrion {
 // The options the engine announces and the board program sets with setoption. Each one
 // changes play: Engine chooses one of the built-in engines, Hash and Threads size Kestrion
 // Pro's table and its search threads, OwnBook switches the opening book, Move Overhead is the
-// time kept back from every timed move for the way to the board program, and the search mode
-// with its limits is what a go without limits searches with (a go with limits overrides them).
+// time kept back from every timed move for the way to the board program, Ponder says that the
+// board program will send go ponder, MultiPV the lines searched in full, UCI_LimitStrength
+// with UCI_Elo and Skill Level the strength, and the search mode with its limits is what a go
+// without limits searches with (a go with limits overrides them). The engine's own values
+// start from the front end's engine settings file; Move Overhead, Ponder and Skill Level are
+// the front end's and start at the protocol's usual defaults.
 class UCIOptions {
 public:
     static constexpr int DEFAULT_MOVE_OVERHEAD_MILLIS = 50;
+    // Full strength; each level below it is SKILL_LEVEL_ELO_STEP Elo less, from
+    // MIN_STRENGTH_ELO at level 0.
+    static constexpr int MAX_SKILL_LEVEL = 20;
+    static constexpr int SKILL_LEVEL_ELO_STEP = 80;
 
     // Starts from the engine settings (of the front end's engine settings file) and the
     // class name of the engine its settings name.
@@ -28,8 +37,11 @@ public:
     // changes then.
     void set(const std::string& line);
 
-    const EngineSettings& getEngineSettings() const { return settings_; }
-    int getMoveOverheadMillis() const { return moveOverheadMillis_; }
+    // The settings the engine plays with: the options' values, the skill level as a limited
+    // strength.
+    EngineSettings getEngineSettings() const;
+    int getMoveOverheadMillis() const;
+    bool isPonderOn() const;
     const std::string& getEngineClassName() const { return engineClassName_; }
 
 private:
@@ -42,7 +54,8 @@ private:
 
     EngineSettings settings_;
     std::string engineClassName_;
-    int moveOverheadMillis_ = DEFAULT_MOVE_OVERHEAD_MILLIS;
+    // The front end's own values by option name.
+    std::map<std::string, int, std::less<>> own_;
 };
 
 }  // namespace kestrion

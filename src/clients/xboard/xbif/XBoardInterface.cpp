@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "clients/xboard/controller/XBoardController.h"
@@ -18,6 +21,7 @@
 #include "game/game/GameException.h"
 #include "game/game/GameTools.h"
 #include "game/player/PlayerEngine.h"
+#include "lib/KestrionException.h"
 #include "lib/TextTools.h"
 #include "lib/logging/Logger.h"
 
@@ -25,11 +29,7 @@ namespace kestrion {
 
 namespace {
 
-const Logger& log() {
-    static const Logger& logger =
-        Logger::getLogger("tarnwell.kestrion.clients.xboard.xbif.XBoardInterface");
-    return logger;
-}
+const Logger& log() { return XBoardInterface::getLog(); }
 
 int readInt(const std::string& text) {
     int value = 0;
@@ -69,6 +69,28 @@ std::string engineOptionFeature(const std::string& engineClassName) {
     return "option=\"Engine -combo " + combo + "\"";
 }
 
+// The Strength spin (FULL_STRENGTH: not limited) and the MultiPV spin, at the settings'
+// values.
+std::string strengthOptionFeatures(const EngineSettings& settings) {
+    const int strength =
+        settings.getBoolean(EngineSettings::LIMIT_STRENGTH)
+            ? std::clamp(settings.getInt(EngineSettings::STRENGTH_ELO),
+                         EngineSettings::MIN_STRENGTH_ELO, EngineSettings::MAX_STRENGTH_ELO)
+            : XBoardInterface::FULL_STRENGTH;
+    const int lines =
+        std::clamp(settings.getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
+    return "option=\"Strength -spin " + std::to_string(strength) + " " +
+           std::to_string(EngineSettings::MIN_STRENGTH_ELO) + " " +
+           std::to_string(XBoardInterface::FULL_STRENGTH) + "\" option=\"MultiPV -spin " +
+           std::to_string(lines) + " 1 " + std::to_string(EngineSettings::MAX_MULTI_PV) + "\"";
+}
+
+// The settings an engine keeps whatever the time control: they follow the engine options and
+// the memory and cores commands, not level, st or sd.
+constexpr std::string_view ENGINE_OPTION_FIELDS[] = {
+    EngineSettings::HASH_SIZE_MB, EngineSettings::SEARCH_THREADS, EngineSettings::MULTI_PV,
+    EngineSettings::LIMIT_STRENGTH, EngineSettings::STRENGTH_ELO};
+
 void logIgnored(const std::string& line, const std::exception& e) {
     log().info("Ignoring malformed command: " + line + " (" + e.what() + ")");
 }
@@ -88,14 +110,21 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"time", &XBoardInterface::setTime},
     {"otim", nullptr},
     {"option", &XBoardInterface::setOption},
-    {"hard", nullptr},
+    {"hard", &XBoardInterface::hard},
+    {"ping", &XBoardInterface::ping},
+    {"memory", &XBoardInterface::setMemory},
+    {"cores", &XBoardInterface::setCores},
+    {"setboard", &XBoardInterface::setBoard},
+    {"analyze", &XBoardInterface::analyze},
+    {"exit", &XBoardInterface::exitAnalysis},
+    {".", &XBoardInterface::analysisStatus},
     {"white", nullptr},
     {"black", nullptr},
     {"force", &XBoardInterface::force},
     {"result", &XBoardInterface::result},
     {"post", &XBoardInterface::post},
     {"nopost", &XBoardInterface::noPost},
-    {"easy", nullptr},
+    {"easy", &XBoardInterface::easy},
     {"edit", &XBoardInterface::edit},
     {"#", nullptr},
     {"computer", nullptr},
@@ -108,10 +137,26 @@ const XBoardInterface::Command XBoardInterface::EDIT_COMMANDS[] = {
     {"", &XBoardInterface::editLine},
 };
 
+const Logger& XBoardInterface::getLog() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.xboard.xbif.XBoardInterface");
+    return logger;
+}
+
 XBoardInterface::XBoardInterface(std::istream& in, std::ostream& out)
     : ProtocolLoop(in, out, log(), "XBoard", Matching::LINE_PREFIX) {}
 
 XBoardInterface::~XBoardInterface() { session_.replaceGame(nullptr); }
+
+void XBoardInterface::waitForEngine() {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    postTask([&] {
+        session_.waitForComputation();
+        done.set_value();
+    });
+    finished.wait();
+}
 
 void XBoardInterface::startProtocol() {
     std::shared_ptr<XBoardSettings> settings = XBoardController::getInstance().getSettings();
@@ -120,11 +165,15 @@ void XBoardInterface::startProtocol() {
     const EngineSettings engineSettings(settings->getString(XBoardSettings::ENGINE_SETTINGS));
     startPlayerWhite_ = engine_.createPlayer(engineName_, engineSettings);
     startPlayerBlack_ = engine_.createPlayer(engineName_, engineSettings);
-    send("feature myname=\"Kestrion 0.5\" " + engineOptionFeature(engineName_) + " " +
+    send("feature myname=\"Kestrion 0.5\" " + std::string(OWN_FEATURES) + " " +
+         engineOptionFeature(engineName_) + " " + strengthOptionFeatures(engineSettings) + " " +
          settings->getString(XBoardSettings::XBOARD_FEATURES));
 }
 
-void XBoardInterface::endProtocol() { session_.stopComputation(); }
+void XBoardInterface::endProtocol() {
+    cancelPonder();
+    session_.stopComputation();
+}
 
 std::span<const XBoardInterface::Command> XBoardInterface::getCommands() const {
     if (editor_) return EDIT_COMMANDS;
@@ -146,6 +195,12 @@ bool XBoardInterface::answerBadInput(const std::string&, const std::exception& e
     return false;
 }
 
+bool XBoardInterface::isPonderReply(const MoveInput& move) const {
+    return TextTools::equalsIgnoreCase(move.getFrom(), ponderReply_.getFrom()) &&
+           TextTools::equalsIgnoreCase(move.getTo(), ponderReply_.getTo()) &&
+           move.getPromotion() == ponderReply_.getPromotion();
+}
+
 bool XBoardInterface::requireGame(const std::string& line) const {
     if (session_.hasGame()) return true;
     log().info("No game before the first new, ignoring: " + line);
@@ -162,6 +217,8 @@ void XBoardInterface::newGame(const std::string&) {
     engine_.newGame();
     movesDone_ = 0;
     forceMode_ = false;
+    maximumMillis_.reset();
+    startAnalysis();
 }
 
 void XBoardInterface::force(const std::string&) {
@@ -180,6 +237,10 @@ void XBoardInterface::result(const std::string&) {
 void XBoardInterface::go(const std::string& line) {
     log().fine("Go received.");
     if (!requireGame(line)) return;
+    if (analyzing_) {
+        log().info("Go ignored while analysing.");
+        return;
+    }
     forceMode_ = false;
     // The engine plays the side to move from now on, whichever side it played before: a board
     // program may switch the engine's side mid-game or let it play both.
@@ -198,12 +259,24 @@ void XBoardInterface::go(const std::string& line) {
 
 void XBoardInterface::receiveMove(const std::string& line) {
     if (!requireGame(line)) return;
+    if (isPondering()) {
+        if (isPonderReply(XBoardMove::xBoard2Kest(line))) return ponderHit();
+        cancelPonder();
+    }
+    // The analysis of the position before the move is over either way.
+    if (analyzing_) session_.stopComputation();
     if (session_.isComputing()) {
         log().info("Move ignored while the engine computes: " + line);
         return;
     }
     log().fine("Move recieved, entering move: " + line);
-    game().enterMove(XBoardMove::xBoard2Kest(line));
+    try {
+        game().enterMove(XBoardMove::xBoard2Kest(line));
+    } catch (...) {
+        startAnalysis();
+        throw;
+    }
+    if (analyzing_) return startAnalysis();
     // In force mode no engine move is requested for this position: a later go starts one.
     if (forceMode_) return;
     const GameState state = game().getCurrentGameState();
@@ -215,30 +288,51 @@ void XBoardInterface::receiveMove(const std::string& line) {
     }
 }
 
-void XBoardInterface::startComputation() { session_.startComputation(); }
+// The clock's hard limit (after time or level) goes with the search, for an engine that keeps
+// its own time.
+void XBoardInterface::startComputation() {
+    analysisSearch_ = false;
+    SearchLimits limits;
+    limits.maximumMillis = maximumMillis_;
+    engine_.setSearchLimits(std::move(limits));
+    session_.startComputation();
+}
 
 // Only the answer of a computation still wanted arrives here; the session drops the others.
-void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long) {
+void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long computation) {
+    // An analysis that ended by itself (its depth reached) has no move to play.
+    if (analysisSearch_.load()) {
+        return log().info("Analysis ended: " + result.getEngineStatsOneLine());
+    }
     try {
         log().info(result.getEngineStatsOneLine());
         const std::string text = XBoardMove::kest2XBoard(result.getSelectedMove());
         // Read before the move goes out: once the board program has it, its reply may reach
         // the loop thread, which then owns the game again.
         const GameState state = game().getCurrentGameState();
-        // Counted before the move goes out, for the same reason: the board program's next
-        // time command must see this move among those done.
-        const int done = movesDone_.load() + 1;
-        movesDone_ = done == movesTotal_.load() ? 0 : done;
-        send("move " + text);
-        announceGameEnd(state);
+        if (holdPonderAnswer(HeldMove{text, state, false})) return;
+        // Offered before the move goes out, so that the board program's reply comes after.
+        offerPonder(result, state, computation);
+        sendMove(text, state);
     } catch (const std::exception&) {
         log().log(LogLevel::SEVERE, "Unexpected error", std::current_exception());
     }
 }
 
-// No move comes for the position: a later go may ask again.
+void XBoardInterface::sendMove(const std::string& text, const GameState& state) {
+    // Counted before the move goes out: the board program's next time command must see this
+    // move among those done.
+    const int done = movesDone_.load() + 1;
+    movesDone_ = done == movesTotal_.load() ? 0 : done;
+    send("move " + text);
+    announceGameEnd(state);
+}
+
+// No move comes for the position: a later go may ask again. A pondering search that failed
+// searches again when its guess is played.
 void XBoardInterface::engineFailed(const std::string& message, long) {
     log().severe("The engine gave no move: " + message);
+    holdPonderAnswer(HeldMove{"", GameState(), true});
 }
 
 void XBoardInterface::edit(const std::string&) {
@@ -275,6 +369,7 @@ void XBoardInterface::finishEdit() {
     }
     log().fine("Position set up in edit mode: " + fen);
     session_.replaceGame(std::move(controller));
+    startAnalysis();
 }
 
 void XBoardInterface::undo(const std::string& line) {
@@ -290,6 +385,7 @@ void XBoardInterface::remove(const std::string& line) {
 void XBoardInterface::takeBack(int halfMoves) {
     const int taken = session_.takeBack(halfMoves);
     log().fine("Took back " + std::to_string(taken) + " half-moves");
+    startAnalysis();
 }
 
 void XBoardInterface::post(const std::string&) { post_ = true; }
@@ -298,17 +394,26 @@ void XBoardInterface::noPost(const std::string&) { post_ = false; }
 
 // Only the iterations of a computation whose move will be sent: a computation being dropped
 // has nothing more to say to the board program.
+// An analysis always shows its lines: they are what it is for.
 void XBoardInterface::engineIterationFinished(const GameControllerResult& result, long) {
-    if (post_.load()) send(getThinkingLine(result));
+    const EngineResult& engine = result.getEngineResult();
+    {
+        std::lock_guard<std::mutex> guard(statusLock_);
+        status_.centiseconds = static_cast<long long>(engine.getTime() / 10.0);
+        status_.nodes = engine.getNodes();
+        status_.depth = engine.getDepth();
+    }
+    if (post_.load() || analysisSearch_.load()) send(getThinkingLine(result));
 }
 
 std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {
     const EngineResult& engine = result.getEngineResult();
     const long long centiseconds = static_cast<long long>(engine.getTime() / 10.0);
-    return std::to_string(engine.getDepth()) + " " +
-           std::to_string(getThinkingScore(result.getSelectedMove().getScore())) + " " +
-           std::to_string(centiseconds) + " " + std::to_string(engine.getNodes()) + " " +
-           result.getSelectedMove().getSanDescription();
+    std::string line = std::to_string(engine.getDepth()) + " " +
+                       std::to_string(getThinkingScore(result.getSelectedMove().getScore())) + " " +
+                       std::to_string(centiseconds) + " " + std::to_string(engine.getNodes());
+    for (const Move& move : result.getLine(0)) line += " " + move.getSanDescription();
+    return line;
 }
 
 // Board programs read 100000 + N as mate in N moves and -100000 - N as mated in N: a mate
@@ -320,12 +425,16 @@ int XBoardInterface::getThinkingScore(int score) {
 }
 
 // option Engine=NAME: both engine players become the named built-in engine, keeping their
-// time control; the next new game starts with it as well.
+// time control; the next new game starts with it as well. option Strength=ELO and option
+// MultiPV=N change the engine's settings the same way.
 void XBoardInterface::setOption(const std::string& line) {
+    if (line.starts_with("option Strength=") || line.starts_with("option MultiPV=")) {
+        return setEngineOption(line);
+    }
     const std::string prefix = "option Engine=";
     if (!line.starts_with(prefix)) {
         log().info("Ignoring unknown option: " + line);
-        return;
+        return sendError("unknown option", line);
     }
     const std::string name = line.substr(prefix.size());
     const BuiltInEngine* choice = findBuiltInEngineByName(name);
@@ -343,9 +452,107 @@ void XBoardInterface::setOption(const std::string& line) {
     installPlayers(player != nullptr ? *player->getEngineSettings() : startSettings);
 }
 
+// The time control of `settings` with the engine's own settings of the start players.
 void XBoardInterface::installPlayers(const EngineSettings& settings) {
-    session_.replacePlayers(engine_.createPlayer(engineName_, settings),
-                            engine_.createPlayer(engineName_, settings));
+    EngineSettings combined = settings;
+    const EngineSettings& own = *startPlayerWhite_->getEngineSettings();
+    for (std::string_view field : ENGINE_OPTION_FIELDS) {
+        if (field == EngineSettings::LIMIT_STRENGTH) {
+            combined.setBoolean(field, own.getBoolean(field));
+        } else {
+            combined.setInt(field, own.getInt(field));
+        }
+    }
+    session_.replacePlayers(engine_.createPlayer(engineName_, combined),
+                            engine_.createPlayer(engineName_, combined));
+}
+
+void XBoardInterface::changeEngineSettings(const std::function<void(EngineSettings&)>& change) {
+    EngineSettings start = *startPlayerWhite_->getEngineSettings();
+    change(start);
+    startPlayerWhite_ = engine_.createPlayer(engineName_, start);
+    startPlayerBlack_ = engine_.createPlayer(engineName_, start);
+    if (!session_.hasGame()) return;
+    const auto* player = dynamic_cast<const PlayerEngine*>(&session_.getPlayer(COLOR_WHITE));
+    installPlayers(player != nullptr ? *player->getEngineSettings() : start);
+}
+
+void XBoardInterface::sendError(const std::string& reason, const std::string& line) {
+    send("Error (" + reason + "): " + line);
+}
+
+// option Strength=ELO (FULL_STRENGTH: not limited) and option MultiPV=N.
+void XBoardInterface::setEngineOption(const std::string& line) {
+    const std::size_t equals = line.find('=');
+    const std::string name = line.substr(7, equals - 7);
+    int value = 0;
+    const bool strength = name == "Strength";
+    const int low = strength ? EngineSettings::MIN_STRENGTH_ELO : 1;
+    const int high = strength ? FULL_STRENGTH : EngineSettings::MAX_MULTI_PV;
+    if (!TextTools::parseInt(line.substr(equals + 1), value) || value < low || value > high) {
+        return sendError("bad option value", line);
+    }
+    changeEngineSettings([&](EngineSettings& settings) {
+        if (!strength) return settings.setInt(EngineSettings::MULTI_PV, value);
+        settings.setBoolean(EngineSettings::LIMIT_STRENGTH, value < FULL_STRENGTH);
+        settings.setInt(EngineSettings::STRENGTH_ELO,
+                        std::min(value, EngineSettings::MAX_STRENGTH_ELO));
+    });
+    log().fine("Engine option set: " + line);
+}
+
+// Every command is done before the next line is read, so the answer can go at once.
+void XBoardInterface::ping(const std::string& line) {
+    const std::vector<std::string> words = TextTools::splitWords(line);
+    int number = 0;
+    if (words.size() != 2 || !TextTools::parseInt(words[1], number)) {
+        return sendError("expected ping N", line);
+    }
+    send("pong " + words[1]);
+}
+
+// memory N: the engine's table in megabytes (for an engine that has one).
+void XBoardInterface::setMemory(const std::string& line) {
+    const std::vector<std::string> words = TextTools::splitWords(line);
+    int megabytes = 0;
+    if (words.size() != 2 || !TextTools::parseInt(words[1], megabytes) || megabytes < 1) {
+        return sendError("expected memory MEGABYTES", line);
+    }
+    changeEngineSettings([&](EngineSettings& settings) {
+        settings.setInt(EngineSettings::HASH_SIZE_MB, megabytes);
+    });
+}
+
+// cores N: the engine's search threads, no more than it takes.
+void XBoardInterface::setCores(const std::string& line) {
+    const std::vector<std::string> words = TextTools::splitWords(line);
+    int cores = 0;
+    if (words.size() != 2 || !TextTools::parseInt(words[1], cores) || cores < 1) {
+        return sendError("expected cores N", line);
+    }
+    const BuiltInEngine* engine = findBuiltInEngineByClass(engineName_);
+    if (engine != nullptr) cores = std::min(cores, std::max(engine->maxThreads, 1));
+    changeEngineSettings(
+        [&](EngineSettings& settings) { settings.setInt(EngineSettings::SEARCH_THREADS, cores); });
+}
+
+// setboard FEN: the position becomes a new game with the players of the current one; one the
+// rules cannot play from is refused, and the game stays.
+void XBoardInterface::setBoard(const std::string& line) {
+    if (!requireGame(line)) return;
+    const std::string fen(TextTools::trim(std::string_view(line).substr(8)));
+    session_.stopComputation();
+    std::unique_ptr<GameController> controller;
+    try {
+        controller = std::make_unique<GameController>(game().getPlayerWhite().clone(),
+                                                      game().getPlayerBlack().clone(), fen);
+    } catch (const KestrionException&) {
+        log().log(LogLevel::INFO, "Position refused: " + fen, std::current_exception());
+        sendError("illegal position", line);
+        return startAnalysis();
+    }
+    session_.replaceGame(std::move(controller));
+    startAnalysis();
 }
 
 int XBoardInterface::getSeconds(const std::string& text) {
@@ -378,6 +585,7 @@ void XBoardInterface::setLevel(const std::string& line) {
     // MPS 0 is sudden death: the whole game in BASE.
     const ClockBudget budget = ClockBudget::create(
         {.remainingMillis = seconds * 1000LL, .movesToGo = movesPerSession}, EngineSettings());
+    maximumMillis_ = budget.maximumMillis;
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
@@ -398,6 +606,7 @@ void XBoardInterface::setSd(const std::string& line) {
     EngineSettings settings;
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
     settings.setInt(EngineSettings::FIXED_DEPTH, depth);
+    maximumMillis_.reset();
     log().fine("Setting engine to depth " + std::to_string(depth));
     installPlayers(settings);
 }
@@ -418,6 +627,7 @@ void XBoardInterface::setSt(const std::string& line) {
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
     settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, seconds);
     settings.setDouble(EngineSettings::TIME_HOLE, reserveForFixedTime(seconds));
+    maximumMillis_.reset();
     log().fine("Setting engine to " + std::to_string(seconds) + " seconds per move");
     installPlayers(settings);
 }
@@ -454,6 +664,7 @@ void XBoardInterface::setTime(const std::string& line) {
         " for " + std::to_string(budget.moves) + " moves");
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
+    maximumMillis_ = budget.maximumMillis;
     installPlayers(budget.settings);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "clients/protocol/ClockBudget.h"
 #include "clients/protocol/ProtocolEngine.h"
@@ -17,6 +20,7 @@
 namespace kestrion {
 
 class EngineSettings;
+class Logger;
 class PlayerEngine;
 class XBoardPositionEditor;
 
@@ -24,7 +28,21 @@ class XBoardPositionEditor;
 // engine with one feature line, reads commands and coordinate moves line by line, and
 // answers with "move ..." lines and result lines. Both players of every game are engine
 // players: the engine simply moves whenever it is told to (go) or the opponent has moved.
-// Nothing but moves and results is ever written; every report goes to the log.
+// Besides moves and results it writes thinking lines (post, and always while analysing),
+// pong, the analysis status and "Error (...): ..." for a command it refuses; every other
+// report goes to the log.
+//
+// Analysis (analyze until exit) is a session computation on the game's position that never
+// plays its answer; each change of the position (a move, undo, new, setboard, edit) stops it
+// and starts it again on the new one.
+//
+// Pondering (hard until easy): after its move the engine offers the reply its line expects;
+// the loop's thread (through ProtocolLoop::postTask) enters that reply into the game as a guess
+// and starts a pondering computation of the session on it. The opponent's playing the guess
+// is a ponder hit: the same computation goes on, timed from then, and its move goes out as
+// any other. Any other move or command (but the harmless ones: time, otim, ping, post, ...)
+// stops the computation and takes the guess back before it is handled. An answer that comes
+// while the engine still ponders waits for the hit.
 //
 // Threads: run() reads on the calling thread; the engine's move arrives on the engine's
 // thread. Output lines are written whole under one lock. The game session keeps the game to
@@ -34,6 +52,10 @@ class XBoardInterface : public ProtocolLoop, public GameSessionListener {
 public:
     // Moves a sudden-death clock (and a period with no moves left) is spread over.
     static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
+    // The Strength option's top value: full strength, not limited to an Elo.
+    static constexpr int FULL_STRENGTH = 2500;
+    // What the engine offers beyond the settings' features.
+    static constexpr std::string_view OWN_FEATURES = "ping=1 setboard=1 analyze=1 memory=1 smp=1";
 
     XBoardInterface(std::istream& in, std::ostream& out);
     ~XBoardInterface() override;
@@ -45,6 +67,9 @@ public:
     // The engine gave no move: logged, and the handler waits for the board program again (a
     // go starts a new computation).
     void engineFailed(const std::string& message, long computation) override;
+    void beforeLine(const std::string& line) override;
+    // The analysis status that "." reports.
+    void engineSearchProgress(const EngineProgress& progress, long computation) override;
 
     // Time-control commands, each given the whole line. A line that does not read (missing
     // or malformed numbers), or that comes before the first new, is logged and ignored.
@@ -57,16 +82,20 @@ public:
     // time N: the engine's clock in centiseconds, spread over the moves left in the period.
     void setTime(const std::string& line);
     // option Engine=NAME: plays on with the built-in engine of that name (the feature line
-    // offers them as a combo box); other options are logged and ignored.
+    // offers them as a combo box); option Strength=ELO (FULL_STRENGTH for full strength) and
+    // option MultiPV=N set the engine's strength and lines. Others are refused.
     void setOption(const std::string& line);
+
+    // The handler's logger, which both of its source files write to.
+    static const Logger& getLog();
 
     // Seconds of "M" or "M:S" (5 -> 300, 0:30 -> 30, 2:05 -> 125); an empty part counts 0.
     // Throws std::invalid_argument for anything else, negative numbers included.
     static int getSeconds(const std::string& text);
 
     // The thinking line of an iteration's result: "DEPTH SCORE TIME NODES PV" with the score
-    // in centipawns from the engine's side, the time in centiseconds and the best root move
-    // in SAN as the principal variation.
+    // in centipawns from the engine's side, the time in centiseconds and the principal
+    // variation in SAN, as far as the engine kept it.
     static std::string getThinkingLine(const GameControllerResult& result);
     // A search score in the board programs' terms: centipawns as they are, a mate found as
     // 100000 + the moves to it, a mate suffered as -100000 - the moves to it.
@@ -75,9 +104,12 @@ public:
     // Sends the result line of an ended game; does nothing while the game goes on.
     void announceGameEnd(const GameState& state);
 
-    // Waits until the engine's computation started last has ended (a driver that feeds one
-    // line after the other's answer, like the fuzz target).
-    void waitForEngine() { session_.waitForComputation(); }
+    // From a thread other than the loop's (a driver that feeds one line after the other's
+    // answer, like the fuzz target, on the reader's thread): waits until the loop has handled
+    // what it has read and the engine's computation started last has ended. The wait runs as
+    // a task of the loop, so that the session stays the loop's alone; the loop must still
+    // be running.
+    void waitForEngine();
     // The current game, absent before the first new. For inspection once run() has returned.
     const GameController* getGameController() const {
         return session_.hasGame() ? &session_.getGameController() : nullptr;
@@ -120,10 +152,69 @@ private:
     void remove(const std::string& line);
     void takeBack(int halfMoves);
     void installPlayers(const EngineSettings& settings);
+    // Changes the engine's own settings of the start players and of the current game's.
+    void changeEngineSettings(const std::function<void(EngineSettings&)>& change);
+    void setEngineOption(const std::string& line);
+    // "Error (REASON): LINE".
+    void sendError(const std::string& reason, const std::string& line);
+    // Engine settings and board set-up commands.
+    void ping(const std::string& line);
+    void setMemory(const std::string& line);
+    void setCores(const std::string& line);
+    void setBoard(const std::string& line);
+    // Analysis.
+    void analyze(const std::string& line);
+    void exitAnalysis(const std::string& line);
+    void analysisStatus(const std::string& line);
+    void startAnalysis();
+    // Pondering.
+    struct HeldMove {
+        std::string text;
+        GameState state;
+        // The search failed: no move was entered.
+        bool failed = false;
+    };
+    void hard(const std::string& line);
+    void easy(const std::string& line);
+    void sendMove(const std::string& text, const GameState& state);
+    bool holdPonderAnswer(HeldMove answer);
+    void offerPonder(const GameControllerResult& result, const GameState& state, long computation);
+    void startPonder(const MoveInput& reply, long computation);
+    bool isPondering();
+    bool isPonderReply(const MoveInput& move) const;
+    void ponderHit();
+    void cancelPonder();
+
+    // Where the running analysis stands, for ".".
+    struct AnalysisStatus {
+        long long centiseconds = 0;
+        long long nodes = 0;
+        int depth = 0;
+        int moveNumber = 0;
+        int movesTotal = 0;
+        std::string moveName;
+    };
 
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};
     bool forceMode_ = false;
+    bool analyzing_ = false;
+    // Pondering wanted (hard); read on the engine's thread.
+    std::atomic<bool> hard_{false};
+    // NONE: no pondering computation; PONDERING: one runs on the guess; HIT: the guess was
+    // played; CANCELLING: it is being stopped. Its answer, should it come while the engine
+    // still ponders, is held. Both are shared with the engine's thread.
+    enum class PonderPhase { NONE, PONDERING, HIT, CANCELLING };
+    std::mutex ponderLock_;
+    PonderPhase ponderPhase_ = PonderPhase::NONE;
+    std::optional<HeldMove> heldAnswer_;
+    MoveInput ponderReply_{"", ""};
+    // Whether the running computation is an analysis; read on the engine's thread.
+    std::atomic<bool> analysisSearch_{false};
+    std::mutex statusLock_;
+    AnalysisStatus status_;
+    // The clock's hard limit for an engine that keeps its own time (after level and time).
+    std::optional<long long> maximumMillis_;
     // Thinking output on (post) or off (nopost, and at start); read on the engine's thread.
     std::atomic<bool> post_{false};
 
