@@ -21,6 +21,8 @@
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
 #include "game/GameController.h"
+#include "game/GameControllerResult.h"
+#include "game/move/MoveTools.h"
 #include "game/player/PlayerEngine.h"
 #include "support/TestSupport.h"
 
@@ -282,9 +284,28 @@ TEST_F(DesktopPlayerTest, ThinkingLinesAppearBeforeTheEnginesMove) {
         EXPECT_TRUE(lines[depth - 1].trimmed().startsWith(QString::number(depth) + " "))
             << lines[depth - 1].toStdString();
     }
-    // The last line's move is the one played.
-    EXPECT_TRUE(
-        lines[2].endsWith(QString::fromStdString(game().getLastMove().getSanDescription())));
+    // The last line starts with the move played (after depth, score and speed).
+    EXPECT_TRUE(lines[2].mid(24).startsWith(
+        QString::fromStdString(game().getLastMove().getSanDescription())))
+        << lines[2].toStdString();
+}
+
+// A thinking line shows the engine's whole line in SAN, move by move from the position.
+TEST(EngineFrameTest, ThinkingLineShowsTheWholeLineInSan) {
+    MoveInput input("g1", "f3");
+    MoveInput::ScoreTree tree;
+    for (const auto& [from, to] : {std::pair{"g1", "f3"}, {"d7", "d5"}, {"d2", "d4"}}) {
+        tree.push_back(std::make_shared<const MoveInput>(from, to));
+    }
+    input.setScoreTree(tree);
+    input.setScore(25);
+    input.setScoreDepth(3);
+    const Move move = MoveTools::convertToMove(COLOR_WHITE, Board(), input);
+    const GameControllerResult result(move, {move},
+                                      EngineResult(input, {input}, 1000, "", 50000, 0, 0, 3));
+    const std::string line = EngineFrame::getThinkingLine(result, true);
+    EXPECT_EQ(line.substr(24), "Nf3 d5 d4") << line;
+    EXPECT_EQ(line.substr(0, 5), "    3") << line;
 }
 
 // Ctrl+M: the engine of the side to move plays; a human side gets one engine move and stays

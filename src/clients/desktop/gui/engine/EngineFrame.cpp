@@ -84,14 +84,23 @@ void EngineFrame::addThinkingLine(const std::string& line) {
     thinkingArea_->appendPlainText(QString::fromStdString(line));
 }
 
+// The engine's whole line in SAN, as far as the model could follow it; the move alone when the
+// engine gives no line.
 std::string EngineFrame::getThinkingLine(const GameControllerResult& result, bool whiteToMove) {
     const EngineResult& engine = result.getEngineResult();
     const long long knps = static_cast<long long>(engine.getNodes() / engine.getTime());
-    char text[160];
-    std::snprintf(text, sizeof text, "%5d %8s %7lld  %s", engine.getDepth(),
-                  formatScore(result.getSelectedMove().getScore(), whiteToMove).c_str(), knps,
-                  result.getSelectedMove().getSanDescription().c_str());
-    return text;
+    const Move& selected = result.getSelectedMove();
+    std::string line;
+    for (const auto& move : selected.getScoreTree()) {
+        if (!move) break;
+        if (!line.empty()) line += " ";
+        line += move->getSanDescription();
+    }
+    if (line.empty()) line = selected.getSanDescription();
+    char text[64];
+    std::snprintf(text, sizeof text, "%5d %8s %7lld  ", engine.getDepth(),
+                  formatScore(selected.getScore(), whiteToMove).c_str(), knps);
+    return text + line;
 }
 
 std::string EngineFrame::getText() const { return textArea_->toPlainText().toStdString(); }
