@@ -354,7 +354,9 @@ EngineResult ProEngine::createResult(const std::vector<const ProSearch*>& search
     for (const ProRootMove& root : main.getRootMoves()) {
         MoveInput input = toMoveInput(root.move);
         input.setScore(root.score);
-        input.setScoreDepth(root.depth);
+        // The model follows a line as far as its score depth: the whole line, which the checks
+        // and captures at its end may make longer than the depth.
+        input.setScoreDepth(std::max(root.depth, static_cast<int>(root.pv.size())));
         MoveInput::ScoreTree tree;
         for (const pro::Move move : root.pv)
             tree.push_back(std::make_shared<const MoveInput>(toMoveInput(move)));
