@@ -197,8 +197,10 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     const bool bookAllowed = settings->getBoolean(EngineSettings::OPENING_BOOK) &&
                              limits.searchMoves.empty() && !limits.infinite && !limits.ponder &&
                              !limits.mateMoves && !limits.nodes && !plan.strength;
-    OpeningBook* book = openingBook_ ? *openingBook_ : &OpeningBook::getInstance();
-    if (book != nullptr && bookAllowed) {
+    // The process-wide book is read on its first use: not for a search that may not use it.
+    OpeningBook* book =
+        !bookAllowed ? nullptr : (openingBook_ ? *openingBook_ : &OpeningBook::getInstance());
+    if (book != nullptr) {
         KestrionBoardArray array{};
         KestrionBoard::fillBoardArray(board, array);
         std::vector<KestrionMove> bookRoot =

@@ -93,6 +93,9 @@ bool ProSearch::searchIteration(int depth) {
         aspiration(depth, previous, pvIndex);
         if (stopped_) return false;
     }
+    // A later line may have scored above an earlier one: the lines go best first.
+    std::stable_sort(rootMoves_.begin(), rootMoves_.begin() + lines_,
+                     [](const ProRootMove& a, const ProRootMove& b) { return a.score > b.score; });
     for (int i = 0; i < static_cast<int>(rootMoves_.size()); ++i) rootMoves_[i].exact = i < lines_;
     completedDepth_ = depth;
     completedRootMoves_ = rootMoves_;
