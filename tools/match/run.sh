@@ -251,7 +251,7 @@ if [ "$protocol" = uci ]; then
   answers=$(grep -cE "Engine->Adapter: bestmove " "$out/polyglot.log" || true)
   echo "polyglot sent $searches go command(s), kestrion answered $answers bestmove(s)"
   if [ "$ponder" = true ]; then
-    ponders=$(grep -cE "Adapter->Engine: go ponder" "$out/polyglot.log" || true)
+    ponders=$(grep -cE "Adapter->Engine: go( .*)? ponder( |$)" "$out/polyglot.log" || true)
     hits=$(grep -cE "Adapter->Engine: ponderhit" "$out/polyglot.log" || true)
     echo "of them $ponders go ponder, with $hits ponderhit(s)"
   fi
