@@ -76,22 +76,6 @@ constexpr std::array<Bitboard, 64> ROOK_MAGICS = {
     0x2045000204100801ULL, 0x1202000410010802ULL, 0x00CC480910900604ULL, 0x01000100904402A2ULL,
 };
 
-// A fixed generator, so that the magics (and so the tables) are the same on every run.
-class Random {
-public:
-    Bitboard next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 2685821657736338717ULL;
-    }
-    // Few bits set: such numbers make good magics sooner.
-    Bitboard sparse() { return next() & next() & next(); }
-
-private:
-    Bitboard state_ = 0x4B65737472696F6EULL;
-};
-
 }  // namespace
 
 Bitboard Attacks::piece(int type, int square, Bitboard occupied) {
@@ -143,7 +127,8 @@ Attacks::Attacks() {
 // attacks), and the attack sets in those slots.
 void Attacks::initMagics(bool bishop, std::array<Magic, 64>& magics, Bitboard* table) {
     const std::array<Bitboard, 64>& known = bishop ? BISHOP_MAGICS : ROOK_MAGICS;
-    Random random;
+    // A fixed seed, so that a square whose known magic fails gets the same one on every run.
+    Random random(0x4B65737472696F6EULL);
     std::vector<Bitboard> occupancies(4096);
     std::vector<Bitboard> references(4096);
     std::vector<int> epoch(4096, 0);

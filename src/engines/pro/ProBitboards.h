@@ -44,6 +44,24 @@ inline int popLsb(Bitboard& b) {
 inline int popCount(Bitboard b) { return std::popcount(b); }
 inline bool moreThanOne(Bitboard b) { return (b & (b - 1)) != 0; }
 
+// A small xorshift generator: the same numbers from the same seed on every machine, for the
+// magics and for reproducible self-play.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+    std::uint64_t next() {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return state_ * 2685821657736338717ULL;
+    }
+    // Few bits set: such numbers make good magics sooner.
+    Bitboard sparse() { return next() & next() & next(); }
+
+private:
+    std::uint64_t state_;
+};
+
 constexpr Bitboard shiftNorth(Bitboard b) { return b << 8; }
 constexpr Bitboard shiftSouth(Bitboard b) { return b >> 8; }
 constexpr Bitboard shiftEast(Bitboard b) { return (b & ~FILE_H) << 1; }

@@ -247,7 +247,6 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
         }
     }
     shared.onRootMove = [this, &shared](int depth, pro::Move move, int number) {
-        (void)shared;
         const auto now = std::chrono::steady_clock::now();
         if (now - started_ < std::chrono::milliseconds(static_cast<int>(PROGRESS_AFTER_MILLIS)) ||
             now - lastProgress_ <

@@ -168,25 +168,24 @@ Move ProMovePicker::next() {
                 break;
             case Stage::KILLER_1:
                 stage_ = Stage::KILLER_2;
-                if (!skipQuiets_ && usableQuiet(killers_[0])) return killers_[0];
+                if (usableQuiet(killers_[0])) return killers_[0];
                 break;
             case Stage::KILLER_2:
                 stage_ = Stage::COUNTER;
-                if (!skipQuiets_ && killers_[1] != killers_[0] && usableQuiet(killers_[1])) {
+                if (killers_[1] != killers_[0] && usableQuiet(killers_[1])) {
                     return killers_[1];
                 }
                 break;
             case Stage::COUNTER:
                 stage_ = Stage::GENERATE_QUIET;
-                if (!skipQuiets_ && counter_ != killers_[0] && counter_ != killers_[1] &&
-                    usableQuiet(counter_)) {
+                if (counter_ != killers_[0] && counter_ != killers_[1] && usableQuiet(counter_)) {
                     return counter_;
                 }
                 break;
             case Stage::GENERATE_QUIET: {
                 // The quiet moves go behind the losing captures kept at the start.
                 MoveList quiet;
-                if (!skipQuiets_) generateMoves(position_, quiet, GenType::QUIET);
+                generateMoves(position_, quiet, GenType::QUIET);
                 moves_.size = badCount_;
                 const int side = position_.sideToMove();
                 for (const Move move : quiet) {
@@ -199,7 +198,7 @@ Move ProMovePicker::next() {
                 break;
             }
             case Stage::QUIET:
-                if (!skipQuiets_ && index_ < moves_.size) return pickBest(index_++);
+                if (index_ < moves_.size) return pickBest(index_++);
                 stage_ = Stage::BAD_NOISY;
                 break;
             case Stage::BAD_NOISY:

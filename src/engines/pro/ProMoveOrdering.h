@@ -60,8 +60,6 @@ public:
 
     // The next move, or NO_MOVE when there are no more.
     pro::Move next();
-    // Quiet moves not yet handed out are left out from now on (late-move pruning).
-    void skipQuiets() { skipQuiets_ = true; }
     // Whether the last move came from the stage of losing captures.
     bool isBadCapture() const { return stage_ == Stage::BAD_NOISY; }
 
@@ -92,7 +90,6 @@ private:
     pro::Move killers_[2] = {pro::NO_MOVE, pro::NO_MOVE};
     pro::Move counter_ = pro::NO_MOVE;
     const bool quiescence_;
-    bool skipQuiets_ = false;
     Stage stage_ = Stage::TABLE;
     pro::MoveList moves_;
     std::array<int, 256> scores_{};

@@ -71,6 +71,12 @@ public:
         return attackersTo(kingSquare(side_), pieces()) & colours_[side_ ^ 1];
     }
     bool inCheck() const { return checkers() != 0; }
+    // False for the bare kings and for a king with one knight or bishop against the lone
+    // king, where no sequence of moves mates.
+    bool hasMatingMaterial() const {
+        const int count = popCount(pieces());
+        return count > 3 || (count == 3 && (piecesOfType(KNIGHT) | piecesOfType(BISHOP)) == 0);
+    }
     // Whether the move takes a piece (en passant included).
     bool isCapture(Move move) const {
         return moveKind(move) == EN_PASSANT ||

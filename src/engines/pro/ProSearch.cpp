@@ -219,11 +219,7 @@ bool ProSearch::isDraw(int ply) const {
     for (int back = 4; back <= reach && static_cast<std::size_t>(back) <= here; back += 2) {
         if (path_[here - back] == key) return true;
     }
-    const Bitboard all = position_.pieces();
-    const int pieces = popCount(all);
-    if (pieces == 2) return true;
-    // King and one knight or bishop against the lone king.
-    return pieces == 3 && (position_.piecesOfType(KNIGHT) | position_.piecesOfType(BISHOP)) != 0;
+    return !position_.hasMatingMaterial();
 }
 
 // Every so many nodes: a stop by another thread, a stop request from outside, the node limit

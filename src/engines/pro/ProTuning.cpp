@@ -19,26 +19,6 @@ constexpr int MAX_GAME_PLIES = 400;
 constexpr int WON_SCORE = 1200;
 constexpr int WON_PLIES = 6;
 
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
-    std::uint64_t next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 2685821657736338717ULL;
-    }
-
-private:
-    std::uint64_t state_;
-};
-
-bool deadDraw(const Position& position) {
-    const int pieces = popCount(position.pieces());
-    return pieces == 2 ||
-           (pieces == 3 && (position.piecesOfType(KNIGHT) | position.piecesOfType(BISHOP)) != 0);
-}
-
 double sigmoid(double eval, double k) { return 1.0 / (1.0 + std::pow(10.0, -k * eval / 400.0)); }
 
 double evaluate(const Sample& sample, const RealWeights& w) {
@@ -69,7 +49,7 @@ void playGame(int number, Random& random, const SelfPlayOptions& options,
             if (inCheck) result = position.sideToMove() == WHITE ? 0.0 : 1.0;
             break;
         }
-        if (position.halfMoveClock() >= 100 || deadDraw(position) ||
+        if (position.halfMoveClock() >= 100 || !position.hasMatingMaterial() ||
             std::count(keys.begin(), keys.end(), position.key()) >= 3) {
             break;
         }
