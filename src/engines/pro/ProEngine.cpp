@@ -103,20 +103,24 @@ std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettin
     return TimeLimits{std::max(0.0, share - SAFETY_MARGIN_MS), hard};
 }
 
-// The scale was anchored by matches (see the README): every 100 Elo below the full strength
-// halves the nodes a move may take and the plies it may go, roughly, and makes the choice
-// among the best moves looser.
+// The scale was anchored by matches against stockfish at its own Elo levels (see the README).
+// A level is a skill: from 0 up, every step lets a move take 1.6 times the nodes and three
+// quarters of a ply more, and narrows the choice among the best lines; below 0 the search
+// stays at one ply and the choice widens to more lines and looser weights. Skill 0 played
+// like about 1160, and each step above it added about 90 Elo, each step below about 60.
 std::optional<ProEngine::Strength> ProEngine::getStrength(const EngineSettings& settings) {
     if (!settings.getBoolean(EngineSettings::LIMIT_STRENGTH)) return std::nullopt;
     const int elo = std::clamp(settings.getInt(EngineSettings::STRENGTH_ELO),
                                EngineSettings::MIN_STRENGTH_ELO, EngineSettings::MAX_STRENGTH_ELO);
     if (elo >= EngineSettings::MAX_STRENGTH_ELO) return std::nullopt;
-    const double steps = (elo - EngineSettings::MIN_STRENGTH_ELO) / 100.0;  // 0 .. 16
+    constexpr double SKILL_0_ELO = 1160;
+    const double skill = (elo - SKILL_0_ELO) / (elo < SKILL_0_ELO ? 60.0 : 90.0);  // -6 .. 13.8
+    const double above = std::max(0.0, skill);
     Strength strength;
-    strength.nodes = static_cast<std::int64_t>(200.0 * std::pow(1.6, steps));
-    strength.depth = 1 + static_cast<int>(steps * 0.75);
-    strength.lines = 4;
-    strength.temperature = std::max(5.0, 120.0 - 7.0 * steps);
+    strength.nodes = static_cast<std::int64_t>(200.0 * std::pow(1.6, above));
+    strength.depth = 1 + static_cast<int>(above * 0.75);
+    strength.lines = 4 + static_cast<int>(std::max(0.0, -skill) / 2.0 + 0.5);
+    strength.temperature = std::max(5.0, 120.0 - 7.0 * skill);
     return strength;
 }
 

@@ -205,8 +205,9 @@ TEST(ProEngineLimitsTest, StrengthLevelsGrowWithTheEloAndStayLegal) {
         const std::optional<ProEngine::Strength> strength = ProEngine::getStrength(settings);
         ASSERT_TRUE(strength);
         if (previous) {
-            EXPECT_GT(strength->nodes, previous->nodes);
+            EXPECT_GE(strength->nodes, previous->nodes);
             EXPECT_GE(strength->depth, previous->depth);
+            EXPECT_LE(strength->lines, previous->lines);
             EXPECT_LT(strength->temperature, previous->temperature);
         }
         previous = strength;
