@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "clients/protocol/ClockBudget.h"
+#include "game/ClockBudget.h"
 #include "game/board/Board.h"
 #include "lib/TextTools.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "clients/protocol/ClockBudget.h"
 #include "clients/protocol/ProtocolEngine.h"
 #include "clients/protocol/ProtocolLoop.h"
+#include "game/ClockBudget.h"
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
 #include "game/GameSession.h"

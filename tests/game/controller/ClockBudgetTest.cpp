@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "clients/protocol/ClockBudget.h"
+#include "game/ClockBudget.h"
 
 namespace kestrion {
 namespace {

@@ -1,4 +1,4 @@
-#include "clients/protocol/ClockBudget.h"
+#include "game/ClockBudget.h"
 
 #include <algorithm>
 #include <limits>
