@@ -239,6 +239,7 @@ std::unique_ptr<GameController> GameController::copyGame() const {
     copy->eventName_ = eventName_;
     copy->eventSite_ = eventSite_;
     copy->eventRound_ = eventRound_;
+    copy->timeControl_ = timeControl_;
     return copy;
 }
 

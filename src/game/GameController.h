@@ -41,6 +41,10 @@ public:
     void setEventRound(std::string round) { eventRound_ = std::move(round); }
     void setEventName(std::string name) { eventName_ = std::move(name); }
     void setEventDate(std::string date) { eventDate_ = std::move(date); }
+    // The time control the game is played at, in the PGN TimeControl tag's syntax; empty
+    // when none was set.
+    void setTimeControl(std::string timeControl) { timeControl_ = std::move(timeControl); }
+    const std::string& getTimeControl() const { return timeControl_; }
 
     void addGameControllerListener(GameControllerListener* listener);
     void removeGameControllerListener(GameControllerListener* listener);
@@ -107,6 +111,7 @@ private:
     std::string eventName_;
     std::string eventSite_;
     std::string eventRound_;
+    std::string timeControl_;
     Game game_;
 };
 

@@ -177,6 +177,7 @@ void Game::addMove(const Move& move) {
     historyMoves_.push_back(move);
     switchColor();
     recordedResult_.clear();
+    termination_.clear();
     if (detailed()) {
         log().fine("Added move to game: " + MoveTools::getMoveDump(move));
         log().fine("Current chess board:" + ChessTools::dumpBoard(next));
@@ -190,6 +191,7 @@ void Game::takeBackMove() {
     historyBoards_.pop_back();
     switchColor();
     recordedResult_.clear();
+    termination_.clear();
 }
 
 GameState Game::getCurrentGameState() const {

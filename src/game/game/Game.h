@@ -63,6 +63,11 @@ public:
     // it.
     const std::string& getRecordedResult() const { return recordedResult_; }
     void setRecordedResult(std::string result) { recordedResult_ = std::move(result); }
+    // How the game ended when that is not on the board (a flag fall, a resignation, an
+    // agreed draw, an abort), in the words of the PGN Termination tag; forgotten with the
+    // result.
+    const std::string& getTermination() const { return termination_; }
+    void setTermination(std::string termination) { termination_ = std::move(termination); }
 
     Game clone() const { return *this; }
 
@@ -74,6 +79,7 @@ private:
     int historyMoveCountOffset_ = 0;
     int historyHitMoveOffset_ = 0;
     std::string recordedResult_;
+    std::string termination_;
 };
 
 }  // namespace kestrion

@@ -115,6 +115,36 @@ bool isMaterialRemis(const Board& board) {
     return minors <= 1 || (!knight && bishopColors != 3);
 }
 
+// The king alone never mates, nor a king with one minor piece against the bare king; bishops
+// alone need a square of the other colour blocked, so they cannot mate when every piece
+// left besides the kings is a bishop on squares of one colour.
+bool canMate(const Board& board, int color) {
+    const int owner = getOwnerOfColor(color);
+    int minors = 0;
+    bool knight = false;
+    int bishopColors = 0;  // every bishop on the board: bit 0 dark squares, bit 1 light
+    bool opponentMaterial = false;
+    bool opponentBlocker = false;  // an opponent's piece other than a bishop or the king
+    for (int sq = 21; sq <= 98; ++sq) {
+        const int code = board.getBoardArray()[sq];
+        if (!BoardTools::isPlayingField(sq) || (code & FIELD_EMPTY) || (code & PIECE_KING)) {
+            continue;
+        }
+        if (code & PIECE_BISHOP) bishopColors |= 1 << squareColor(sq);
+        if ((code & owner) == 0) {
+            opponentMaterial = true;
+            opponentBlocker = opponentBlocker || (code & PIECE_BISHOP) == 0;
+            continue;
+        }
+        if (code & (PIECE_PAWN | PIECE_ROOK | PIECE_QUEEN)) return true;
+        ++minors;
+        knight = knight || (code & PIECE_KNIGHT) != 0;
+    }
+    if (minors == 0) return false;
+    if (!opponentMaterial) return minors >= 2 && (knight || bishopColors == 3);
+    return knight || opponentBlocker || bishopColors == 3;
+}
+
 GameState getGameState(const std::vector<Board>& boards, const Board& board, int color,
                        int initialHalfMoveClock) {
     const bool noMoves = Chess::generateLegalMovesList(board, color).empty();

@@ -30,6 +30,9 @@ bool isThreeRemis(const std::vector<Board>& boards);
 
 // Neither side can ever mate: bare kings, a single minor piece, or bishops all on one colour.
 bool isMaterialRemis(const Board& board);
+// Whether `color` could still mate by some series of legal moves, the other side helping if
+// need be: what decides whether a flag fall loses or draws.
+bool canMate(const Board& board, int color);
 
 // How a finished game ended, as the front ends announce it: the text they log and the result
 // text with its reason ("1-0 {White mates}"). Empty while the game goes on.

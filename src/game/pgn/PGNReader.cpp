@@ -111,6 +111,8 @@ struct Header {
     std::string round;
     std::string fen;
     std::string result;
+    std::string timeControl;
+    std::string termination;
 };
 
 // One PGN tag: its name and its value with the escapes \" and \\ resolved. A value without
@@ -216,6 +218,8 @@ void GameReader::readTagLine(std::string_view text) {
         if (tag.name == "Black") header_.black = std::move(tag.value);
         if (tag.name == "FEN") header_.fen = completeFen(tag.value);
         if (tag.name == "Result") header_.result = resultOf(tag.value);
+        if (tag.name == "TimeControl") header_.timeControl = std::move(tag.value);
+        if (tag.name == "Termination") header_.termination = std::move(tag.value);
     }
     state_ = STATE_HEADER;
     contentSeen_ = true;
@@ -317,6 +321,7 @@ GameController& GameReader::record() {
         current_->setEventSite(header_.site);
         current_->setEventDate(header_.date);
         current_->setEventRound(header_.round);
+        current_->setTimeControl(header_.timeControl);
         gameBegun_ = true;
     }
     return *current_;
@@ -327,7 +332,10 @@ void GameReader::finishGame() {
         record();
         // The result as the file gives it, so that writing the game back loses nothing.
         const std::string& result = movetextResult_.empty() ? header_.result : movetextResult_;
-        if (!movesLeftOut_) current_->getGame().setRecordedResult(result);
+        if (!movesLeftOut_) {
+            current_->getGame().setRecordedResult(result);
+            current_->getGame().setTermination(header_.termination);
+        }
         games_.push_back(std::move(current_));
     }
     current_.reset();

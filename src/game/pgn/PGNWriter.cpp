@@ -61,6 +61,12 @@ std::string headerOf(const GameController& controller, const std::string& result
     text += tagLine("White", controller.getPlayerWhite().getPlayerName());
     text += tagLine("Black", controller.getPlayerBlack().getPlayerName());
     text += tagLine("Result", result);
+    if (!controller.getTimeControl().empty()) {
+        text += tagLine("TimeControl", controller.getTimeControl());
+    }
+    if (!controller.getGame().getTermination().empty()) {
+        text += tagLine("Termination", controller.getGame().getTermination());
+    }
     // Without its start position a game begun from a FEN would be read back from the start
     // position, where its moves are not legal.
     const std::string initialFen = getInitialFEN(controller.getGame());

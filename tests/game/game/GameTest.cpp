@@ -228,5 +228,36 @@ TEST(GameStateTest, RepetitionNeedsSameRightsAndRealEnPassant) {
     EXPECT_FALSE(GameTools::isMaterialRemis(Board()));
 }
 
+TEST(GameToolsTest, WhetherASideCanStillMateDecidesAFlagFall) {
+    struct Case {
+        const char* fen;
+        bool whiteCanMate;
+        bool blackCanMate;
+    };
+    const Case cases[] = {
+        {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", false, false},
+        {"8/8/4k3/8/8/3K4/4P3/8 w - - 0 1", true, false},
+        {"8/8/4k3/8/8/3KN3/8/8 w - - 0 1", false, false},
+        {"8/8/4k3/8/8/3KB3/8/8 w - - 0 1", false, false},
+        // One minor piece mates only with the other side's men blocking its king.
+        {"8/8/4k3/4p3/8/3KN3/8/8 w - - 0 1", true, true},
+        {"8/8/4k3/8/8/3KB3/8/7q w - - 0 1", true, true},
+        {"8/8/4k3/8/8/3KNN2/8/8 w - - 0 1", true, false},
+        // Bishops on squares of one colour only cannot mate; of both colours they can.
+        {"8/8/4k3/8/8/2BKB3/8/8 w - - 0 1", false, false},
+        {"8/8/4k3/8/8/2BK1B2/8/8 w - - 0 1", true, false},
+        {"8/8/4kb2/8/8/2BK4/8/8 w - - 0 1", false, false},
+        {"8/8/4k1b1/8/8/2BK4/8/8 w - - 0 1", true, true},
+        {"8/8/4k1n1/8/8/2BK4/8/8 w - - 0 1", true, true},
+        {"8/8/4k3/8/8/3K4/8/7r w - - 0 1", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const Game game{std::string(c.fen)};
+        EXPECT_EQ(GameTools::canMate(game.getCurrentBoard(), COLOR_WHITE), c.whiteCanMate);
+        EXPECT_EQ(GameTools::canMate(game.getCurrentBoard(), COLOR_BLACK), c.blackCanMate);
+    }
+}
+
 }  // namespace
 }  // namespace kestrion

@@ -162,6 +162,28 @@ TEST(PgnReaderTest, ResultReadIsKeptWhileTheMovesAreThoseRead) {
     EXPECT_TRUE(PGN::exportPGN(*limited[0]).ends_with(" *"));
 }
 
+TEST(PgnReaderTest, TimeControlAndTerminationReadBackAndTheTerminationGoesWithTheResult) {
+    auto record = recordOf("A", "B", {"e4", "e5"});
+    record->setTimeControl("300+3");
+    record->getGame().setRecordedResult("0-1");
+    record->getGame().setTermination("time forfeit");
+    const std::string pgn = PGN::exportPGN(*record);
+    EXPECT_NE(pgn.find("[Result \"0-1\"]\n[TimeControl \"300+3\"]\n[Termination \"time "
+                       "forfeit\"]\n"),
+              std::string::npos)
+        << pgn;
+    const auto read = PGN::importFirstPGN(pgn);
+    EXPECT_EQ(read->getTimeControl(), "300+3");
+    EXPECT_EQ(PGN::exportPGN(*read), pgn);
+    EXPECT_EQ(read->copyGame()->getTimeControl(), "300+3");
+    read->takeBackMove();
+    const std::string reopened = PGN::exportPGN(*read);
+    EXPECT_EQ(reopened.find("Termination"), std::string::npos) << reopened;
+    EXPECT_NE(reopened.find("[TimeControl \"300+3\"]"), std::string::npos);
+    // An untimed game says nothing of time.
+    EXPECT_EQ(PGN::exportPGN(*recordOf("A", "B", {"d4"})).find("TimeControl"), std::string::npos);
+}
+
 TEST(PgnReaderTest, HalfMoveLimitAppliesToEveryGame) {
     const auto all = PGN::importPGN(test::fixturePath("pgn_real_world.pgn"));
     const auto limited = PGN::importPGN(test::fixturePath("pgn_real_world.pgn"), 10);
