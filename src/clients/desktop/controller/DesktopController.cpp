@@ -13,6 +13,7 @@
 #include "clients/desktop/gui/Desktop.h"
 #include "engines/BuiltInEngines.h"
 #include "engines/kestrion/OpeningBook.h"
+#include "game/game/TimeControl.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/KestrionException.h"
 #include "lib/logging/Logger.h"
@@ -168,7 +169,32 @@ EngineSettings DesktopController::getDefaultEngineSettings() {
 }
 
 std::unique_ptr<GameController> DesktopController::generateDefaultGameController() {
-    return std::make_unique<GameController>(getDefaultWhitePlayer(), getDefaultBlackPlayer());
+    auto controller =
+        std::make_unique<GameController>(getDefaultWhitePlayer(), getDefaultBlackPlayer());
+    controller->setTimeControl(getDefaultTimeControl());
+    return controller;
+}
+
+// The settings' time control, or none when the file holds something that is not one.
+std::string DesktopController::getDefaultTimeControl() const {
+    const std::string text = desktopSettings_->getString(DesktopSettings::TIME_CONTROL);
+    const std::optional<TimeControl> control = TimeControl::parse(text);
+    if (!control) {
+        log().warning("Time control not understood, playing without: " + text);
+        return "-";
+    }
+    return control->toString();
+}
+
+void DesktopController::setDefaultTimeControl(const std::string& timeControl) {
+    if (desktopSettings_->getString(DesktopSettings::TIME_CONTROL) == timeControl) return;
+    desktopSettings_->setString(DesktopSettings::TIME_CONTROL, timeControl);
+    try {
+        desktopSettings_->save(getSettingsFile());
+    } catch (const std::exception& e) {
+        // The choice still holds for this session.
+        log().log(LogLevel::WARNING, "Settings not saved", std::current_exception());
+    }
 }
 
 // Loads the process-wide opening book now, before the first engine needs it, so that the

@@ -72,6 +72,10 @@ public:
     std::unique_ptr<PlayerHuman> createPlayerHuman();
     EngineSettings getDefaultEngineSettings();
     std::unique_ptr<GameController> generateDefaultGameController();
+    // The time control of new games (TIME_CONTROL), in the PGN tag's syntax.
+    std::string getDefaultTimeControl() const;
+    // Makes `timeControl` the default of new games and writes the settings file.
+    void setDefaultTimeControl(const std::string& timeControl);
 
     // The modal "Uncaught Exception!" dialog with the error's description.
     void showError(std::exception_ptr error, const std::string& message);

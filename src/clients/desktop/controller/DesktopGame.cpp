@@ -1,10 +1,14 @@
 #include "clients/desktop/controller/DesktopGame.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "clients/desktop/controller/GuiDispatcher.h"
 #include "clients/desktop/gui/Desktop.h"
+#include "engines/Engine.h"
+#include "game/ClockBudget.h"
 #include "game/game/GameTools.h"
+#include "game/game/TimeControl.h"
 #include "game/pgn/PGN.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/FileTools.h"
@@ -21,6 +25,9 @@ const Logger& log() {
         Logger::getLogger("tarnwell.kestrion.clients.desktop.controller.DesktopGame");
     return logger;
 }
+
+// Kept back from an engine's every move for the way from its answer to the clock's press.
+constexpr long long ENGINE_OVERHEAD_MILLIS = 30;
 
 bool isEnginePlayer(const Player& player) {
     return dynamic_cast<const PlayerEngine*>(&player) != nullptr;
@@ -68,17 +75,116 @@ void DesktopGame::post(std::function<void()> work) {
     });
 }
 
-void DesktopGame::replaceGame(std::unique_ptr<GameController> controller) {
+long long DesktopGame::now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void DesktopGame::replaceGame(std::unique_ptr<GameController> controller, bool continues) {
     awaitingAnswer_ = false;
     lentPlayer_.reset();
     session_.replaceGame(std::move(controller));
+    if (continues) {
+        // The copy forgot nothing of the game record: an ended game stays ended.
+        desktop_.newGameStarted();
+        if (!declaredEnd_) continueGame();
+        return;
+    }
+    declaredEnd_ = false;
+    clock_.reset();
+    if (const GameController* game = getGameController()) {
+        const std::optional<TimeControl> control = TimeControl::parse(game->getTimeControl());
+        if (control && !control->isNone() && game->getGame().getHistoryMoves().empty() &&
+            game->getCurrentGameState().gameOpen()) {
+            clock_.emplace(*control);
+            clock_->start(game->getCurrentColorToMove(), now());
+        }
+    }
     desktop_.newGameStarted();
     continueGame();
+}
+
+bool DesktopGame::isGameOver() const {
+    const Game* game = getReadableGame();
+    return game != nullptr && (declaredEnd_ || !game->getCurrentGameState().gameOpen());
+}
+
+long long DesktopGame::remainingMillis(int color) const {
+    return clock_ ? std::max(0LL, clock_->remaining(color, now())) : 0;
+}
+
+std::optional<int> DesktopGame::runningClock() const {
+    return clock_ ? clock_->getRunningColor() : std::nullopt;
+}
+
+void DesktopGame::checkClock() {
+    if (!clock_ || declaredEnd_) return;
+    const std::optional<int> fallen = clock_->flagFallen(now());
+    if (!fallen) return;
+    const Game* game = getReadableGame();
+    if (game == nullptr) return;
+    // The position on the board counts, not the one a running search may have reached.
+    const bool white = *fallen == COLOR_WHITE;
+    if (GameTools::canMate(game->getCurrentBoard(), -*fallen)) {
+        declareEnd(white ? "0-1" : "1-0", "time forfeit",
+                   desktop_.translate(white ? "End.WhiteLostOnTime" : "End.BlackLostOnTime"));
+    } else {
+        declareEnd("1/2-1/2", "time forfeit",
+                   desktop_.translate(white ? "End.WhiteTimeDraw" : "End.BlackTimeDraw"));
+    }
+}
+
+void DesktopGame::declareEnd(const std::string& result, const std::string& termination,
+                             const std::string& text) {
+    // An answer the engine is still looking for would come too late.
+    suspendEngine();
+    GameController* game = getGameController();
+    if (game == nullptr) return;
+    game->getGame().setRecordedResult(result);
+    game->getGame().setTermination(termination);
+    declaredEnd_ = true;
+    if (clock_) clock_->stop(now());
+    desktop_.closeInterface();
+    log().info("Game finished. " + text);
+    desktop_.announceGameEnd(result + " {" + text + "}");
+}
+
+void DesktopGame::pressClock() {
+    if (!clock_) return;
+    const long long time = now();
+    clock_->press(time);
+    if (isGameOver()) clock_->stop(time);
+}
+
+void DesktopGame::prepareEngineClock() {
+    GameController* game = getGameController();
+    if (!clock_ || game == nullptr) return;
+    const int color = game->getCurrentColorToMove();
+    auto* player = dynamic_cast<const PlayerEngine*>(&game->getCurrentPlayer());
+    if (player == nullptr) return;
+    const TimeControl& control = clock_->getTimeControl();
+    const TimeControl::Period& period =
+        control.getPeriods()[control.periodAfter(clock_->movesMade(color))];
+    const ClockBudget budget =
+        ClockBudget::create({.remainingMillis = clock_->remaining(color, now()),
+                             .incrementMillis = period.incrementMillis,
+                             .movesToGo = clock_->movesToGo(color),
+                             .overheadMillis = ENGINE_OVERHEAD_MILLIS,
+                             .keepTwentieth = true},
+                            *player->getEngineSettings());
+    // The player's settings object is the engine's own: the budget holds for this move, and
+    // the next move's budget replaces it.
+    *player->getEngineSettings() = budget.settings;
+    SearchLimits limits;
+    limits.maximumMillis = budget.maximumMillis;
+    player->getEngineInstance()->setSearchLimits(std::move(limits));
 }
 
 void DesktopGame::continueGame() {
     GameController* game = getGameController();
     if (game == nullptr) return;
+    if (declaredEnd_) return;
     if (!game->getCurrentGameState().gameOpen()) {
         desktop_.openInterface();
         announceGameEnd();
@@ -94,6 +200,7 @@ void DesktopGame::computeNextMove() {
     desktop_.closeInterface();
     desktop_.engineIsComputing();
     try {
+        prepareEngineClock();
         session_.startComputation();
     } catch (const std::exception& e) {
         // No engine runs: the board is handed back with the reason, never left waiting.
@@ -106,7 +213,7 @@ void DesktopGame::computeNextMove() {
 }
 
 void DesktopGame::enterMove(const MoveInput& moveInput) {
-    if (awaitingAnswer_) return;
+    if (awaitingAnswer_ || declaredEnd_) return;
     GameController* game = getGameController();
     if (game == nullptr) return;
     try {
@@ -116,6 +223,7 @@ void DesktopGame::enterMove(const MoveInput& moveInput) {
         desktop_.enteredMoveRejected(moveInput);
         return;
     }
+    pressClock();
     const GameState state = game->getCurrentGameState();
     if (state.gameOpen() && isEngineToMove()) {
         desktop_.enteredMoveAcceptedEngineTurn();
@@ -147,7 +255,20 @@ void DesktopGame::takeMoveBack() {
     // The engine's interrupted answer goes first, then the move it was answering (when there
     // is one: an engine opening the game answered nothing).
     suspendEngine();
-    session_.takeBackToHumanMove();
+    const int taken = session_.takeBackToHumanMove();
+    if (declaredEnd_) {
+        // A game that ended off the board goes on untimed: its clocks have had their say.
+        declaredEnd_ = false;
+        clock_.reset();
+    } else if (clock_ && taken > 0) {
+        // The moves taken back no longer count toward their periods; the side to move's
+        // clock runs again.
+        const int toMove = session_.getReadableGame().getCurrentColorToMove();
+        // The last move first: the earliest one taken back was the side to move's.
+        for (int i = 0; i < taken; ++i) {
+            clock_->takeBack((taken - 1 - i) % 2 == 0 ? toMove : -toMove, now());
+        }
+    }
     desktop_.moveTakenBack();
     desktop_.openInterface();
 }
@@ -160,7 +281,7 @@ void DesktopGame::makeNextMove() {
     if (awaitingAnswer_) return moveNow();
     GameController* game = getGameController();
     if (game == nullptr) return;
-    if (!game->getCurrentGameState().gameOpen()) return;
+    if (isGameOver()) return;
     if (!isEngineToMove()) {
         std::unique_ptr<PlayerEngine> engine;
         try {
@@ -212,7 +333,7 @@ void DesktopGame::resumeEngine(const GameController* suspended) {
     if (awaitingAnswer_) return;
     GameController* game = getGameController();
     if (game == nullptr || game != suspended) return;
-    if (game->getCurrentGameState().gameOpen() && isEngineToMove()) computeNextMove();
+    if (!isGameOver() && isEngineToMove()) computeNextMove();
 }
 
 std::string DesktopGame::getPGN() {
@@ -324,6 +445,7 @@ void DesktopGame::handleAnswer(const GameControllerResult& result, long computat
     game.waitForEngine();
     awaitingAnswer_ = false;
     returnLentSide();
+    pressClock();
     desktop_.notifyComputeNextMoveFinished(result);
     const GameState state = game.getCurrentGameState();
     if (state.gameOpen() && isEngineToMove()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/GameSession.h"
+#include "game/game/GameClock.h"
 
 namespace kestrion {
 
@@ -36,8 +37,10 @@ public:
     // The one way a game becomes current (new game, load, paste): a computation on the old
     // game is dropped, the window shows the new one and the game goes on from its position:
     // the engine starts when it is to move, a finished game is announced, otherwise the
-    // human's input opens.
-    void replaceGame(std::unique_ptr<GameController> controller);
+    // human's input opens. A game that `continues` the current one (its set-up changed) keeps
+    // its clocks running and its end; any other starts its clocks afresh when it has a time
+    // control and no moves yet.
+    void replaceGame(std::unique_ptr<GameController> controller, bool continues = false);
     // The live game, while no computation runs (the engine's thread owns it meanwhile); null
     // without a game.
     GameController* getGameController();
@@ -81,6 +84,21 @@ public:
 
     // Whether the side to move is played by an engine.
     bool isEngineToMove() const;
+    // Whether the game has ended, on the board or off it (a flag fall).
+    bool isGameOver() const;
+
+    // The clocks of a timed game: a game begun with a time control (and no moves yet) runs
+    // them from its start; a game loaded in the middle, or untimed, has none.
+    bool isTimed() const { return clock_.has_value(); }
+    // What is left on a side's clock now (0 without clocks).
+    long long remainingMillis(int color) const;
+    // The side whose clock runs; none without clocks or once the game has ended.
+    std::optional<int> runningClock() const;
+    // Ends the game when the running clock has fallen: a loss on time, or a draw when the
+    // other side cannot mate. Called often by the window.
+    void checkClock();
+    // The steady time line the clocks run on, in milliseconds.
+    static long long now();
 
     // Session notifications (engine's thread).
     void engineMoveEntered(const GameControllerResult& result, long computation) override;
@@ -95,6 +113,15 @@ private:
     void returnLentSide();
     std::unique_ptr<Player> playerOf(int color) const;
     void announceGameEnd();
+    // The game ends off the board with `result`, the PGN termination and the text announced.
+    void declareEnd(const std::string& result, const std::string& termination,
+                    const std::string& text);
+    // A move was made: the clock of the side that made it stops and the other's runs; at the
+    // game's end both stop.
+    void pressClock();
+    // The engine about to move plays on its own clock: its remaining time, increment and
+    // moves to go make its budget for this move.
+    void prepareEngineClock();
     // Runs `work` on the window thread unless this object is gone by then.
     void post(std::function<void()> work);
 
@@ -102,6 +129,9 @@ private:
     GuiDispatcher& dispatcher_;
     std::function<std::unique_ptr<PlayerEngine>()> defaultEngine_;
     bool awaitingAnswer_ = false;
+    // Set when the game ended off the board; cleared by a new game or a take-back.
+    bool declaredEnd_ = false;
+    std::optional<GameClock> clock_;
     // The human player whose side an engine plays for one move (make next move), and its
     // colour; restored once that move is made or dropped.
     std::unique_ptr<Player> lentPlayer_;

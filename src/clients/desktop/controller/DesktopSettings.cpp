@@ -15,6 +15,8 @@ DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.
                     "Engine Settings File"),
         Field::boolean(std::string(FLIP_BOARD_FOR_BLACK), true,
                        "Turn the board when a human plays Black against an engine."),
+        Field::text(std::string(TIME_CONTROL), "-",
+                    "Time control of new games, as in the PGN TimeControl tag."),
     });
 }
 

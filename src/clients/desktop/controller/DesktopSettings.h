@@ -19,6 +19,9 @@ public:
     static constexpr std::string_view DEFAULT_ENGINE_SETTINGS = "DEFAULT_ENGINE_SETTINGS";
     // Whether the board turns to Black's side when a human plays Black against an engine.
     static constexpr std::string_view FLIP_BOARD_FOR_BLACK = "FLIP_BOARD_FOR_BLACK";
+    // The time control of new games in the PGN TimeControl tag's syntax ("-": none, the
+    // engine settings decide).
+    static constexpr std::string_view TIME_CONTROL = "TIME_CONTROL";
 
     // Defaults only.
     DesktopSettings();

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -20,6 +21,7 @@
 #include "clients/desktop/gui/about/AboutPanel.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
+#include "clients/desktop/gui/board/ClockPanel.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
@@ -64,6 +66,30 @@ Desktop::Desktop(DesktopController& controller, QWidget* parent)
     statusLabel_->setObjectName("statusText");
     statusBar()->addWidget(statusLabel_, 1);
     resize(WIDTH, HEIGHT);
+    // Ten times a second: the tenths a clock shows below ten seconds, and a flag seen to fall
+    // within a tenth.
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(100);
+    connect(clockTimer_, &QTimer::timeout, this, &Desktop::updateClocks);
+    clockTimer_->start();
+}
+
+void Desktop::updateClocks() {
+    if (game_ == nullptr || !currentBoardFrame_) return;
+    ClockPanel& clocks = currentBoardFrame_->getClockPanel();
+    if (!game_->isTimed()) {
+        clocks.hide();
+        return;
+    }
+    game_->checkClock();
+    // The game may have ended just now, and a new one begun from the announcement.
+    if (!currentBoardFrame_ || !game_->isTimed()) return;
+    ClockPanel& shown = currentBoardFrame_->getClockPanel();
+    shown.setNames(QString::fromStdString(translate("Clock.White")),
+                   QString::fromStdString(translate("Clock.Black")));
+    shown.setClocks(game_->remainingMillis(COLOR_WHITE), game_->remainingMillis(COLOR_BLACK),
+                    game_->runningClock());
+    shown.show();
 }
 
 void Desktop::buildMenus() {
@@ -186,7 +212,7 @@ void Desktop::gameSettingsInvoked() {
         showPanelAsDialog(panel, title);
     }
     if (started) {
-        game_->replaceGame(std::move(started));
+        game_->replaceGame(std::move(started), true);
     } else if (resume) {
         game_->resumeEngine(current);
     }
@@ -527,6 +553,7 @@ void Desktop::newGameStarted() {
     updateHistory();
     showBoardFrame();
     showCurrentPosition();
+    updateClocks();
 }
 
 void Desktop::gameLoaded() {

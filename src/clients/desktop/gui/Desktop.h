@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -95,6 +96,8 @@ public:
     void moveTakenBack();
     void announceGameEnd(const std::string& text);
     void updateHistory();
+    // The clocks of a timed game show what is left, and a fallen flag ends the game.
+    void updateClocks();
 
     // The white player's name, "   -   " and the black player's name.
     std::string getPlayersTitle();
@@ -136,6 +139,7 @@ private:
     VelMenuBar* menuBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QAction* flipAction_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
     QPointer<BoardFrame> currentBoardFrame_;
     QPointer<EngineFrame> currentEngineFrame_;
     QPointer<HistoryFrame> currentHistoryFrame_;

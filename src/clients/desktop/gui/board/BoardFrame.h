@@ -5,22 +5,25 @@
 namespace kestrion {
 
 class BoardPanel;
+class ClockPanel;
 class Desktop;
 class VelController;
 
-// The board's internal window in the main window's desktop area. It holds one board panel
-// that fills it and asks for 360 x 360 pixels; the frame can be resized and the board
-// scales with it. The title (the players) is set by the main window; closing the frame
-// disposes of it.
+// The board's internal window in the main window's desktop area. It holds the board panel,
+// which asks for 360 x 360 pixels, and above it the clocks of a timed game (hidden
+// otherwise); the frame can be resized and the board scales with it. The title (the
+// players) is set by the main window; closing the frame disposes of it.
 class BoardFrame : public QMdiSubWindow {
 public:
     // Throws VelResourcesException when the skin has no piece picture.
     BoardFrame(VelController& resources, Desktop* desktop, QWidget* parent = nullptr);
 
     BoardPanel& getBoardPanel() { return *boardPanel_; }
+    ClockPanel& getClockPanel() { return *clockPanel_; }
 
 private:
     BoardPanel* boardPanel_;
+    ClockPanel* clockPanel_;
 };
 
 }  // namespace kestrion

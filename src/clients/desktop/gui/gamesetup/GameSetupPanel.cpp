@@ -13,6 +13,7 @@
 #include "engines/BuiltInEngines.h"
 #include "game/GameController.h"
 #include "game/GameControllerException.h"
+#include "game/game/TimeControl.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/KestrionException.h"
 #include "lib/controller/VelResourcesException.h"
@@ -57,6 +58,7 @@ GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame,
     // The engines' lists fill the room right of the preview, each near its side's row.
     buildEngineChoice(black_, "Black's engine", "Setup.EngineBlack", 58);
     buildEngineChoice(white_, "White's engine", "Setup.EngineWhite", 186);
+    buildTimeControl(newGame);
     buildFenRow(newGame);
     buildSide(white_, "Player White", "Setup.PlayerWhite", 282);
     buildStartRow(newGame);
@@ -120,6 +122,71 @@ void GameSetupPanel::buildFenRow(bool newGame) {
     fenField_ = new QLineEdit(this);
     fenField_->setObjectName("fenField");
     fenField_->setGeometry(109, 244, 467, 22);
+}
+
+const std::vector<std::string>& GameSetupPanel::timeControlPresets() {
+    static const std::vector<std::string> presets = {"-",     "60",     "180+2",     "300+3",
+                                                     "600+5", "900+10", "40/5400+30"};
+    return presets;
+}
+
+// Between the engines' lists: the clock of the game, a preset or a custom one in the PGN
+// tag's syntax. A running game keeps the clock it has.
+void GameSetupPanel::buildTimeControl(bool newGame) {
+    (new VelLabel("Time control", "Setup.TimeControl", this))->setGeometry(300, 110, 275, 15);
+    timeControlChoice_ = new QComboBox(this);
+    timeControlChoice_->setObjectName("timeControlChoice");
+    timeControlChoice_->setGeometry(300, 128, 150, 22);
+    const std::vector<std::string>& presets = timeControlPresets();
+    timeControlChoice_->addItem(QString::fromStdString(desktop_.getTranslation("Setup.NoClock")));
+    for (const char* shown : {"1+0", "3+2", "5+3", "10+5", "15+10", "40/90+30"}) {
+        timeControlChoice_->addItem(shown);
+    }
+    timeControlChoice_->addItem(
+        QString::fromStdString(desktop_.getTranslation("Setup.CustomClock")));
+    timeControlField_ = new QLineEdit(this);
+    timeControlField_->setObjectName("timeControlField");
+    timeControlField_->setGeometry(455, 128, 120, 22);
+    timeControlField_->setToolTip(
+        QString::fromStdString(desktop_.getTranslation("Setup.CustomClockHint")));
+    timeControlField_->setAccessibleName(timeControlField_->toolTip());
+    const std::optional<TimeControl> control =
+        TimeControl::parse(gameController_->getTimeControl());
+    const std::string text = control ? control->toString() : "-";
+    const auto preset = std::find(presets.begin(), presets.end(), text);
+    timeControlChoice_->setCurrentIndex(preset != presets.end()
+                                            ? static_cast<int>(preset - presets.begin())
+                                            : static_cast<int>(presets.size()));
+    timeControlField_->setText(text == "-" ? "" : QString::fromStdString(text));
+    const auto follow = [this](int index) {
+        const std::vector<std::string>& presets = timeControlPresets();
+        const bool custom = index >= static_cast<int>(presets.size());
+        timeControlField_->setEnabled(custom && timeControlChoice_->isEnabled());
+        if (!custom) {
+            timeControlField_->setText(index == 0 ? "" : QString::fromStdString(presets[index]));
+        }
+    };
+    connect(timeControlChoice_, &QComboBox::currentIndexChanged, this, follow);
+    timeControlChoice_->setEnabled(newGame);
+    follow(timeControlChoice_->currentIndex());
+}
+
+std::optional<std::string> GameSetupPanel::chosenTimeControl() {
+    const std::vector<std::string>& presets = timeControlPresets();
+    const int index = timeControlChoice_->currentIndex();
+    if (index < static_cast<int>(presets.size())) return presets[index];
+    const std::string text = timeControlField_->text().trimmed().toStdString();
+    if (const std::optional<TimeControl> control = TimeControl::parse(text)) {
+        return control->toString();
+    }
+    QMessageBox box(
+        QMessageBox::Warning, windowTitle(),
+        QString::fromStdString(desktop_.getTranslation("Setup.ClockRefused") + "\n" + text + "\n" +
+                               desktop_.getTranslation("Setup.CustomClockHint")),
+        QMessageBox::Ok, this);
+    box.setObjectName("timeControlRefused");
+    box.exec();
+    return std::nullopt;
 }
 
 void GameSetupPanel::buildStartRow(bool newGame) {
@@ -260,6 +327,12 @@ void GameSetupPanel::startInvoked() {
     if (newGame_ && fenField_->text().trimmed().toStdString() != gameController_->getFEN() &&
         !applyFen()) {
         return;
+    }
+    if (newGame_) {
+        const std::optional<std::string> timeControl = chosenTimeControl();
+        if (!timeControl) return;
+        gameController_->setTimeControl(*timeControl);
+        desktop_.setDefaultTimeControl(*timeControl);
     }
     for (const Side* side : {&white_, &black_}) {
         if (asEngine(playerOf(*side)) == nullptr) {

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/widgets/VelPanel.h"
 
@@ -41,6 +43,10 @@ public:
         startAction_ = std::move(action);
     }
 
+    // The time controls offered, in the PGN tag's syntax, before the custom one: none, then
+    // 1+0, 3+2, 5+3, 10+5, 15+10 and 40 moves in 90 minutes + 30 s.
+    static const std::vector<std::string>& timeControlPresets();
+
     // The controller being set up (the copy).
     const GameController& getGameController() const { return *gameController_; }
 
@@ -59,6 +65,10 @@ private:
     void buildSide(Side& side, const char* labelText, const char* labelKey, int y);
     void buildEngineChoice(Side& side, const char* labelText, const char* labelKey, int y);
     void buildFenRow(bool newGame);
+    void buildTimeControl(bool newGame);
+    // The time control the widgets give, in the PGN tag's syntax; no value (with a message
+    // saying so) when the custom text is not one.
+    std::optional<std::string> chosenTimeControl();
     void buildStartRow(bool newGame);
     void refresh();
     void refreshSide(Side& side);
@@ -84,6 +94,8 @@ private:
     BoardPanel* preview_ = nullptr;
     QPushButton* fenButton_ = nullptr;
     QLineEdit* fenField_ = nullptr;
+    QComboBox* timeControlChoice_ = nullptr;
+    QLineEdit* timeControlField_ = nullptr;
 };
 
 }  // namespace kestrion
