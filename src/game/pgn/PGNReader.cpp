@@ -60,17 +60,6 @@ bool isAssessment(std::string_view token) {
     return token.find_first_not_of("+-=/~") == std::string_view::npos;
 }
 
-// A FEN tag without its two counters (some programs leave them out) gets "0 1".
-std::string completeFen(std::string_view fen) {
-    std::istringstream in{std::string(fen)};
-    std::string result;
-    int fields = 0;
-    for (std::string field; in >> field; ++fields) result += (fields == 0 ? "" : " ") + field;
-    if (fields == 4) result += " 0 1";
-    if (fields == 5) result += " 1";
-    return result;
-}
-
 // The SAN move a movetext token holds, without move number, dots, glyphs, suffixes and the
 // variants of notation other programs use ("0-0", "e8Q", "exd6e.p."); empty when the token
 // holds no move.
@@ -214,7 +203,7 @@ void GameReader::readTagLine(std::string_view text) {
         if (tag.name == "Round") header_.round = std::move(tag.value);
         if (tag.name == "White") header_.white = std::move(tag.value);
         if (tag.name == "Black") header_.black = std::move(tag.value);
-        if (tag.name == "FEN") header_.fen = completeFen(tag.value);
+        if (tag.name == "FEN") header_.fen = std::move(tag.value);
         if (tag.name == "Result") header_.result = resultOf(tag.value);
     }
     state_ = STATE_HEADER;
