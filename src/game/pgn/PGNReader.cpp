@@ -15,6 +15,8 @@
 #include <system_error>
 
 #include "game/GameController.h"
+#include "game/game/GameException.h"
+#include "game/move/MoveException.h"
 #include "game/pgn/PGN.h"
 #include "game/pgn/PGNException.h"
 #include "lib/TextTools.h"
@@ -275,6 +277,9 @@ void GameReader::readToken(std::string_view token) {
     enterMove(san, token);
 }
 
+// A move that cannot be played is named as a player reads it in the game ("Move 2.Ke3",
+// "Move 7...Nf6", with the game's number from the second game on), not in the model's terms;
+// the model's error stays attached as the cause and keeps its kind.
 void GameReader::enterMove(const std::string& san, std::string_view token) {
     Game& game = current_->getGame();
     try {
@@ -285,7 +290,17 @@ void GameReader::enterMove(const std::string& san, std::string_view token) {
                       std::to_string(games_.size() + 1) + " after " +
                       std::to_string(game.getHistoryMoves().size()) + " half-moves",
                   std::current_exception());
-        throw;
+        const std::string where =
+            (games_.empty() ? "Move " : "Game " + std::to_string(games_.size() + 1) + ", move ") +
+            std::to_string(game.getFullMoveNumber()) +
+            (game.getCurrentColorToMove() == COLOR_WHITE ? "." : "...") + san;
+        try {
+            throw;
+        } catch (const GameIllegalMoveException&) {
+            throw GameIllegalMoveException(where + " is illegal", std::current_exception());
+        } catch (const MoveException& e) {
+            throw MoveException(where + " cannot be read: " + e.what(), std::current_exception());
+        }
     }
     if (log().isLoggable(LogLevel::FINE)) {
         log().fine("PGN: \n" + exportPGN(*current_));

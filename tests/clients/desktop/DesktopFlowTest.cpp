@@ -236,13 +236,14 @@ TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
     struct Case {
         const char* name;
         const char* content;  // nullptr: no file at all
+        const char* reason;   // what the message says is wrong, in a player's words
     };
     const Case cases[] = {
-        {"empty file", ""},
-        {"only a comment", "{ no game here }\n"},
-        {"illegal first move", "[Event \"x\"]\n\n1.e5 e6 *\n"},
-        {"illegal later move", "1.e4 e5 2.Ke3 Nc6 *\n"},
-        {"missing file", nullptr},
+        {"empty file", "", "no complete game"},
+        {"only a comment", "{ no game here }\n", "no complete game"},
+        {"illegal first move", "[Event \"x\"]\n\n1.e5 e6 *\n", ": Move 1.e5 is illegal"},
+        {"illegal later move", "1.e4 e5 2.Ke3 Nc6 *\n", ": Move 2.Ke3 is illegal"},
+        {"missing file", nullptr, "File not found"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -254,6 +255,7 @@ TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
         // The message names the file and says what is wrong with it.
         EXPECT_TRUE(message.starts_with("Load failed!\n")) << message;
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(controller().getGame()->getGameController(), before);
         EXPECT_EQ(before->getPGN(), pgn);
         EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), pgn);
