@@ -355,6 +355,7 @@ void Desktop::showEngineFrame() {
     if (currentEngineFrame_) currentEngineFrame_->close();
     auto* frame = new EngineFrame;
     controller_.translateComponents(*frame);
+    frame->setScoreCaption(translate("Engine.ScoreCaption"));
     frame->setThinkingHeader(translate("Engine.ThinkingHeader"));
     connect(frame, &EngineFrame::moveNowInvoked, this, &Desktop::moveNowInvoked);
     addInternalFrame(frame, 410, 20);
@@ -495,7 +496,7 @@ void Desktop::updateStatus() {
         text = statusNote_;
     } else if (game != nullptr) {
         const bool white = game_->isEngineComputing()
-                               ? fenAtComputation_.find(" w ") != std::string::npos
+                               ? whiteAtComputation()
                                : game->getCurrentColorToMove() == COLOR_WHITE;
         text = translate(white ? "Status.WhiteToMove" : "Status.BlackToMove");
         if (game_->isEngineComputing()) {
@@ -572,6 +573,8 @@ void Desktop::engineIsComputing() {
     }
 }
 
+bool Desktop::whiteAtComputation() const { return colorAtComputation_ == COLOR_WHITE; }
+
 // The squares of the move just entered stay marked on the new position.
 void Desktop::showLastMove() {
     const Game* game = readableGame();
@@ -610,16 +613,16 @@ void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) 
         currentBoardFrame_->getBoardPanel().showPlayedMove(MoveInput(move.getFrom(), move.getTo()),
                                                            game->getCurrentBoard());
     }
-    if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result);
+    if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result, whiteAtComputation());
     updateHistory();
     refreshBoard();
 }
 
 void Desktop::notifyComputeNextMoveDepthFinished(const GameControllerResult& result) {
     if (!currentEngineFrame_) return;
-    currentEngineFrame_->setEngineStats(result);
+    currentEngineFrame_->setEngineStats(result, whiteAtComputation());
     currentEngineFrame_->addThinkingLine(
-        EngineFrame::getThinkingLine(result, fenAtComputation_.find(" w ") != std::string::npos));
+        EngineFrame::getThinkingLine(result, whiteAtComputation()));
 }
 
 void Desktop::engineFailed(const std::string& reason) {

@@ -125,6 +125,8 @@ private:
     void updateStatus();
     void setStatusNote(const std::string& note);
     void applyFlip();
+    // Whether White is to move in the position the engine computes (or computed) on.
+    bool whiteAtComputation() const;
     // The live game: only while the engine does not compute.
     GameController* liveGame() const;
     // The game as the window may read it at any time.
