@@ -164,10 +164,13 @@ TEST_F(DesktopFlowTest, DesktopSavedGameLoadsBack) {
     clickMove("e2", "e4");
     ASSERT_TRUE(waitForEngine());
     const std::string pgn = controller().getGame()->getGameController()->getPGN();
+    // The game of the window names its event, first of the tags as the standard orders them.
+    EXPECT_TRUE(pgn.starts_with("[Event \"Casual game\"]\n[Site ")) << pgn;
     TempDir dir;
     const std::filesystem::path file = dir.path() / "game.pgn";
     EXPECT_EQ(chooseFileFor("Menu.File.SaveGame", file, true), "Game saved.");
-    EXPECT_EQ(readFile(file), pgn);
+    // A text file ends with a line break.
+    EXPECT_EQ(readFile(file), pgn + "\n");
 
     triggerMenuItem("Menu.Game.TakeBack");
     triggerMenuItem("Menu.Game.TakeBack");

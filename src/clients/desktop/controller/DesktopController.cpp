@@ -167,8 +167,13 @@ EngineSettings DesktopController::getDefaultEngineSettings() {
     return EngineSettings(desktopSettings_->getString(DesktopSettings::DEFAULT_ENGINE_SETTINGS));
 }
 
+// A game of the window is a casual game between its two players; the PGN says so in its
+// Event tag, which the standard's seven tags begin with.
 std::unique_ptr<GameController> DesktopController::generateDefaultGameController() {
-    return std::make_unique<GameController>(getDefaultWhitePlayer(), getDefaultBlackPlayer());
+    auto controller =
+        std::make_unique<GameController>(getDefaultWhitePlayer(), getDefaultBlackPlayer());
+    controller->setEventName(getTranslation("Game.Event"));
+    return controller;
 }
 
 // Loads the process-wide opening book now, before the first engine needs it, so that the

@@ -227,7 +227,8 @@ std::string DesktopGame::getPGN() {
 // The text goes to a file beside the target that is then renamed over it, so a failed save
 // never destroys the file that was there.
 void DesktopGame::saveGame(const std::filesystem::path& file) {
-    const std::string pgn = getPGN();
+    // A text file ends with its last line's break (tools that count or join lines expect it).
+    const std::string pgn = getPGN() + "\n";
     try {
         FileTools::replaceFile(file, pgn);
     } catch (const std::exception& e) {
@@ -275,6 +276,7 @@ bool DesktopGame::startFromText(const std::string& text) {
                                  e.what());
             return false;
         }
+        fromFen->setEventName(desktop_.translate("Game.Event"));
         replaceGame(std::move(fromFen));
         return true;
     }

@@ -158,7 +158,10 @@ void Desktop::newGameInvoked() {
     panel->setStartAction(
         [&started](std::unique_ptr<GameController> game) { started = std::move(game); });
     showPanelAsDialog(panel, title);
-    if (started && game_ != nullptr) game_->replaceGame(std::move(started));
+    if (!started || game_ == nullptr) return;
+    // A position set up in the dialog is a new record, without the event of the default game.
+    if (started->getEventName().empty()) started->setEventName(translate("Game.Event"));
+    game_->replaceGame(std::move(started));
 }
 
 void Desktop::gameSettingsInvoked() {
