@@ -136,10 +136,13 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
     EXPECT_EQ(game.getFEN(), fen);
     EXPECT_TRUE(board().isInputEnabled());
     EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
+    // The lines of the search that was dropped are gone with it.
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getThinkingText(), "");
     // Events still queued from the stopped engine change nothing.
     deliverQueuedEvents();
     EXPECT_EQ(game.getGame().getHistoryMoves().size(), 0u);
     EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getThinkingText(), "");
 
     // At rest, a take-back goes back to the human's last move: the engine's reply and the
     // move it answered.

@@ -538,15 +538,60 @@ TEST_F(DesktopPlayerTest, ClipboardCarriesGamesAndPositions) {
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(game().getGame().getInitialFEN(), fen);
 
-    for (const char* text : {"hello there", "4k3/8/8/8/8/8/4P3/4K3 w - z3 0 1"}) {
-        SCOPED_TRACE(text);
-        QApplication::clipboard()->setText(text);
+    // Movetext without tags, as web pages and chat messages give a game.
+    QApplication::clipboard()->setText("1.e4 e5 2.Nf3 *");
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(moves(), 3u);
+    EXPECT_EQ(board().getToSquare(), "f3");
+
+    // A refusal says what the text was taken for.
+    struct Case {
+        const char* text;
+        const char* message;  // how the message starts
+    };
+    const Case refusals[] = {
+        {"hello there", "The clipboard holds neither a PGN game nor a FEN position:"},
+        {"four words of prose", "The clipboard holds neither a PGN game nor a FEN position:"},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - z3 0 1", "This FEN was refused:"},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.text);
+        QApplication::clipboard()->setText(c.text);
         GameController* before = &game();
         const Message refused = messageOf([&] { press(Qt::Key_V, Qt::ControlModifier); });
         EXPECT_EQ(refused.icon, QMessageBox::Warning);
-        EXPECT_FALSE(refused.text.empty());
+        EXPECT_TRUE(refused.text.starts_with(c.message)) << refused.text;
         EXPECT_EQ(&game(), before);
     }
+}
+
+// The squares of the last move stay framed when the position changes by other means than a
+// move: a take-back frames the move now last (none at the start), a loaded game its last.
+TEST_F(DesktopPlayerTest, TheLastMoveStaysFramedAfterTakeBackAndLoad) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(1);
+    startDesktop();
+    startHumanGame();
+    clickMove("e2", "e4");
+    clickMove("e7", "e5");
+    clickMove("g1", "f3");
+    triggerMenuItem("Menu.Game.TakeBack");
+    ASSERT_EQ(moves(), 2u);
+    EXPECT_EQ(board().getFromSquare(), "e7");
+    EXPECT_EQ(board().getToSquare(), "e5");
+    triggerMenuItem("Menu.Game.TakeBack");
+    triggerMenuItem("Menu.Game.TakeBack");
+    ASSERT_EQ(moves(), 0u);
+    EXPECT_FALSE(board().getFromSquare().has_value());
+    EXPECT_FALSE(board().getToSquare().has_value());
+
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "short.pgn";
+    std::ofstream(file, std::ios::binary) << "[White \"A\"]\n[Black \"B\"]\n\n1.d4 d5 2.c4 *\n";
+    controller().getGame()->loadGame(file);
+    ASSERT_EQ(moves(), 3u);
+    EXPECT_EQ(board().getFromSquare(), "c2");
+    EXPECT_EQ(board().getToSquare(), "c4");
 }
 
 // A window closed by the user comes back from the Window menu with what it showed; a window

@@ -1,5 +1,6 @@
 #include "clients/desktop/controller/DesktopGame.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "clients/desktop/controller/GuiDispatcher.h"
@@ -203,6 +204,7 @@ bool DesktopGame::suspendEngine() {
     if (!awaitingAnswer_) return false;
     session_.stopComputation();
     awaitingAnswer_ = false;
+    desktop_.engineStopped();
     returnLentSide();
     desktop_.openInterface();
     return true;
@@ -263,9 +265,11 @@ bool DesktopGame::startFromText(const std::string& text) {
         desktop_.showWarning(desktop_.translate("Clipboard.Empty"));
         return false;
     }
-    // A FEN is one line of six fields; anything else is read as PGN.
-    if (trimmed.find('\n') == std::string::npos && trimmed.find('[') == std::string::npos &&
-        TextTools::splitWords(trimmed).size() >= 4) {
+    // A FEN is one line that begins with the eight ranks of its placement; anything else,
+    // movetext without tags too, is read as PGN.
+    const std::vector<std::string> words = TextTools::splitWords(trimmed);
+    if (trimmed.find('\n') == std::string::npos &&
+        std::count(words.front().begin(), words.front().end(), '/') == 7) {
         std::unique_ptr<GameController> fromFen;
         try {
             fromFen = std::make_unique<GameController>(playerOf(COLOR_WHITE), playerOf(COLOR_BLACK),

@@ -539,6 +539,7 @@ void Desktop::gameLoaded() {
         currentEngineFrame_->setEngineMessage("Awaiting human move");
     }
     if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().clearSelection();
+    showLastMove();
     showCurrentPosition();
 }
 
@@ -634,12 +635,19 @@ void Desktop::engineFailed(const std::string& reason) {
     setStatusNote(text);
 }
 
+// The move now last is framed again, as it was when it was played.
 void Desktop::moveTakenBack() {
     statusNote_.clear();
     updateHistory();
     if (currentEngineFrame_) currentEngineFrame_->setEngineMessage("Awaiting human move");
     if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().clearSelection();
+    showLastMove();
     showCurrentPosition();
+}
+
+// The lines of a search whose answer will never come describe nothing on the board.
+void Desktop::engineStopped() {
+    if (currentEngineFrame_) currentEngineFrame_->clearThinking();
 }
 
 void Desktop::announceGameEnd(const std::string& text) {

@@ -93,6 +93,8 @@ public:
     // The engine gave no move, or none could be started: says why.
     void engineFailed(const std::string& reason);
     void moveTakenBack();
+    // A computation was stopped and its answer dropped.
+    void engineStopped();
     void announceGameEnd(const std::string& text);
     void updateHistory();
 
