@@ -71,6 +71,10 @@ public:
     // name for pondering. An engine that keeps no line leaves the tree empty.
     int getLineCount() const { return lineCount_; }
     void setLineCount(int count) { lineCount_ = count; }
+    // Whether the scores of the calculated moves past the lines are only upper bounds: a
+    // search that proved a move no better than the best, not by how much it is worse.
+    bool areLaterScoresUpperBounds() const { return laterScoresUpperBounds_; }
+    void setLaterScoresUpperBounds(bool bounds) { laterScoresUpperBounds_ = bounds; }
 
 private:
     MoveInput selectedMove_;
@@ -86,6 +90,7 @@ private:
     int selectiveDepth_ = 0;
     int hashFull_ = -1;
     int lineCount_ = 1;
+    bool laterScoresUpperBounds_ = false;
 };
 
 // Where a search stands between its iterations, for the periodic lines of a board program.

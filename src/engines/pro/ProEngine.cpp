@@ -374,6 +374,9 @@ EngineResult ProEngine::createResult(const std::vector<const ProSearch*>& search
     result.setSelectiveDepth(main.getSelectiveDepth());
     result.setHashFull(activeTable_ ? activeTable_->hashFull() : -1);
     result.setLineCount(main.getLines());
+    // The moves past the lines were searched with a null window against the best: each score
+    // says only that the move is no better.
+    result.setLaterScoresUpperBounds(true);
     return result;
 }
 

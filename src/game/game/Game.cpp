@@ -65,11 +65,15 @@ Game::Game(const Board& board, int color)
 // A malformed placement is the board's error, quoting the placement; everything else is the
 // game's error, quoting the FEN.
 Game::Game(const std::string& fen) : colorToMove_(COLOR_WHITE), initialColorToMove_(COLOR_WHITE) {
-    const std::vector<std::string> fields = TextTools::splitWords(fen);
-    if (fields.size() < 6) {
-        throw GameException("FEN needs six fields, got " + std::to_string(fields.size()) + ": \"" +
-                            fen + "\"");
+    std::vector<std::string> fields = TextTools::splitWords(fen);
+    if (fields.size() < 4) {
+        throw GameException("FEN needs at least four fields, got " + std::to_string(fields.size()) +
+                            ": \"" + fen + "\"");
     }
+    // Many programs and web pages leave the two counters out: the position is still whole,
+    // and a fresh count (no half-moves towards the fifty-move rule, move 1) is what they mean.
+    if (fields.size() < 5) fields.emplace_back("0");
+    if (fields.size() < 6) fields.emplace_back("1");
     Board board(fields[0]);
     colorToMove_ = initialColorToMove_ = fields[1] == "w" ? COLOR_WHITE : COLOR_BLACK;
     board.setFenCastlings(fields[2]);

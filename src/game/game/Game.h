@@ -16,7 +16,8 @@ namespace kestrion {
 class Game {
 public:
     Game(const Board& board, int color);
-    // A game from a complete FEN text (six fields). Refuses malformed text and positions the
+    // A game from a FEN text: six fields, or four or five when the counters are left out
+    // (they count from half-move 0 and move 1 then). Refuses malformed text and positions the
     // rules cannot judge (a side without exactly one king, the side not to move in check)
     // with the game's GameException quoting the FEN, or the board's BoardException quoting
     // a malformed placement.

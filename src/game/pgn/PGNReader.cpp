@@ -15,6 +15,8 @@
 #include <system_error>
 
 #include "game/GameController.h"
+#include "game/game/GameException.h"
+#include "game/move/MoveException.h"
 #include "game/pgn/PGN.h"
 #include "game/pgn/PGNException.h"
 #include "lib/TextTools.h"
@@ -58,17 +60,6 @@ std::string resultOf(std::string_view text) {
 // Position assessments some programs write as tokens of their own ("+-", "=", "+/=", "~").
 bool isAssessment(std::string_view token) {
     return token.find_first_not_of("+-=/~") == std::string_view::npos;
-}
-
-// A FEN tag without its two counters (some programs leave them out) gets "0 1".
-std::string completeFen(std::string_view fen) {
-    std::istringstream in{std::string(fen)};
-    std::string result;
-    int fields = 0;
-    for (std::string field; in >> field; ++fields) result += (fields == 0 ? "" : " ") + field;
-    if (fields == 4) result += " 0 1";
-    if (fields == 5) result += " 1";
-    return result;
 }
 
 // The SAN move a movetext token holds, without move number, dots, glyphs, suffixes and the
@@ -216,7 +207,7 @@ void GameReader::readTagLine(std::string_view text) {
         if (tag.name == "Round") header_.round = std::move(tag.value);
         if (tag.name == "White") header_.white = std::move(tag.value);
         if (tag.name == "Black") header_.black = std::move(tag.value);
-        if (tag.name == "FEN") header_.fen = completeFen(tag.value);
+        if (tag.name == "FEN") header_.fen = std::move(tag.value);
         if (tag.name == "Result") header_.result = resultOf(tag.value);
         if (tag.name == "TimeControl") header_.timeControl = std::move(tag.value);
         if (tag.name == "Termination") header_.termination = std::move(tag.value);
@@ -290,6 +281,9 @@ void GameReader::readToken(std::string_view token) {
     enterMove(san, token);
 }
 
+// A move that cannot be played is named as a player reads it in the game ("Move 2.Ke3",
+// "Move 7...Nf6", with the game's number from the second game on), not in the model's terms;
+// the model's error stays attached as the cause and keeps its kind.
 void GameReader::enterMove(const std::string& san, std::string_view token) {
     Game& game = current_->getGame();
     try {
@@ -300,7 +294,17 @@ void GameReader::enterMove(const std::string& san, std::string_view token) {
                       std::to_string(games_.size() + 1) + " after " +
                       std::to_string(game.getHistoryMoves().size()) + " half-moves",
                   std::current_exception());
-        throw;
+        const std::string where =
+            (games_.empty() ? "Move " : "Game " + std::to_string(games_.size() + 1) + ", move ") +
+            std::to_string(game.getFullMoveNumber()) +
+            (game.getCurrentColorToMove() == COLOR_WHITE ? "." : "...") + san;
+        try {
+            throw;
+        } catch (const GameIllegalMoveException&) {
+            throw GameIllegalMoveException(where + " is illegal", std::current_exception());
+        } catch (const MoveException& e) {
+            throw MoveException(where + " cannot be read: " + e.what(), std::current_exception());
+        }
     }
     if (log().isLoggable(LogLevel::FINE)) {
         log().fine("PGN: \n" + exportPGN(*current_));

@@ -604,6 +604,7 @@ TEST_F(BoardDragTest, ADropThatIsNoMoveEntersNothingAndPutsThePieceBack) {
         bool legalMovesKnown;
     };
     // Known legal moves keep the drop from the game; unknown ones let the game reject it.
+    // Either way the status bar says why, as for a refused click, until the next move.
     for (const Case& c : {Case{"legal moves known", true}, Case{"legal moves unknown", false}}) {
         SCOPED_TRACE(c.name);
         if (c.legalMovesKnown) board().setLegalMoves(legalMoves());
@@ -613,8 +614,11 @@ TEST_F(BoardDragTest, ADropThatIsNoMoveEntersNothingAndPutsThePieceBack) {
         EXPECT_FALSE(board().getFromSquare().has_value());
         EXPECT_FALSE(board().getToSquare().has_value());
         EXPECT_TRUE(board().grab().toImage() == before);
+        EXPECT_EQ(desktop().getStatusText(), "Illegal move: e2\u2013e5");
         board().clearLegalMoves();
     }
+    dragMove("d2", "d4");
+    EXPECT_EQ(desktop().getStatusText(), "Black to move");
 }
 
 using BoardFrameTest = test::DesktopSession;

@@ -136,10 +136,13 @@ TEST_F(DesktopFlowTest, DesktopTakeBackStopsTheEngineFirst) {
     EXPECT_EQ(game.getFEN(), fen);
     EXPECT_TRUE(board().isInputEnabled());
     EXPECT_EQ(desktop().getCurrentEngineFrame()->getText(), "Awaiting human move");
+    // The lines of the search that was dropped are gone with it.
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getThinkingText(), "");
     // Events still queued from the stopped engine change nothing.
     deliverQueuedEvents();
     EXPECT_EQ(game.getGame().getHistoryMoves().size(), 0u);
     EXPECT_TRUE(board().isInputEnabled());
+    EXPECT_EQ(desktop().getCurrentEngineFrame()->getThinkingText(), "");
 
     // At rest, a take-back goes back to the human's last move: the engine's reply and the
     // move it answered.
@@ -164,10 +167,13 @@ TEST_F(DesktopFlowTest, DesktopSavedGameLoadsBack) {
     clickMove("e2", "e4");
     ASSERT_TRUE(waitForEngine());
     const std::string pgn = controller().getGame()->getGameController()->getPGN();
+    // The game of the window names its event, first of the tags as the standard orders them.
+    EXPECT_TRUE(pgn.starts_with("[Event \"Casual game\"]\n[Site ")) << pgn;
     TempDir dir;
     const std::filesystem::path file = dir.path() / "game.pgn";
     EXPECT_EQ(chooseFileFor("Menu.File.SaveGame", file, true), "Game saved.");
-    EXPECT_EQ(readFile(file), pgn);
+    // A text file ends with a line break.
+    EXPECT_EQ(readFile(file), pgn + "\n");
 
     triggerMenuItem("Menu.Game.TakeBack");
     triggerMenuItem("Menu.Game.TakeBack");
@@ -236,13 +242,14 @@ TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
     struct Case {
         const char* name;
         const char* content;  // nullptr: no file at all
+        const char* reason;   // what the message says is wrong, in a player's words
     };
     const Case cases[] = {
-        {"empty file", ""},
-        {"only a comment", "{ no game here }\n"},
-        {"illegal first move", "[Event \"x\"]\n\n1.e5 e6 *\n"},
-        {"illegal later move", "1.e4 e5 2.Ke3 Nc6 *\n"},
-        {"missing file", nullptr},
+        {"empty file", "", "no complete game"},
+        {"only a comment", "{ no game here }\n", "no complete game"},
+        {"illegal first move", "[Event \"x\"]\n\n1.e5 e6 *\n", ": Move 1.e5 is illegal"},
+        {"illegal later move", "1.e4 e5 2.Ke3 Nc6 *\n", ": Move 2.Ke3 is illegal"},
+        {"missing file", nullptr, "File not found"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -254,6 +261,7 @@ TEST_F(DesktopFlowTest, DesktopUnreadableFilesFailToLoad) {
         // The message names the file and says what is wrong with it.
         EXPECT_TRUE(message.starts_with("Load failed!\n")) << message;
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(controller().getGame()->getGameController(), before);
         EXPECT_EQ(before->getPGN(), pgn);
         EXPECT_EQ(desktop().getCurrentHistoryFrame()->getText(), pgn);

@@ -20,6 +20,7 @@
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "engines/EngineScore.h"
 #include "game/GameController.h"
 #include "game/GameControllerResult.h"
 #include "game/move/MoveTools.h"
@@ -130,10 +131,8 @@ TEST_F(DesktopPlayerTest, EngineWindowShowsMillisecondsAndAnEmptyLineBeforeTheMo
     ASSERT_NE(time, std::string::npos) << text;
     const std::string seconds = text.substr(time + 19, text.find('\n', time) - time - 19);
     EXPECT_LE(seconds.size() - seconds.find('.'), 4u) << seconds;
-    const std::size_t firstMove = text.find("Score: ");
-    ASSERT_NE(firstMove, std::string::npos);
-    const std::size_t lineStart = text.rfind('\n', firstMove);
-    EXPECT_EQ(text.substr(lineStart - 1, 2), "\n\n") << text;
+    const std::size_t caption = text.find("\n\nScores from White's side, in pawns\n");
+    EXPECT_NE(caption, std::string::npos) << text;
 }
 
 // A save that fails names the file the user chose and the system's reason, as a warning.
@@ -308,6 +307,68 @@ TEST(EngineFrameTest, ThinkingLineShowsTheWholeLineInSan) {
     EXPECT_EQ(line.substr(0, 5), "    3") << line;
 }
 
+// The move list speaks as the thinking lines do: White's side, in pawns, under a caption. A
+// search that proved the later moves only no better than the best (Kestrion Pro) shows
+// those scores as bounds: "≤" from White's side when White moved, "≥" when Black did.
+TEST(EngineFrameTest, MoveListScoresAreWhitesInPawnsAndBoundsAreMarked) {
+    struct Case {
+        const char* name;
+        int color;
+        bool bounds;
+        std::vector<std::vector<std::string>> lines;  // the words of each move line
+    };
+    const Case cases[] = {
+        {"White, exact scores",
+         COLOR_WHITE,
+         false,
+         {{"e4", "+0.35"}, {"d4", "+0.20"}, {"a3", "-#2"}}},
+        {"White, bounds",
+         COLOR_WHITE,
+         true,
+         {{"e4", "+0.35"}, {"d4", "\u2264", "+0.20"}, {"a3", "\u2264", "-#2"}}},
+        {"Black, exact scores",
+         COLOR_BLACK,
+         false,
+         {{"e5", "-0.35"}, {"d5", "-0.20"}, {"a6", "#2"}}},
+        {"Black, bounds",
+         COLOR_BLACK,
+         true,
+         {{"e5", "-0.35"}, {"d5", "\u2265", "-0.20"}, {"a6", "\u2265", "#2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool white = c.color == COLOR_WHITE;
+        // The engine's scores, from its own side: a small edge, less, and being mated in two.
+        const std::pair<const char*, const char*> squares[] = {
+            white ? std::pair{"e2", "e4"} : std::pair{"e7", "e5"},
+            white ? std::pair{"d2", "d4"} : std::pair{"d7", "d5"},
+            white ? std::pair{"a2", "a3"} : std::pair{"a7", "a6"}};
+        const int scores[] = {35, 20, -(MATE_SCORE - 3)};
+        std::vector<MoveInput> inputs;
+        std::vector<Move> moves;
+        for (int i = 0; i < 3; ++i) {
+            inputs.emplace_back(squares[i].first, squares[i].second);
+            inputs.back().setScore(scores[i]);
+            moves.push_back(MoveTools::convertToMove(c.color, Board(), inputs.back()));
+        }
+        EngineResult engine(inputs[0], inputs, 1000, "", 50000, 0, 0, 3);
+        engine.setLaterScoresUpperBounds(c.bounds);
+        EngineFrame frame;
+        frame.setEngineStats(GameControllerResult(moves[0], moves, engine), white);
+        const QStringList text = QString::fromStdString(frame.getText()).split('\n');
+        const int caption = static_cast<int>(text.indexOf("Scores from White's side, in pawns"));
+        ASSERT_GT(caption, 0) << frame.getText();
+        EXPECT_TRUE(text[caption - 1].isEmpty());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const QStringList words =
+                text.value(caption + 1 + static_cast<int>(i)).split(' ', Qt::SkipEmptyParts);
+            std::vector<std::string> got;
+            for (const QString& word : words) got.push_back(word.toStdString());
+            EXPECT_EQ(got, c.lines[i]);
+        }
+    }
+}
+
 // Ctrl+M: the engine of the side to move plays; a human side gets one engine move and stays
 // human. Ctrl+Z goes back to the human's last move; when that leaves the engine to move (it
 // opened the game), the status bar says so.
@@ -477,15 +538,60 @@ TEST_F(DesktopPlayerTest, ClipboardCarriesGamesAndPositions) {
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(game().getGame().getInitialFEN(), fen);
 
-    for (const char* text : {"hello there", "4k3/8/8/8/8/8/4P3/4K3 w - z3 0 1"}) {
-        SCOPED_TRACE(text);
-        QApplication::clipboard()->setText(text);
+    // Movetext without tags, as web pages and chat messages give a game.
+    QApplication::clipboard()->setText("1.e4 e5 2.Nf3 *");
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(moves(), 3u);
+    EXPECT_EQ(board().getToSquare(), "f3");
+
+    // A refusal says what the text was taken for.
+    struct Case {
+        const char* text;
+        const char* message;  // how the message starts
+    };
+    const Case refusals[] = {
+        {"hello there", "The clipboard holds neither a PGN game nor a FEN position:"},
+        {"four words of prose", "The clipboard holds neither a PGN game nor a FEN position:"},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - z3 0 1", "This FEN was refused:"},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.text);
+        QApplication::clipboard()->setText(c.text);
         GameController* before = &game();
         const Message refused = messageOf([&] { press(Qt::Key_V, Qt::ControlModifier); });
         EXPECT_EQ(refused.icon, QMessageBox::Warning);
-        EXPECT_FALSE(refused.text.empty());
+        EXPECT_TRUE(refused.text.starts_with(c.message)) << refused.text;
         EXPECT_EQ(&game(), before);
     }
+}
+
+// The squares of the last move stay framed when the position changes by other means than a
+// move: a take-back frames the move now last (none at the start), a loaded game its last.
+TEST_F(DesktopPlayerTest, TheLastMoveStaysFramedAfterTakeBackAndLoad) {
+    writeDesktopSettings(false, true);
+    writeEngineSettings(1);
+    startDesktop();
+    startHumanGame();
+    clickMove("e2", "e4");
+    clickMove("e7", "e5");
+    clickMove("g1", "f3");
+    triggerMenuItem("Menu.Game.TakeBack");
+    ASSERT_EQ(moves(), 2u);
+    EXPECT_EQ(board().getFromSquare(), "e7");
+    EXPECT_EQ(board().getToSquare(), "e5");
+    triggerMenuItem("Menu.Game.TakeBack");
+    triggerMenuItem("Menu.Game.TakeBack");
+    ASSERT_EQ(moves(), 0u);
+    EXPECT_FALSE(board().getFromSquare().has_value());
+    EXPECT_FALSE(board().getToSquare().has_value());
+
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "short.pgn";
+    std::ofstream(file, std::ios::binary) << "[White \"A\"]\n[Black \"B\"]\n\n1.d4 d5 2.c4 *\n";
+    controller().getGame()->loadGame(file);
+    ASSERT_EQ(moves(), 3u);
+    EXPECT_EQ(board().getFromSquare(), "c2");
+    EXPECT_EQ(board().getToSquare(), "c4");
 }
 
 // A window closed by the user comes back from the Window menu with what it showed; a window

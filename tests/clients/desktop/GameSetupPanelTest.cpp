@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -104,6 +105,29 @@ TEST_F(GameSetupPanelTest, AppliedFenStartsTheGameAndTheEngineMovesAtOnce) {
     EXPECT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
     EXPECT_EQ(board().getToSquare(), game().getLastMove().getTo());
     EXPECT_TRUE(board().isInputEnabled());
+    // A new game from a position is a new game all the same: its PGN names the event.
+    EXPECT_TRUE(game().getPGN().starts_with("[Event \"Casual game\"]\n")) << game().getPGN();
+}
+
+// "H" and "E" are named in words for the mouse (tooltip) and for screen readers; the dialog
+// opens with the focus on its start button, and a click on a toggle does not move the focus
+// ring onto it, where it would look like the choice.
+TEST_F(GameSetupPanelTest, TogglesAreNamedAndTheFocusRingStaysOffThem) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        for (const char* side : {"white", "black"}) {
+            SCOPED_TRACE(side);
+            for (auto [kind, words] : {std::pair{"Human", "Human"}, {"Engine", "Engine"}}) {
+                auto* toggle = widget<QAbstractButton>(panel, (side + std::string(kind)).c_str());
+                EXPECT_EQ(toggle->toolTip(), words);
+                EXPECT_EQ(toggle->accessibleName(), words);
+            }
+        }
+        EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(panel, "startButton"));
+        click(panel, "blackHuman");
+        EXPECT_TRUE(widget<QAbstractButton>(panel, "blackHuman")->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(panel, "startButton"));
+        click(panel, "cancelButton");
+    });
 }
 
 // A refused FEN says what is wrong and keeps the game being set up, whether it is applied

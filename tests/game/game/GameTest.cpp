@@ -111,7 +111,7 @@ TEST(GameTest, PromotionNeedsItsPiece) {
 }
 
 TEST(GameTest, FenRefusals) {
-    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
                             "8/8/8/8/8/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",
                             // en-passant squares no pawn can have just skipped
@@ -127,6 +127,30 @@ TEST(GameTest, FenRefusals) {
               7u);  // five king moves, d6 and dxe6
     const Game black("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR W KQkq e3 0 1");
     EXPECT_EQ(black.getCurrentColorToMove(), COLOR_BLACK);  // only "w" means White
+}
+
+// A FEN without its counters, as many programs and web pages give it, starts a fresh count:
+// no half-moves towards the fifty-move rule, move 1.
+TEST(GameTest, FenWithoutCountersGetsZeroAndOne) {
+    struct Case {
+        const char* fen;
+        const char* complete;
+    };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/4P3/8/8/R3K2R b KQkq e3", "r3k2r/8/8/8/4P3/8/8/R3K2R b KQkq e3 0 1"},
+        {"4k3/8/8/8/8/8/8/4K3 w - -  7", "4k3/8/8/8/8/8/8/4K3 w - - 7 1"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 7 30", "4k3/8/8/8/8/8/8/4K3 w - - 7 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const Game game{std::string(c.fen)};
+        EXPECT_EQ(game.getFEN(), c.complete);
+        EXPECT_EQ(game.getInitialFEN(), c.complete);
+    }
+    // After a move the counters go on from the ones supplied.
+    Game game{std::string("r3k2r/8/8/8/8/8/8/R3K2R b KQkq -")};
+    game.enterMove("Kf7");
+    EXPECT_EQ(game.getFEN(), "r6r/5k2/8/8/8/8/8/R3K2R w KQ - 1 2");
 }
 
 // A FEN read from a PGN tag or typed into a dialog is refused with the game model's own

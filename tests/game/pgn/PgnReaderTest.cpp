@@ -323,6 +323,37 @@ TEST(PgnReaderTest, UnplayableMoveEndsTheImport) {
     }
 }
 
+// The message names the move as the game's reader sees it: its number, the dots of a black
+// move, and the game once there is more than one; never the model's internal wording.
+TEST(PgnReaderTest, AnUnplayableMoveIsNamedWithItsNumber) {
+    const std::string good = "[White \"A\"]\n\n1.e4 e5 *\n\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;  // the start of the message
+    };
+    const Case cases[] = {
+        {"white move", "1.e4 e5 2.Ke3 *", "Move 2.Ke3 is illegal"},
+        {"black move", "1.e4 e5 2.d4 Ke7 3.dxe5 Ke6 4.Nf3 Kxe5 *", "Move 4...Kxe5 is illegal"},
+        {"ambiguous move", "1.Nf3 e5 2.d3 d5 3.Nd2 *", "Move 3.Nd2 is illegal"},
+        {"game started from a position",
+         "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 40\"]\n\n40... Kd7 41.Ke2 Zd6 *",
+         "Move 41...Zd6 cannot be read: "},
+        {"second game", good + "[White \"B\"]\n\n1.e4 e5 2.Bb5 Nf6 3.Bxe8 *",
+         "Game 2, move 3.Bxe8 is illegal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            PGN::importPGN(c.text);
+            ADD_FAILURE() << "imported";
+        } catch (const KestrionException& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("oldmove"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // Keeps the messages of the records published while it is attached.
 class MessageCapture : public LogHandler {
 public:

@@ -116,6 +116,23 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"Fen.Refused", "This FEN was refused:"},
         {"Clipboard.Empty", "The clipboard holds no text."},
         {"Clipboard.Refused", "The clipboard holds neither a PGN game nor a FEN position:"},
+        {"Setup.HumanTooltip", "Human"},
+        {"Setup.EngineTooltip", "Engine"},
+        {"Engine.ScoreCaption", "Scores from White's side, in pawns"},
+        {"Game.Event", "Casual game"},
+        {"Clock.White", "White"},
+        {"Clock.Black", "Black"},
+        {"End.WhiteLostOnTime", "White lost on time"},
+        {"End.BlackLostOnTime", "Black lost on time"},
+        {"End.WhiteTimeDraw", "White ran out of time, but Black cannot mate"},
+        {"End.BlackTimeDraw", "Black ran out of time, but White cannot mate"},
+        {"Setup.TimeControl", "Time control"},
+        {"Setup.NoClock", "No clock"},
+        {"Setup.CustomClock", "Other"},
+        {"Setup.CustomClockHint",
+         "Seconds as in PGN: 300+3 is 5 minutes and 3 seconds a move, 40/5400+30 is 40 moves in 90 "
+         "minutes"},
+        {"Setup.ClockRefused", "This is not a time control:"},
     };
     VelResources resources("en", "default");
     EXPECT_EQ(resources.getTranslationsProperties(), expected);

@@ -168,10 +168,13 @@ EngineSettings DesktopController::getDefaultEngineSettings() {
     return EngineSettings(desktopSettings_->getString(DesktopSettings::DEFAULT_ENGINE_SETTINGS));
 }
 
+// A game of the window is a casual game between its two players; the PGN says so in its
+// Event tag, which the standard's seven tags begin with.
 std::unique_ptr<GameController> DesktopController::generateDefaultGameController() {
     auto controller =
         std::make_unique<GameController>(getDefaultWhitePlayer(), getDefaultBlackPlayer());
     controller->setTimeControl(getDefaultTimeControl());
+    controller->setEventName(getTranslation("Game.Event"));
     return controller;
 }
 
@@ -191,7 +194,7 @@ void DesktopController::setDefaultTimeControl(const std::string& timeControl) {
     desktopSettings_->setString(DesktopSettings::TIME_CONTROL, timeControl);
     try {
         desktopSettings_->save(getSettingsFile());
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // The choice still holds for this session.
         log().log(LogLevel::WARNING, "Settings not saved", std::current_exception());
     }

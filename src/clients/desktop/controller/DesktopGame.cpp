@@ -1,5 +1,6 @@
 #include "clients/desktop/controller/DesktopGame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -324,6 +325,7 @@ bool DesktopGame::suspendEngine() {
     if (!awaitingAnswer_) return false;
     session_.stopComputation();
     awaitingAnswer_ = false;
+    desktop_.engineStopped();
     returnLentSide();
     desktop_.openInterface();
     return true;
@@ -348,7 +350,8 @@ std::string DesktopGame::getPGN() {
 // The text goes to a file beside the target that is then renamed over it, so a failed save
 // never destroys the file that was there.
 void DesktopGame::saveGame(const std::filesystem::path& file) {
-    const std::string pgn = getPGN();
+    // A text file ends with its last line's break (tools that count or join lines expect it).
+    const std::string pgn = getPGN() + "\n";
     try {
         FileTools::replaceFile(file, pgn);
     } catch (const std::exception& e) {
@@ -383,9 +386,11 @@ bool DesktopGame::startFromText(const std::string& text) {
         desktop_.showWarning(desktop_.translate("Clipboard.Empty"));
         return false;
     }
-    // A FEN is one line of six fields; anything else is read as PGN.
-    if (trimmed.find('\n') == std::string::npos && trimmed.find('[') == std::string::npos &&
-        TextTools::splitWords(trimmed).size() >= 4) {
+    // A FEN is one line that begins with the eight ranks of its placement; anything else,
+    // movetext without tags too, is read as PGN.
+    const std::vector<std::string> words = TextTools::splitWords(trimmed);
+    if (trimmed.find('\n') == std::string::npos &&
+        std::count(words.front().begin(), words.front().end(), '/') == 7) {
         std::unique_ptr<GameController> fromFen;
         try {
             fromFen = std::make_unique<GameController>(playerOf(COLOR_WHITE), playerOf(COLOR_BLACK),
@@ -396,6 +401,7 @@ bool DesktopGame::startFromText(const std::string& text) {
                                  e.what());
             return false;
         }
+        fromFen->setEventName(desktop_.translate("Game.Event"));
         replaceGame(std::move(fromFen));
         return true;
     }

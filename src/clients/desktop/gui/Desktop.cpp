@@ -184,7 +184,10 @@ void Desktop::newGameInvoked() {
     panel->setStartAction(
         [&started](std::unique_ptr<GameController> game) { started = std::move(game); });
     showPanelAsDialog(panel, title);
-    if (started && game_ != nullptr) game_->replaceGame(std::move(started));
+    if (!started || game_ == nullptr) return;
+    // A position set up in the dialog is a new record, without the event of the default game.
+    if (started->getEventName().empty()) started->setEventName(translate("Game.Event"));
+    game_->replaceGame(std::move(started));
 }
 
 void Desktop::gameSettingsInvoked() {
@@ -381,6 +384,7 @@ void Desktop::showEngineFrame() {
     if (currentEngineFrame_) currentEngineFrame_->close();
     auto* frame = new EngineFrame;
     controller_.translateComponents(*frame);
+    frame->setScoreCaption(translate("Engine.ScoreCaption"));
     frame->setThinkingHeader(translate("Engine.ThinkingHeader"));
     connect(frame, &EngineFrame::moveNowInvoked, this, &Desktop::moveNowInvoked);
     addInternalFrame(frame, 410, 20);
@@ -521,7 +525,7 @@ void Desktop::updateStatus() {
         text = statusNote_;
     } else if (game != nullptr) {
         const bool white = game_->isEngineComputing()
-                               ? fenAtComputation_.find(" w ") != std::string::npos
+                               ? whiteAtComputation()
                                : game->getCurrentColorToMove() == COLOR_WHITE;
         text = translate(white ? "Status.WhiteToMove" : "Status.BlackToMove");
         if (game_->isEngineComputing()) {
@@ -562,6 +566,7 @@ void Desktop::gameLoaded() {
         currentEngineFrame_->setEngineMessage("Awaiting human move");
     }
     if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().clearSelection();
+    showLastMove();
     showCurrentPosition();
 }
 
@@ -598,6 +603,8 @@ void Desktop::engineIsComputing() {
         currentEngineFrame_->setMoveNowEnabled(true);
     }
 }
+
+bool Desktop::whiteAtComputation() const { return colorAtComputation_ == COLOR_WHITE; }
 
 // The squares of the move just entered stay marked on the new position.
 void Desktop::showLastMove() {
@@ -637,16 +644,16 @@ void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) 
         currentBoardFrame_->getBoardPanel().showPlayedMove(MoveInput(move.getFrom(), move.getTo()),
                                                            game->getCurrentBoard());
     }
-    if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result);
+    if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result, whiteAtComputation());
     updateHistory();
     refreshBoard();
 }
 
 void Desktop::notifyComputeNextMoveDepthFinished(const GameControllerResult& result) {
     if (!currentEngineFrame_) return;
-    currentEngineFrame_->setEngineStats(result);
+    currentEngineFrame_->setEngineStats(result, whiteAtComputation());
     currentEngineFrame_->addThinkingLine(
-        EngineFrame::getThinkingLine(result, fenAtComputation_.find(" w ") != std::string::npos));
+        EngineFrame::getThinkingLine(result, whiteAtComputation()));
 }
 
 void Desktop::engineFailed(const std::string& reason) {
@@ -655,12 +662,19 @@ void Desktop::engineFailed(const std::string& reason) {
     setStatusNote(text);
 }
 
+// The move now last is framed again, as it was when it was played.
 void Desktop::moveTakenBack() {
     statusNote_.clear();
     updateHistory();
     if (currentEngineFrame_) currentEngineFrame_->setEngineMessage("Awaiting human move");
     if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().clearSelection();
+    showLastMove();
     showCurrentPosition();
+}
+
+// The lines of a search whose answer will never come describe nothing on the board.
+void Desktop::engineStopped() {
+    if (currentEngineFrame_) currentEngineFrame_->clearThinking();
 }
 
 void Desktop::announceGameEnd(const std::string& text) {

@@ -94,6 +94,8 @@ public:
     // The engine gave no move, or none could be started: says why.
     void engineFailed(const std::string& reason);
     void moveTakenBack();
+    // A computation was stopped and its answer dropped.
+    void engineStopped();
     void announceGameEnd(const std::string& text);
     void updateHistory();
     // The clocks of a timed game show what is left, and a fallen flag ends the game.
@@ -128,6 +130,8 @@ private:
     void updateStatus();
     void setStatusNote(const std::string& note);
     void applyFlip();
+    // Whether White is to move in the position the engine computes (or computed) on.
+    bool whiteAtComputation() const;
     // The live game: only while the engine does not compute.
     GameController* liveGame() const;
     // The game as the window may read it at any time.

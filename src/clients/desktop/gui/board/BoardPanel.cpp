@@ -376,7 +376,10 @@ void BoardPanel::dropAt(QPoint point) {
     const std::string target = getSquareNameAt(*cell);
     if (target == *fromSquare_) return;
     if (legalMoves_ && !isLegalMove(*fromSquare_, target)) {
+        const MoveInput refused(*fromSquare_, target);
         clearSelection();
+        // Said in the status bar as a refused click is, not just a piece that jumps back.
+        if (desktop_ != nullptr) desktop_->enteredMoveRejected(refused);
         return;
     }
     enterMoveTo(target);

@@ -4,19 +4,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engines/EngineScore.h"
-#include "game/move/MoveTools.h"
 #include "lib/widgets/VelButton.h"
 
 namespace kestrion {
 
-namespace {
-
-// A score from the engine's side as White sees it, in pawns or as moves to mate.
-std::string formatScore(int score, bool whiteToMove) {
+std::string EngineFrame::getScoreText(int score, bool whiteToMove) {
     const int white = whiteToMove ? score : -score;
     char text[32];
     if (isMateScore(white)) {
@@ -29,7 +26,22 @@ std::string formatScore(int score, bool whiteToMove) {
     return text;
 }
 
-}  // namespace
+// SAN in a column of eight, a column for the sign of a bound, then the score right-aligned.
+// A score the engine only knows to be no better for itself is an upper bound from its side:
+// "≤" from White's side when White is to move, "≥" when Black is.
+std::string EngineFrame::getMoveLine(const GameControllerResult& result, std::size_t index,
+                                     bool whiteToMove) {
+    const Move& move = result.getCalculatedMoves()[index];
+    std::string line = move.getSanDescription();
+    if (!move.isScored()) return line;
+    line.resize(std::max<std::size_t>(line.size() + 1, 8), ' ');
+    const bool bound =
+        index >= result.getLineCount() && result.getEngineResult().areLaterScoresUpperBounds();
+    line += !bound ? " " : whiteToMove ? "\u2264" : "\u2265";
+    char score[32];
+    std::snprintf(score, sizeof score, "%7s", getScoreText(move.getScore(), whiteToMove).c_str());
+    return line + score;
+}
 
 EngineFrame::EngineFrame(QWidget* parent)
     : VelInternalFrame("Engine", "Engine.Title", parent),
@@ -65,17 +77,26 @@ void EngineFrame::setEngineMessage(const std::string& text) {
     textArea_->setPlainText(QString::fromStdString(text));
 }
 
-void EngineFrame::setEngineStats(const GameControllerResult& result) {
+void EngineFrame::setEngineStats(const GameControllerResult& result, bool whiteToMove) {
     std::string text = result.getEngineStatsFull();
-    if (!result.isOpeningMove())
-        text += "\n" + MoveTools::getMovesDump(result.getCalculatedMoves());
+    if (!result.isOpeningMove()) {
+        text += "\n" + scoreCaption_ + "\n";
+        for (std::size_t i = 0; i < result.getCalculatedMoves().size(); ++i)
+            text += getMoveLine(result, i, whiteToMove) + "\n";
+    }
     setEngineMessage(text);
 }
 
 void EngineFrame::setMoveNowEnabled(bool enabled) { moveNowButton_->setEnabled(enabled); }
 
 void EngineFrame::setThinkingHeader(const std::string& header) {
-    thinkingHeader_->setText(QString::fromStdString(header));
+    thinkingColumns_ = header;
+    thinkingHeader_->setText(QString::fromStdString(scoreCaption_ + "\n" + thinkingColumns_));
+}
+
+void EngineFrame::setScoreCaption(const std::string& caption) {
+    scoreCaption_ = caption;
+    setThinkingHeader(thinkingColumns_);
 }
 
 void EngineFrame::clearThinking() { thinkingArea_->clear(); }
@@ -99,7 +120,7 @@ std::string EngineFrame::getThinkingLine(const GameControllerResult& result, boo
     if (line.empty()) line = selected.getSanDescription();
     char text[64];
     std::snprintf(text, sizeof text, "%5d %8s %7lld  ", engine.getDepth(),
-                  formatScore(selected.getScore(), whiteToMove).c_str(), knps);
+                  getScoreText(selected.getScore(), whiteToMove).c_str(), knps);
     return text + line;
 }
 

@@ -23,19 +23,30 @@ public:
     explicit EngineFrame(QWidget* parent = nullptr);
 
     void setEngineMessage(const std::string& text);
-    // The full statistics, then after one empty line one line per calculated move; a book
-    // move shows the book lines only.
-    void setEngineStats(const GameControllerResult& result);
+    // The full statistics, then after one empty line the score caption and one line per
+    // calculated move with its score as the thinking lines give it (getScoreText); a book
+    // move shows the book lines only. `whiteToMove` tells from whose side the engine scored.
+    void setEngineStats(const GameControllerResult& result, bool whiteToMove);
     void setMoveNowEnabled(bool enabled);
 
     // The thinking lines: a header naming the columns, then one line per iteration.
     void setThinkingHeader(const std::string& header);
+    // What the scores of the move list and the thinking lines are ("Scores from White's
+    // side, in pawns"): above the move list and the thinking header.
+    void setScoreCaption(const std::string& caption);
     void clearThinking();
     void addThinkingLine(const std::string& line);
     // An iteration's line: depth, score from White's side in pawns ("+0.35", "#3" for a mate
     // White gives in three moves, "-#2" for one Black gives), nodes per second in thousands
     // and the best move in SAN. `whiteToMove` tells from whose side the engine scored.
     static std::string getThinkingLine(const GameControllerResult& result, bool whiteToMove);
+    // A score from the engine's side (`whiteToMove`: White's) as White sees it, in pawns or
+    // as moves to mate: "+0.35", "#3", "-#2".
+    static std::string getScoreText(int score, bool whiteToMove);
+    // The move list's line of calculated move `index` of the result: SAN and score, with
+    // "≤" or "≥" before a score that is only a bound.
+    static std::string getMoveLine(const GameControllerResult& result, std::size_t index,
+                                   bool whiteToMove);
 
     std::string getText() const;
     std::string getThinkingText() const;
@@ -47,6 +58,8 @@ signals:
 private:
     QPlainTextEdit* textArea_;
     QLabel* thinkingHeader_;
+    std::string scoreCaption_ = "Scores from White's side, in pawns";
+    std::string thinkingColumns_;
     QPlainTextEdit* thinkingArea_;
     VelButton* moveNowButton_;
 };

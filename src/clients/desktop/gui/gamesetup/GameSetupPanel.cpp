@@ -66,6 +66,13 @@ GameSetupPanel::GameSetupPanel(const GameController& controller, bool newGame,
     desktop_.translateComponents(*this);
 }
 
+// The dialog opens with the focus on its main button: the first widget in the tab order is
+// Black's human toggle, whose focus ring would make it look chosen.
+void GameSetupPanel::showEvent(QShowEvent* event) {
+    VelPanel::showEvent(event);
+    findChild<QPushButton*>("startButton")->setFocus();
+}
+
 GameSetupPanel::~GameSetupPanel() = default;
 
 // One side's row: label, the human and engine toggles (exactly one selected), the name
@@ -83,6 +90,17 @@ void GameSetupPanel::buildSide(Side& side, const char* labelText, const char* la
     side.engine->setObjectName(prefix + "Engine");
     side.engine->setGeometry(164, y, 50, 22);
     side.kind->addButton(side.engine);
+    // "H" and "E" say little on their own: the words go to the tooltip and to screen
+    // readers. A click leaves the focus where it was, so that the focus ring (which in most
+    // styles looks much like the checked state) never sits on the toggle not chosen; the
+    // keyboard still reaches both.
+    for (auto [button, key] : {std::pair{side.human, "Setup.HumanTooltip"},
+                               std::pair{side.engine, "Setup.EngineTooltip"}}) {
+        const QString words = QString::fromStdString(desktop_.getTranslation(key));
+        button->setToolTip(words);
+        button->setAccessibleName(words);
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     side.name = new QLineEdit(this);
     side.name->setObjectName(prefix + "Name");
     side.name->setGeometry(226, y, 196, 22);

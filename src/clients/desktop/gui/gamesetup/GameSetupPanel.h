@@ -50,6 +50,9 @@ public:
     // The controller being set up (the copy).
     const GameController& getGameController() const { return *gameController_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The widgets of one side; black's row is at the top, white's at the bottom.
     struct Side {
