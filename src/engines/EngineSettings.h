@@ -36,7 +36,7 @@ public:
     static constexpr std::string_view STRENGTH_ELO = "STRENGTH_ELO";
     static constexpr int MAX_MULTI_PV = 8;
     static constexpr int MIN_STRENGTH_ELO = 800;
-    static constexpr int MAX_STRENGTH_ELO = 2400;
+    static constexpr int MAX_STRENGTH_ELO = 2800;
 
     // Defaults only, no file.
     EngineSettings();

@@ -114,7 +114,7 @@ std::optional<ProEngine::Strength> ProEngine::getStrength(const EngineSettings& 
                                EngineSettings::MIN_STRENGTH_ELO, EngineSettings::MAX_STRENGTH_ELO);
     if (elo >= EngineSettings::MAX_STRENGTH_ELO) return std::nullopt;
     constexpr double SKILL_0_ELO = 1160;
-    const double skill = (elo - SKILL_0_ELO) / (elo < SKILL_0_ELO ? 60.0 : 90.0);  // -6 .. 13.8
+    const double skill = (elo - SKILL_0_ELO) / (elo < SKILL_0_ELO ? 60.0 : 90.0);  // -6 .. 18.2
     const double above = std::max(0.0, skill);
     Strength strength;
     strength.nodes = static_cast<std::int64_t>(200.0 * std::pow(1.6, above));

@@ -181,7 +181,7 @@ TEST(UCIProtocolTest, Sessions) {
             "option name Ponder type check default false",
             "option name MultiPV type spin default 1 min 1 max 8",
             "option name UCI_LimitStrength type check default false",
-            "option name UCI_Elo type spin default 2400 min 800 max 2400",
+            "option name UCI_Elo type spin default 2800 min 800 max 2800",
             "option name Skill Level type spin default 20 min 0 max 20",
             "option name Search Mode type combo default Moves in time var Depth var Time per "
             "move var Moves in time",
@@ -389,15 +389,15 @@ TEST(UCIOptionsTest, SkillLevelAndEloLimitTheStrength) {
         int elo;
     };
     const Case cases[] = {
-        {{}, false, 2400},
+        {{}, false, 2800},
         {{"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1500"},
          true,
          1500},
         {{"setoption name UCI_Elo value 1500"}, false, 1500},
         {{"setoption name Skill Level value 0"}, true, 800},
-        {{"setoption name Skill Level value 10"}, true, 1600},
-        {{"setoption name Skill Level value 19"}, true, 2320},
-        {{"setoption name Skill Level value 20"}, false, 2400},
+        {{"setoption name Skill Level value 10"}, true, 1800},
+        {{"setoption name Skill Level value 19"}, true, 2700},
+        {{"setoption name Skill Level value 20"}, false, 2800},
         {{"setoption name Skill Level value 10", "setoption name UCI_LimitStrength value true",
           "setoption name UCI_Elo value 1000"},
          true,
@@ -405,7 +405,7 @@ TEST(UCIOptionsTest, SkillLevelAndEloLimitTheStrength) {
         {{"setoption name Skill Level value 10", "setoption name UCI_LimitStrength value true",
           "setoption name UCI_Elo value 2000"},
          true,
-         1600},
+         1800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.empty() ? "defaults" : c.lines.front());

@@ -22,7 +22,7 @@ using test::TempDir;
 const std::string FEATURE_LINE =
     "feature myname=\"Kestrion 0.5\" ping=1 setboard=1 analyze=1 memory=1 smp=1 "
     "option=\"Engine -combo *Kestrion Engine 0.5 /// Kestrion Pro 1.0\" "
-    "option=\"Strength -spin 2500 800 2500\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
+    "option=\"Strength -spin 2900 800 2900\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
     "sigterm=0 done=1";
 
 std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
@@ -232,7 +232,7 @@ TEST(XBoardProgramTest, SettingsFileDecidesFeaturesAndConsoleLogging) {
         {"other features", settingsWith("false", "done=1 ping=0"),
          "feature myname=\"Kestrion 0.5\" ping=1 setboard=1 analyze=1 memory=1 smp=1 "
          "option=\"Engine -combo *Kestrion Engine 0.5 /// Kestrion Pro 1.0\" "
-         "option=\"Strength -spin 2500 800 2500\" option=\"MultiPV -spin 1 1 8\" done=1 "
+         "option=\"Strength -spin 2900 800 2900\" option=\"MultiPV -spin 1 1 8\" done=1 "
          "ping=0",
          false, false},
         {"console logging", settingsWith("true", "sigint=0 sigterm=0 done=1"), FEATURE_LINE, true,

@@ -130,7 +130,7 @@ private:
 const std::string FEATURE_LINE =
     "feature myname=\"Kestrion 0.5\" ping=1 setboard=1 analyze=1 memory=1 smp=1 "
     "option=\"Engine -combo Kestrion Engine 0.5 /// Kestrion Pro 1.0\" "
-    "option=\"Strength -spin 2500 800 2500\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
+    "option=\"Strength -spin 2900 800 2900\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
     "sigterm=0 done=1";
 
 // Protocol lines as one text for a test's trace.
@@ -718,7 +718,7 @@ TEST_F(XBoardProtocolTest, EngineSettingsCommandsReachTheEngine) {
     EXPECT_EQ(limited.fixedDepth, 4);
     EXPECT_FALSE(limited.limits.maximumMillis.has_value());
 
-    const EngineScript::Start full = startAfter({"option Strength=2500", "level 40 5 0"});
+    const EngineScript::Start full = startAfter({"option Strength=2900", "level 40 5 0"});
     EXPECT_FALSE(full.limitStrength);
     EXPECT_EQ(full.limits.maximumMillis, 30000);
 }

@@ -23,7 +23,7 @@ public:
     // Full strength; each level below it is SKILL_LEVEL_ELO_STEP Elo less, from
     // MIN_STRENGTH_ELO at level 0.
     static constexpr int MAX_SKILL_LEVEL = 20;
-    static constexpr int SKILL_LEVEL_ELO_STEP = 80;
+    static constexpr int SKILL_LEVEL_ELO_STEP = 100;
 
     // Starts from the engine settings (of the front end's engine settings file) and the
     // class name of the engine its settings name.

@@ -53,7 +53,7 @@ public:
     // Moves a sudden-death clock (and a period with no moves left) is spread over.
     static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
     // The Strength option's top value: full strength, not limited to an Elo.
-    static constexpr int FULL_STRENGTH = 2500;
+    static constexpr int FULL_STRENGTH = 2900;
     // What the engine offers beyond the settings' features.
     static constexpr std::string_view OWN_FEATURES = "ping=1 setboard=1 analyze=1 memory=1 smp=1";
 
