@@ -78,6 +78,8 @@ public:
     // The search proper, on the engine's thread.
     virtual EngineResult computeNextMove(const Board& board, int colorToMove,
                                          const std::string& playedPGN) = 0;
+    // Whether the engine plays weaker at LIMIT_STRENGTH and STRENGTH_ELO.
+    virtual bool hasStrengthLevels() const { return false; }
 
 protected:
     Engine() = default;
@@ -85,7 +87,6 @@ protected:
     // Whether the engine ends its searches by its own clock within SearchLimits::maximumMillis;
     // the timer of one that does not stops it at the game mode's share of a move.
     virtual bool managesItsTime() const { return false; }
-
     // What newGame forgets; on the caller's thread, while no search runs.
     virtual void clearForNewGame() {}
 

@@ -68,6 +68,8 @@ public:
     // Nothing at full strength.
     static std::optional<Strength> getStrength(const EngineSettings& settings);
 
+    bool hasStrengthLevels() const override { return true; }
+
 protected:
     bool managesItsTime() const override { return true; }
 

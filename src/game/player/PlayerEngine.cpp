@@ -1,5 +1,6 @@
 #include "game/player/PlayerEngine.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -27,7 +28,22 @@ PlayerEngine::~PlayerEngine() {
     engine_->join();
 }
 
-std::string PlayerEngine::getPlayerName() const { return getEngineInstance()->getEngineName(); }
+std::string PlayerEngine::getPlayerName() const {
+    const std::shared_ptr<Engine> engine = getEngineInstance();
+    std::string name = engine->getEngineName();
+    if (const std::optional<int> elo = getStrengthElo()) name += " (" + std::to_string(*elo) + ")";
+    return name;
+}
+
+std::optional<int> PlayerEngine::getStrengthElo() const {
+    if (!getEngineInstance()->hasStrengthLevels() ||
+        !engineSettings_->getBoolean(EngineSettings::LIMIT_STRENGTH)) {
+        return std::nullopt;
+    }
+    const int elo = engineSettings_->getInt(EngineSettings::STRENGTH_ELO);
+    if (elo >= EngineSettings::MAX_STRENGTH_ELO) return std::nullopt;
+    return std::max(elo, EngineSettings::MIN_STRENGTH_ELO);
+}
 
 std::unique_ptr<Player> PlayerEngine::clone() const {
     if (sharedEngine_) return std::make_unique<PlayerEngine>(engine_, *engineSettings_);

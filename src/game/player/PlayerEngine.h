@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engines/EngineSettings.h"
@@ -31,8 +32,11 @@ public:
     PlayerEngine(const PlayerEngine&) = delete;
     PlayerEngine& operator=(const PlayerEngine&) = delete;
 
-    // The engine's name: "Kestrion Engine 0.5" for the system's engine.
+    // The engine's name: "Kestrion Engine 0.5" for the system's engine; an engine playing at a
+    // strength level says which: "Kestrion Pro 1.0 (1600)".
     std::string getPlayerName() const override;
+    // The Elo the engine plays at; none at full strength or for an engine without levels.
+    std::optional<int> getStrengthElo() const;
     // A player of the same engine class with its own copy of the settings and, unless the
     // engine is a shared one, an engine of its own.
     std::unique_ptr<Player> clone() const override;

@@ -218,13 +218,49 @@ TEST_F(GameSetupPanelTest, TheEngineChosenForASidePlaysIt) {
     ASSERT_TRUE(waitForEngine());
     EXPECT_EQ(game().getCurrentColorToMove(), COLOR_WHITE);
 
-    // The running game's dialog: white becomes the program's own engine, black stays Pro.
+    // The running game's dialog: white becomes an engine, the one the last new game chose,
+    // and black stays Pro.
     withSetupDialog("Settings", [](GameSetupPanel* panel) {
         EXPECT_EQ(widget<QComboBox>(panel, "blackEngineChoice")->currentText(), "Kestrion Pro 1.0");
         click(panel, "whiteEngine");
         EXPECT_TRUE(widget<QComboBox>(panel, "whiteEngineChoice")->isEnabled());
-        EXPECT_EQ(widget<QComboBox>(panel, "whiteEngineChoice")->currentText(),
-                  "Kestrion Engine 0.5");
+        EXPECT_EQ(widget<QComboBox>(panel, "whiteEngineChoice")->currentText(), "Kestrion Pro 1.0");
+        click(panel, "cancelButton");
+    });
+}
+
+// A level chosen for an engine reaches its settings and its name, and the next New Game
+// offers the same players, engine, level and clock.
+TEST_F(GameSetupPanelTest, TheLevelChosenReachesTheEngineAndIsRemembered) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        auto* level = widget<QComboBox>(panel, "blackLevel");
+        // The program's own engine has no levels.
+        EXPECT_FALSE(level->isEnabled());
+        auto* engine = widget<QComboBox>(panel, "blackEngineChoice");
+        QTest::keyClick(engine, Qt::Key_Down);
+        ASSERT_TRUE(level->isEnabled());
+        EXPECT_EQ(level->currentText(), "Full");
+        QTest::keyClick(level, Qt::Key_End);
+        EXPECT_EQ(level->currentText(), "Beginner (800)");
+        QTest::keyClick(level, Qt::Key_Up);
+        QTest::keyClick(level, Qt::Key_Up);
+        EXPECT_EQ(level->currentText(), "Club (1600)");
+        EXPECT_EQ(widget<QLineEdit>(panel, "blackName")->text(), "Kestrion Pro 1.0 (1600)");
+        widget<QComboBox>(panel, "timeControlChoice")->setCurrentIndex(3);  // 5+3
+        click(panel, "startButton");
+    });
+    const auto& black = dynamic_cast<const PlayerEngine&>(game().getPlayerBlack());
+    EXPECT_TRUE(black.getEngineSettings()->getBoolean(EngineSettings::LIMIT_STRENGTH));
+    EXPECT_EQ(black.getEngineSettings()->getInt(EngineSettings::STRENGTH_ELO), 1600);
+    EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(),
+              "Human player   -   Kestrion Pro 1.0 (1600)");
+    EXPECT_NE(game().getPGN().find("[Black \"Kestrion Pro 1.0 (1600)\"]"), std::string::npos);
+
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        EXPECT_EQ(widget<QComboBox>(panel, "blackEngineChoice")->currentText(), "Kestrion Pro 1.0");
+        EXPECT_EQ(widget<QComboBox>(panel, "blackLevel")->currentText(), "Club (1600)");
+        EXPECT_EQ(widget<QComboBox>(panel, "timeControlChoice")->currentIndex(), 3);
+        EXPECT_FALSE(widget<QComboBox>(panel, "whiteLevel")->isEnabled());
         click(panel, "cancelButton");
     });
 }

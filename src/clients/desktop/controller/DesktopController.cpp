@@ -12,6 +12,7 @@
 #include "clients/desktop/controller/KestrionApplication.h"
 #include "clients/desktop/gui/Desktop.h"
 #include "engines/BuiltInEngines.h"
+#include "engines/Engine.h"
 #include "engines/kestrion/OpeningBook.h"
 #include "game/game/TimeControl.h"
 #include "game/player/PlayerEngine.h"
@@ -187,6 +188,36 @@ std::string DesktopController::getDefaultTimeControl() const {
         return "-";
     }
     return control->toString();
+}
+
+void DesktopController::rememberNewGame(const GameController& game) {
+    const auto* white = dynamic_cast<const PlayerEngine*>(&game.getPlayerWhite());
+    const auto* black = dynamic_cast<const PlayerEngine*>(&game.getPlayerBlack());
+    desktopSettings_->setBoolean(DesktopSettings::DEFAULT_GAME_WHITE_ENGINE, white != nullptr);
+    desktopSettings_->setBoolean(DesktopSettings::DEFAULT_GAME_BLACK_ENGINE, black != nullptr);
+    // Both sides share one default engine: Black's, the usual opponent, when it has one.
+    if (const PlayerEngine* engine = black != nullptr ? black : white) {
+        try {
+            const BuiltInEngine* builtIn =
+                findBuiltInEngineByName(engine->getEngineInstance()->getEngineName());
+            if (builtIn != nullptr) {
+                desktopSettings_->setString(DesktopSettings::DEFAULT_ENGINE_NAME,
+                                            std::string(builtIn->className));
+            }
+            engine->getEngineSettings()->save(
+                std::filesystem::path(VelControllerSettings::getUserDirectory("kestrion")) /
+                desktopSettings_->getString(DesktopSettings::DEFAULT_ENGINE_SETTINGS));
+        } catch (const std::exception&) {
+            log().log(LogLevel::WARNING, "Engine settings not saved", std::current_exception());
+        }
+    }
+    const std::string timeControl = game.getTimeControl().empty() ? "-" : game.getTimeControl();
+    desktopSettings_->setString(DesktopSettings::TIME_CONTROL, timeControl);
+    try {
+        desktopSettings_->save(getSettingsFile());
+    } catch (const std::exception&) {
+        log().log(LogLevel::WARNING, "Settings not saved", std::current_exception());
+    }
 }
 
 void DesktopController::setDefaultTimeControl(const std::string& timeControl) {

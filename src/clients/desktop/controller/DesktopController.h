@@ -76,6 +76,10 @@ public:
     std::string getDefaultTimeControl() const;
     // Makes `timeControl` the default of new games and writes the settings file.
     void setDefaultTimeControl(const std::string& timeControl);
+    // The set-up of a game the user starts becomes the next New Game's default: who plays
+    // each side, the engine and its settings (level included), the time control. Written to
+    // the settings files; a file that cannot be written is logged and the game goes on.
+    void rememberNewGame(const GameController& game);
 
     // The modal "Uncaught Exception!" dialog with the error's description.
     void showError(std::exception_ptr error, const std::string& message);

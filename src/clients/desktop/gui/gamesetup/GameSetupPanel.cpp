@@ -11,6 +11,7 @@
 #include "clients/desktop/gui/history/HistoryFrame.h"
 #include "clients/desktop/gui/settings/EngineSettingsPanel.h"
 #include "engines/BuiltInEngines.h"
+#include "engines/Engine.h"
 #include "game/GameController.h"
 #include "game/GameControllerException.h"
 #include "game/game/TimeControl.h"
@@ -120,7 +121,7 @@ void GameSetupPanel::buildEngineChoice(Side& side, const char* labelText, const 
     (new VelLabel(labelText, labelKey, this))->setGeometry(300, y, 275, 15);
     side.engineChoice = new QComboBox(this);
     side.engineChoice->setObjectName(side.white ? "whiteEngineChoice" : "blackEngineChoice");
-    side.engineChoice->setGeometry(300, y + 18, 275, 22);
+    side.engineChoice->setGeometry(300, y + 18, 170, 22);
     for (const BuiltInEngine& engine : builtInEngines()) {
         side.engineChoice->addItem(
             QString::fromUtf8(engine.name.data(), static_cast<qsizetype>(engine.name.size())));
@@ -128,6 +129,38 @@ void GameSetupPanel::buildEngineChoice(Side& side, const char* labelText, const 
     // Only the user's choice changes the player, not the list following the player.
     connect(side.engineChoice, &QComboBox::activated, this,
             [this, &side](int index) { engineChosen(side, index); });
+    side.level = new QComboBox(this);
+    side.level->setObjectName(side.white ? "whiteLevel" : "blackLevel");
+    side.level->setGeometry(475, y + 18, 100, 22);
+    for (const Level& level : levels()) {
+        QString name = QString::fromStdString(desktop_.getTranslation(level.key));
+        if (level.elo > 0) name += QString(" (%1)").arg(level.elo);
+        side.level->addItem(name, level.elo);
+    }
+    side.level->setToolTip(QString::fromStdString(desktop_.getTranslation("Setup.LevelHint")));
+    side.level->setAccessibleName(side.level->toolTip());
+    connect(side.level, &QComboBox::activated, this,
+            [this, &side](int index) { levelChosen(side, index); });
+}
+
+const std::vector<GameSetupPanel::Level>& GameSetupPanel::levels() {
+    static const std::vector<Level> levels = {
+        {0, "Level.Full"},    {2400, "Level.Master"}, {2000, "Level.Expert"},
+        {1600, "Level.Club"}, {1200, "Level.Casual"}, {800, "Level.Beginner"},
+    };
+    return levels;
+}
+
+// The side's engine plays at the level chosen from its next move on: its settings say so.
+void GameSetupPanel::levelChosen(Side& side, int index) {
+    const PlayerEngine* current = asEngine(playerOf(side));
+    if (current == nullptr || index < 0 || index >= static_cast<int>(levels().size())) return;
+    EngineSettings settings = *current->getEngineSettings();
+    const int elo = levels()[index].elo;
+    settings.setBoolean(EngineSettings::LIMIT_STRENGTH, elo > 0);
+    if (elo > 0) settings.setInt(EngineSettings::STRENGTH_ELO, elo);
+    current->getEngineSettings()->operator=(settings);
+    refresh();
 }
 
 void GameSetupPanel::buildFenRow(bool newGame) {
@@ -233,8 +266,34 @@ void GameSetupPanel::refreshSide(Side& side) {
     (engine ? side.engine : side.human)->setChecked(true);
     side.engineChoice->setEnabled(engine);
     // A human's side shows the engine it would get; the program's own is first in the list.
-    const int shown = engine ? side.engineChoice->findText(side.name->text()) : 0;
+    // The name shows the level as well; the list holds the engine's own name.
+    const PlayerEngine* playerEngine = asEngine(player);
+    std::shared_ptr<Engine> instance;
+    try {
+        if (playerEngine != nullptr) instance = playerEngine->getEngineInstance();
+    } catch (const std::exception&) {
+        // A player without an implementation has neither name nor levels.
+    }
+    const int shown =
+        instance ? side.engineChoice->findText(QString::fromStdString(instance->getEngineName()))
+                 : 0;
     side.engineChoice->setCurrentIndex(std::max(shown, 0));
+    // The level of an engine that has levels; the nearest offered at or below its Elo.
+    const bool levelled = instance && instance->hasStrengthLevels();
+    int levelIndex = 0;
+    if (levelled) {
+        if (const std::optional<int> elo = playerEngine->getStrengthElo()) {
+            levelIndex = static_cast<int>(levels().size()) - 1;
+            for (int i = 1; i < static_cast<int>(levels().size()); ++i) {
+                if (levels()[i].elo <= *elo) {
+                    levelIndex = i;
+                    break;
+                }
+            }
+        }
+    }
+    side.level->setEnabled(levelled);
+    side.level->setCurrentIndex(levelIndex);
 }
 
 const Player& GameSetupPanel::playerOf(const Side& side) const {
@@ -350,13 +409,13 @@ void GameSetupPanel::startInvoked() {
         const std::optional<std::string> timeControl = chosenTimeControl();
         if (!timeControl) return;
         gameController_->setTimeControl(*timeControl);
-        desktop_.setDefaultTimeControl(*timeControl);
     }
     for (const Side* side : {&white_, &black_}) {
         if (asEngine(playerOf(*side)) == nullptr) {
             setPlayerOf(*side, std::make_unique<PlayerHuman>(side->name->text().toStdString()));
         }
     }
+    if (newGame_) desktop_.rememberNewGame(*gameController_);
     if (startAction_) startAction_(std::move(gameController_));
     closeEnclosingWindow();
 }

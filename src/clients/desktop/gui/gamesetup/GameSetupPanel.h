@@ -47,6 +47,14 @@ public:
     // 1+0, 3+2, 5+3, 10+5, 15+10 and 40 moves in 90 minutes + 30 s.
     static const std::vector<std::string>& timeControlPresets();
 
+    // The strength levels offered for an engine that has them, strongest first: the Elo and
+    // the translation key of the name; Elo 0 is full strength.
+    struct Level {
+        int elo;
+        const char* key;
+    };
+    static const std::vector<Level>& levels();
+
     // The controller being set up (the copy).
     const GameController& getGameController() const { return *gameController_; }
 
@@ -63,6 +71,7 @@ private:
         QLineEdit* name;
         QPushButton* engineSettings;
         QComboBox* engineChoice;
+        QComboBox* level;
     };
 
     void buildSide(Side& side, const char* labelText, const char* labelKey, int y);
@@ -82,6 +91,7 @@ private:
     void engineSelected(Side& side);
     void engineSettingsInvoked(Side& side);
     void engineChosen(Side& side, int index);
+    void levelChosen(Side& side, int index);
     // Applies the FEN field's text; false (with a message saying why) when it is refused.
     bool applyFen();
     void fenInvoked();
@@ -92,8 +102,8 @@ private:
     std::function<void(std::unique_ptr<GameController>)> startAction_;
     bool newGame_;
     std::unique_ptr<GameController> gameController_;
-    Side black_{false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    Side white_{true, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Side black_{false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Side white_{true, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     BoardPanel* preview_ = nullptr;
     QPushButton* fenButton_ = nullptr;
     QLineEdit* fenField_ = nullptr;
