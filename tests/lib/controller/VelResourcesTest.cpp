@@ -133,6 +133,13 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
          "Seconds as in PGN: 300+3 is 5 minutes and 3 seconds a move, 40/5400+30 is 40 moves in 90 "
          "minutes"},
         {"Setup.ClockRefused", "This is not a time control:"},
+        {"Setup.LevelHint", "How strong the engine plays"},
+        {"Level.Full", "Full"},
+        {"Level.Master", "Master"},
+        {"Level.Expert", "Expert"},
+        {"Level.Club", "Club"},
+        {"Level.Casual", "Casual"},
+        {"Level.Beginner", "Beginner"},
     };
     VelResources resources("en", "default");
     EXPECT_EQ(resources.getTranslationsProperties(), expected);
