@@ -140,6 +140,16 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"Level.Club", "Club"},
         {"Level.Casual", "Casual"},
         {"Level.Beginner", "Beginner"},
+        {"Menu.Game.Hint", "Hint"},
+        {"Menu.Game.OfferDraw", "Offer draw"},
+        {"Menu.Game.Resign", "Resign"},
+        {"Menu.Game.Abort", "Abort game"},
+        {"End.WhiteResigns", "White resigns"},
+        {"End.BlackResigns", "Black resigns"},
+        {"End.DrawAgreed", "Draw agreed"},
+        {"End.Aborted", "Game aborted"},
+        {"Status.DrawDeclined", "The engine declines the draw offer"},
+        {"Status.Hint", "Hint"},
     };
     VelResources resources("en", "default");
     EXPECT_EQ(resources.getTranslationsProperties(), expected);

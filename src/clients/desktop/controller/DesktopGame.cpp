@@ -84,6 +84,7 @@ long long DesktopGame::now() {
 
 void DesktopGame::replaceGame(std::unique_ptr<GameController> controller, bool continues) {
     awaitingAnswer_ = false;
+    hintPending_ = false;
     lentPlayer_.reset();
     session_.replaceGame(std::move(controller));
     if (continues) {
@@ -93,6 +94,7 @@ void DesktopGame::replaceGame(std::unique_ptr<GameController> controller, bool c
         return;
     }
     declaredEnd_ = false;
+    lastEngineScore_ = {};
     clock_.reset();
     if (const GameController* game = getGameController()) {
         const std::optional<TimeControl> control = TimeControl::parse(game->getTimeControl());
@@ -196,16 +198,17 @@ void DesktopGame::continueGame() {
     }
 }
 
-void DesktopGame::computeNextMove() {
+void DesktopGame::computeNextMove(bool enterMove) {
     awaitingAnswer_ = true;
     desktop_.closeInterface();
     desktop_.engineIsComputing();
     try {
         prepareEngineClock();
-        session_.startComputation();
+        session_.startComputation(enterMove);
     } catch (const std::exception& e) {
         // No engine runs: the board is handed back with the reason, never left waiting.
         awaitingAnswer_ = false;
+        hintPending_ = false;
         log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
         returnLentSide();
         desktop_.engineFailed(e.what());
@@ -278,6 +281,70 @@ void DesktopGame::moveNow() {
     if (awaitingAnswer_) session_.moveNow();
 }
 
+std::optional<int> DesktopGame::humanSide() const {
+    const Game* game = getReadableGame();
+    if (game == nullptr) return std::nullopt;
+    const int toMove = game->getCurrentColorToMove();
+    if (!isEnginePlayer(getPlayer(toMove))) return toMove;
+    if (!isEnginePlayer(getPlayer(-toMove))) return -toMove;
+    return std::nullopt;
+}
+
+void DesktopGame::resign() {
+    const std::optional<int> side = humanSide();
+    if (!side || isGameOver()) return;
+    const bool white = *side == COLOR_WHITE;
+    declareEnd(white ? "0-1" : "1-0", "normal",
+               desktop_.translate(white ? "End.WhiteResigns" : "End.BlackResigns"));
+}
+
+bool DesktopGame::offerDraw() {
+    const std::optional<int> side = humanSide();
+    const Game* game = getReadableGame();
+    if (!side || game == nullptr || isGameOver()) return false;
+    if (isEnginePlayer(getPlayer(-*side))) {
+        const std::optional<int> score = lastEngineScore_[-*side == COLOR_WHITE ? 0 : 1];
+        const bool accepts =
+            score && (*score <= -25 || (*score <= 10 && game->getFullMoveNumber() > 30));
+        if (!accepts) {
+            log().info("The engine declines the draw offer.");
+            desktop_.showStatusNote(desktop_.translate("Status.DrawDeclined"));
+            return false;
+        }
+    }
+    declareEnd("1/2-1/2", "normal", desktop_.translate("End.DrawAgreed"));
+    return true;
+}
+
+void DesktopGame::abortGame() {
+    if (getReadableGame() == nullptr || isGameOver()) return;
+    declareEnd("*", "abandoned", desktop_.translate("End.Aborted"));
+}
+
+void DesktopGame::hint() {
+    if (awaitingAnswer_ || isGameOver() || isEngineToMove()) return;
+    GameController* game = getGameController();
+    if (game == nullptr) return;
+    std::unique_ptr<PlayerEngine> engine;
+    try {
+        engine = defaultEngine_();
+    } catch (const std::exception& e) {
+        log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
+        desktop_.engineFailed(e.what());
+        return;
+    }
+    // The engine takes the human's side for one search whose answer is shown, not played.
+    lentColor_ = game->getCurrentColorToMove();
+    lentPlayer_ = game->getCurrentPlayer().clone();
+    if (lentColor_ == COLOR_WHITE) {
+        game->setPlayerWhite(std::move(engine));
+    } else {
+        game->setPlayerBlack(std::move(engine));
+    }
+    hintPending_ = true;
+    computeNextMove(false);
+}
+
 void DesktopGame::makeNextMove() {
     if (awaitingAnswer_) return moveNow();
     GameController* game = getGameController();
@@ -325,6 +392,7 @@ bool DesktopGame::suspendEngine() {
     if (!awaitingAnswer_) return false;
     session_.stopComputation();
     awaitingAnswer_ = false;
+    hintPending_ = false;
     desktop_.engineStopped();
     returnLentSide();
     desktop_.openInterface();
@@ -451,6 +519,15 @@ void DesktopGame::handleAnswer(const GameControllerResult& result, long computat
     game.waitForEngine();
     awaitingAnswer_ = false;
     returnLentSide();
+    if (hintPending_) {
+        hintPending_ = false;
+        desktop_.openInterface();
+        desktop_.showHint(result);
+        return;
+    }
+    // The side that moved is the one not to move now.
+    lastEngineScore_[game.getCurrentColorToMove() == COLOR_WHITE ? 1 : 0] =
+        result.getSelectedMove().getScore();
     pressClock();
     desktop_.notifyComputeNextMoveFinished(result);
     const GameState state = game.getCurrentGameState();
@@ -466,6 +543,7 @@ void DesktopGame::handleFailure(const std::string& message, long computation) {
     if (!awaitingAnswer_ || !session_.isCurrent(computation)) return;
     session_.getGameController().waitForEngine();
     awaitingAnswer_ = false;
+    hintPending_ = false;
     log().severe("The engine gave no move: " + message);
     returnLentSide();
     desktop_.engineFailed(message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,6 +64,18 @@ public:
     // The side to move plays now: its engine starts (or, while computing, moves at once); a
     // human side gets one move of the default engine.
     void makeNextMove();
+    // The human side gives up: the other side wins. In a game of two humans the side to move
+    // resigns, in a game of two engines nothing happens.
+    void resign();
+    // The human side offers a draw. An engine accepts only when its own last evaluation says
+    // it stands no better (a little worse, or level once the game is 30 moves old); a human
+    // opponent at the same board agrees. False when the offer was declined.
+    bool offerDraw();
+    // Ends the game unfinished ("*").
+    void abortGame();
+    // The engine's best move for the human to move, shown on the board and never played.
+    void hint();
+
     // True between asking the engine for a move and the window having shown its answer.
     bool isEngineComputing() const { return awaitingAnswer_; }
     // Stops a running computation and drops its answer. For dialogs that copy the live game.
@@ -107,7 +120,9 @@ public:
 
 private:
     void continueGame();
-    void computeNextMove();
+    void computeNextMove(bool enterMove = true);
+    // The side a human plays: the one to move when a human is, otherwise the only human side.
+    std::optional<int> humanSide() const;
     void handleAnswer(const GameControllerResult& result, long computation);
     void handleFailure(const std::string& message, long computation);
     void returnLentSide();
@@ -131,6 +146,11 @@ private:
     bool awaitingAnswer_ = false;
     // Set when the game ended off the board; cleared by a new game or a take-back.
     bool declaredEnd_ = false;
+    // The running computation looks for a hint, not for a move to play.
+    bool hintPending_ = false;
+    // The last evaluation of each engine side, from its own side: for its answer to a draw
+    // offer. Index 0 White, 1 Black.
+    std::array<std::optional<int>, 2> lastEngineScore_;
     std::optional<GameClock> clock_;
     // The human player whose side an engine plays for one move (make next move), and its
     // colour; restored once that move is made or dropped.

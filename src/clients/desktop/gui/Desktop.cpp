@@ -28,6 +28,7 @@
 #include "game/board/BoardTools.h"
 #include "game/chess/Chess.h"
 #include "game/move/MoveInput.h"
+#include "game/move/MoveTools.h"
 #include "game/player/PlayerEngine.h"
 #include "lib/KestrionException.h"
 #include "lib/logging/Logger.h"
@@ -123,6 +124,10 @@ void Desktop::buildMenus() {
          true},
         {game, "Make next move", "Menu.Game.TakeOver", "Ctrl+M", &Desktop::makeNextMoveInvoked,
          false},
+        {game, "Hint", "Menu.Game.Hint", "Ctrl+H", &Desktop::hintInvoked, false},
+        {game, "Offer draw", "Menu.Game.OfferDraw", "Ctrl+D", &Desktop::offerDrawInvoked, true},
+        {game, "Resign", "Menu.Game.Resign", "Ctrl+R", &Desktop::resignInvoked, false},
+        {game, "Abort game", "Menu.Game.Abort", "Ctrl+W", &Desktop::abortGameInvoked, false},
         {game, "Flip board", "Menu.Game.FlipBoard", "Ctrl+F", &Desktop::flipBoardInvoked, true},
         {game, "Back one move", "Menu.Game.Back", "Left", &Desktop::stepBack, true},
         {game, "Forward one move", "Menu.Game.Forward", "Right", &Desktop::stepForward, false},
@@ -188,6 +193,40 @@ void Desktop::newGameInvoked() {
     // A position set up in the dialog is a new record, without the event of the default game.
     if (started->getEventName().empty()) started->setEventName(translate("Game.Event"));
     game_->replaceGame(std::move(started));
+}
+
+void Desktop::resignInvoked() {
+    if (game_ != nullptr) game_->resign();
+}
+
+void Desktop::offerDrawInvoked() {
+    if (game_ != nullptr) game_->offerDraw();
+}
+
+void Desktop::abortGameInvoked() {
+    if (game_ != nullptr) game_->abortGame();
+}
+
+void Desktop::hintInvoked() {
+    if (game_ == nullptr) return;
+    showCurrentPosition();
+    game_->hint();
+}
+
+void Desktop::showHint(const GameControllerResult& result) {
+    const Game* game = readableGame();
+    if (game == nullptr || !currentBoardFrame_) return;
+    const Move& move = result.getSelectedMove();
+    std::string san = move.getFrom() + "\u2013" + move.getTo();
+    try {
+        san = MoveTools::getSanDescription(move, game->getCurrentBoard(),
+                                           game->getCurrentColorToMove());
+    } catch (const KestrionException&) {
+        // The squares say it as well.
+    }
+    currentBoardFrame_->getBoardPanel().setHint(std::make_pair(move.getFrom(), move.getTo()));
+    if (currentEngineFrame_) currentEngineFrame_->setEngineStats(result, whiteAtComputation());
+    setStatusNote(translate("Status.Hint") + ": " + san);
 }
 
 void Desktop::gameSettingsInvoked() {

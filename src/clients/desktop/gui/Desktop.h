@@ -52,6 +52,10 @@ public:
     void saveGameInvoked();
     void takeMoveBackInvoked();
     void makeNextMoveInvoked();
+    void resignInvoked();
+    void offerDrawInvoked();
+    void abortGameInvoked();
+    void hintInvoked();
     void flipBoardInvoked();
     void aboutInvoked();
     void copyGameInvoked();
@@ -97,6 +101,10 @@ public:
     // A computation was stopped and its answer dropped.
     void engineStopped();
     void announceGameEnd(const std::string& text);
+    // The engine's suggestion for the human: marked on the board and named in the status bar.
+    void showHint(const GameControllerResult& result);
+    // A note in the status bar until the next move.
+    void showStatusNote(const std::string& note) { setStatusNote(note); }
     void updateHistory();
     // The clocks of a timed game show what is left, and a fallen flag ends the game.
     void updateClocks();

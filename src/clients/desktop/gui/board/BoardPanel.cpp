@@ -84,6 +84,7 @@ void BoardPanel::setBoard(const Board& board) {
     board_ = board;
     legalMoves_.reset();
     checkedKing_.reset();
+    hint_.reset();
     cancelDrag();
     update();
 }
@@ -116,6 +117,12 @@ void BoardPanel::clearLegalMoves() {
 
 void BoardPanel::setCheckedKingSquare(std::optional<std::string> square) {
     checkedKing_ = std::move(square);
+    update();
+}
+
+void BoardPanel::setHint(std::optional<std::pair<std::string, std::string>> fromTo) {
+    if (fromTo) fromTo = std::make_pair(lowerCase(fromTo->first), lowerCase(fromTo->second));
+    hint_ = std::move(fromTo);
     update();
 }
 
@@ -160,12 +167,35 @@ void BoardPanel::paintEvent(QPaintEvent*) {
     const int squareSize = getSquareSize();
     paintSquares(painter, squareSize);
     if (checkedKing_) paintCellTint(painter, *checkedKing_, CHECK_COLOR, squareSize);
+    if (hint_) {
+        paintCellTint(painter, hint_->first, HINT_COLOR, squareSize);
+        paintCellTint(painter, hint_->second, HINT_COLOR, squareSize);
+    }
     if (coordinatesShown_) paintCoordinates(painter, squareSize);
     if (fromSquare_) paintMark(painter, *fromSquare_, squareSize);
     if (toSquare_) paintMark(painter, *toSquare_, squareSize);
     if (board_) paintPieces(painter, squareSize);
     if (legalMoves_ && fromSquare_ && !toSquare_) paintTargets(painter, squareSize);
+    if (hint_) paintHintLine(painter, squareSize);
     if (dragging_ && board_) paintDraggedPiece(painter, squareSize);
+}
+
+// From the middle of the hint's first square to the middle of its second, over the pieces.
+void BoardPanel::paintHintLine(QPainter& painter, int squareSize) const {
+    const std::optional<Cell> from = getCellOf(hint_->first);
+    const std::optional<Cell> to = getCellOf(hint_->second);
+    if (!from || !to) return;
+    const auto centre = [squareSize](const Cell& cell) {
+        return QPointF((cell.col + 0.5) * squareSize, (cell.row + 0.5) * squareSize);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(HINT_COLOR.red(), HINT_COLOR.green(), HINT_COLOR.blue(), 200),
+                        std::max(2, squareSize / 8), Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre(*from), centre(*to));
+    painter.setBrush(painter.pen().color());
+    painter.drawEllipse(centre(*to), squareSize / 6.0, squareSize / 6.0);
+    painter.restore();
 }
 
 void BoardPanel::paintSquares(QPainter& painter, int squareSize) const {

@@ -44,6 +44,7 @@ public:
     // Drawn over the squares, so that the square's own colour still shows through.
     static inline const QColor TARGET_COLOR{20, 85, 30, 120};
     static inline const QColor CHECK_COLOR{230, 30, 30, 150};
+    static inline const QColor HINT_COLOR{30, 110, 230, 140};
 
     // Loads the chess set of the current skin from `resources`, which also gives the texts of
     // the promotion question (throws VelResourcesException when the skin has no piece
@@ -81,6 +82,11 @@ public:
     // no check. Call after setBoard / showPlayedMove.
     void setCheckedKingSquare(std::optional<std::string> square);
     const std::optional<std::string>& getCheckedKingSquare() const { return checkedKing_; }
+
+    // A suggested move for the shown position: its two squares tinted blue and joined by a
+    // line, until the next position is shown. None: no suggestion.
+    void setHint(std::optional<std::pair<std::string, std::string>> fromTo);
+    const std::optional<std::pair<std::string, std::string>>& getHint() const { return hint_; }
 
     // Flipped, the board is seen from black's side: rank 1 at the top, file h on the left.
     // Pieces, marks, coordinates and mouse input all follow.
@@ -132,6 +138,7 @@ private:
     std::optional<Cell> getCellAt(QPoint point, int squareSize) const;
 
     void paintSquares(QPainter& painter, int squareSize) const;
+    void paintHintLine(QPainter& painter, int squareSize) const;
     void paintCellTint(QPainter& painter, const std::string& square, const QColor& colour,
                        int squareSize) const;
     void paintCoordinates(QPainter& painter, int squareSize) const;
@@ -163,6 +170,7 @@ private:
     // Lower-case names, as getSquareName makes them.
     std::optional<SquarePairs> legalMoves_;
     std::optional<std::string> checkedKing_;
+    std::optional<std::pair<std::string, std::string>> hint_;
     bool flipped_ = false;
     bool coordinatesShown_ = true;
     bool inputEnabled_ = false;
