@@ -56,6 +56,7 @@ TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
           {"Take back move", "Ctrl+Z"},
           {"Make next move", "Ctrl+M"},
           {"Hint", "Ctrl+H"},
+          {"Analyse", "Ctrl+A"},
           {"-", ""},
           {"Offer draw", "Ctrl+D"},
           {"Resign", "Ctrl+R"},

@@ -150,6 +150,8 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"End.Aborted", "Game aborted"},
         {"Status.DrawDeclined", "The engine declines the draw offer"},
         {"Status.Hint", "Hint"},
+        {"Menu.Game.Analyse", "Analyse"},
+        {"Analysis.Title", "Analysis (Kestrion Pro, from White's side)"},
     };
     VelResources resources("en", "default");
     EXPECT_EQ(resources.getTranslationsProperties(), expected);

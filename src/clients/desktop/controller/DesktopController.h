@@ -60,6 +60,8 @@ public:
 
     const std::shared_ptr<DesktopSettings>& getDesktopSettings() const { return desktopSettings_; }
     Desktop* getDesktop() const { return desktop_; }
+    // Hands work from engine threads to the window thread; null before start.
+    GuiDispatcher* getDispatcher() const { return dispatcher_; }
     // The game played in the window; absent before start and after dispose.
     DesktopGame* getGame() const { return game_.get(); }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "clients/desktop/controller/DesktopAnalysis.h"
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/controller/DesktopSettings.h"
@@ -22,9 +23,12 @@
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/ClockPanel.h"
+#include "clients/desktop/gui/board/EvalBar.h"
+#include "clients/desktop/gui/engine/AnalysisFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "engines/EngineScore.h"
 #include "game/board/BoardTools.h"
 #include "game/chess/Chess.h"
 #include "game/move/MoveInput.h"
@@ -73,6 +77,76 @@ Desktop::Desktop(DesktopController& controller, QWidget* parent)
     clockTimer_->setInterval(100);
     connect(clockTimer_, &QTimer::timeout, this, &Desktop::updateClocks);
     clockTimer_->start();
+}
+
+Desktop::~Desktop() { analysis_.reset(); }
+
+void Desktop::analyseInvoked() {
+    if (analysis_) {
+        stopAnalysis();
+        return;
+    }
+    if (controller_.getDispatcher() == nullptr) return;
+    EngineSettings settings;
+    try {
+        settings = controller_.getDefaultEngineSettings();
+    } catch (const std::exception&) {
+        log().log(LogLevel::WARNING, "Engine settings not read, analysing with the defaults",
+                  std::current_exception());
+    }
+    analysis_ = std::make_unique<DesktopAnalysis>(
+        *controller_.getDispatcher(), settings,
+        [this](const GameControllerResult& result, bool whiteToMove) {
+            showAnalysis(result, whiteToMove);
+        });
+    if (!analysisFrame_) {
+        auto* frame = new AnalysisFrame;
+        frame->setWindowTitle(QString::fromStdString(translate("Analysis.Title")));
+        addInternalFrame(frame, 410, 420);
+        frame->resize(370, 250);
+        analysisFrame_ = frame;
+        // Closing the window ends the analysis.
+        connect(frame, &QObject::destroyed, this, [this] {
+            if (analysis_) stopAnalysis();
+        });
+        // The history makes room beside it.
+        if (currentHistoryFrame_ && currentHistoryFrame_->pos() == QPoint(20, 420)) {
+            currentHistoryFrame_->resize(380, currentHistoryFrame_->height());
+        }
+    }
+    if (currentBoardFrame_) currentBoardFrame_->getEvalBar().show();
+    analyseAction_->setChecked(true);
+    followWithAnalysis();
+}
+
+void Desktop::stopAnalysis() {
+    analysis_.reset();
+    if (analysisFrame_) analysisFrame_->close();
+    if (currentBoardFrame_) currentBoardFrame_->getEvalBar().hide();
+    if (analyseAction_) analyseAction_->setChecked(false);
+}
+
+void Desktop::followWithAnalysis() {
+    const Game* game = readableGame();
+    if (!analysis_ || game == nullptr) return;
+    const int ply = game_->isEngineComputing()
+                        ? static_cast<int>(game->getHistoryMoves().size())
+                        : shownPly_.value_or(static_cast<int>(game->getHistoryMoves().size()));
+    const std::string before = analysis_->getPosition();
+    analysis_->follow(*game, ply);
+    if (analysis_->getPosition() != before) {
+        if (analysisFrame_) analysisFrame_->clearLines();
+        if (currentBoardFrame_) currentBoardFrame_->getEvalBar().setScore(std::nullopt);
+    }
+}
+
+void Desktop::showAnalysis(const GameControllerResult& result, bool whiteToMove) {
+    if (analysisFrame_) analysisFrame_->setLines(result, whiteToMove);
+    if (currentBoardFrame_ && result.getLineCount() > 0) {
+        const int score = result.getLine(0).front().getScore();
+        const int white = whiteToMove ? score : -score;
+        currentBoardFrame_->getEvalBar().setScore(white, isMateScore(white));
+    }
 }
 
 void Desktop::updateClocks() {
@@ -125,6 +199,7 @@ void Desktop::buildMenus() {
         {game, "Make next move", "Menu.Game.TakeOver", "Ctrl+M", &Desktop::makeNextMoveInvoked,
          false},
         {game, "Hint", "Menu.Game.Hint", "Ctrl+H", &Desktop::hintInvoked, false},
+        {game, "Analyse", "Menu.Game.Analyse", "Ctrl+A", &Desktop::analyseInvoked, false},
         {game, "Offer draw", "Menu.Game.OfferDraw", "Ctrl+D", &Desktop::offerDrawInvoked, true},
         {game, "Resign", "Menu.Game.Resign", "Ctrl+R", &Desktop::resignInvoked, false},
         {game, "Abort game", "Menu.Game.Abort", "Ctrl+W", &Desktop::abortGameInvoked, false},
@@ -144,8 +219,10 @@ void Desktop::buildMenus() {
         connect(action, &QAction::triggered, this, item.action);
         item.menu->addAction(action);
         if (item.action == &Desktop::flipBoardInvoked) flipAction_ = action;
+        if (item.action == &Desktop::analyseInvoked) analyseAction_ = action;
     }
     flipAction_->setCheckable(true);
+    analyseAction_->setCheckable(true);
     // Home and End: the first and the current position.
     auto* first = new VelMenuItem("To the first position", "Menu.Game.First", game);
     first->setObjectName("Menu.Game.First");
@@ -314,7 +391,10 @@ void Desktop::flipBoardInvoked() {
 
 void Desktop::applyFlip() {
     if (flipAction_ != nullptr) flipAction_->setChecked(flipped_);
-    if (currentBoardFrame_) currentBoardFrame_->getBoardPanel().setFlipped(flipped_);
+    if (currentBoardFrame_) {
+        currentBoardFrame_->getBoardPanel().setFlipped(flipped_);
+        currentBoardFrame_->getEvalBar().setFlipped(flipped_);
+    }
 }
 
 void Desktop::aboutInvoked() {
@@ -416,6 +496,7 @@ void Desktop::showBoardFrame() {
     const QSize decorations = frame->size() - frame->widget()->size();
     frame->resize(frame->widget()->sizeHint() + decorations);
     currentBoardFrame_ = frame;
+    if (analysis_) frame->getEvalBar().show();
     applyFlip();
 }
 
@@ -535,6 +616,7 @@ void Desktop::refreshBoard() {
         panel.enableInput();
     }
     updateStatus();
+    followWithAnalysis();
 }
 
 std::string Desktop::getPlayersTitle() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "clients/desktop/gui/board/BoardFrame.h"
+#include "clients/desktop/gui/engine/AnalysisFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
 #include "game/GameControllerResult.h"
@@ -19,6 +21,7 @@ class QMdiSubWindow;
 
 namespace kestrion {
 
+class DesktopAnalysis;
 class DesktopController;
 class DesktopGame;
 class Game;
@@ -41,6 +44,8 @@ public:
     static constexpr int HEIGHT = 800;
 
     explicit Desktop(DesktopController& controller, QWidget* parent = nullptr);
+    // The analysis stops first.
+    ~Desktop() override;
 
     // The game whose actions the menus and the board reach; null while there is none.
     void setGame(DesktopGame* game) { game_ = game; }
@@ -56,6 +61,11 @@ public:
     void offerDrawInvoked();
     void abortGameInvoked();
     void hintInvoked();
+    // Game / Analyse: Kestrion Pro analyses the shown position in its own window, three lines
+    // and a bar beside the board, and follows the board; again: the analysis ends.
+    void analyseInvoked();
+    bool isAnalysing() const { return analysis_ != nullptr; }
+    AnalysisFrame* getAnalysisFrame() const { return analysisFrame_; }
     void flipBoardInvoked();
     void aboutInvoked();
     void copyGameInvoked();
@@ -138,6 +148,10 @@ private:
     void updateStatus();
     void setStatusNote(const std::string& note);
     void applyFlip();
+    // The analysis follows the position the board shows.
+    void followWithAnalysis();
+    void showAnalysis(const GameControllerResult& result, bool whiteToMove);
+    void stopAnalysis();
     // Whether White is to move in the position the engine computes (or computed) on.
     bool whiteAtComputation() const;
     // The live game: only while the engine does not compute.
@@ -152,6 +166,9 @@ private:
     QLabel* statusLabel_ = nullptr;
     QAction* flipAction_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    QAction* analyseAction_ = nullptr;
+    std::unique_ptr<DesktopAnalysis> analysis_;
+    QPointer<AnalysisFrame> analysisFrame_;
     QPointer<BoardFrame> currentBoardFrame_;
     QPointer<EngineFrame> currentEngineFrame_;
     QPointer<HistoryFrame> currentHistoryFrame_;

@@ -1,24 +1,32 @@
 #include "clients/desktop/gui/board/BoardFrame.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/ClockPanel.h"
+#include "clients/desktop/gui/board/EvalBar.h"
 
 namespace kestrion {
 
 BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* parent)
     : QMdiSubWindow(parent),
       boardPanel_(new BoardPanel(resources, desktop)),
-      clockPanel_(new ClockPanel) {
+      clockPanel_(new ClockPanel),
+      evalBar_(new EvalBar) {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(clockPanel_);
-    layout->addWidget(boardPanel_, 1);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(evalBar_);
+    row->addWidget(boardPanel_, 1);
+    layout->addLayout(row, 1);
     clockPanel_->hide();
+    evalBar_->hide();
     setWidget(content);
 }
 

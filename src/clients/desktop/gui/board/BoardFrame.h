@@ -6,6 +6,7 @@ namespace kestrion {
 
 class BoardPanel;
 class ClockPanel;
+class EvalBar;
 class Desktop;
 class VelController;
 
@@ -20,10 +21,13 @@ public:
 
     BoardPanel& getBoardPanel() { return *boardPanel_; }
     ClockPanel& getClockPanel() { return *clockPanel_; }
+    // Left of the board while the position is analysed, hidden otherwise.
+    EvalBar& getEvalBar() { return *evalBar_; }
 
 private:
     BoardPanel* boardPanel_;
     ClockPanel* clockPanel_;
+    EvalBar* evalBar_;
 };
 
 }  // namespace kestrion
