@@ -13,94 +13,18 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 KESTRION=${KESTRION:-build/release/kestrion}
 SHOT=${1:-desktop-xvfb.png}
-[ -x "$KESTRION" ] || { echo "run.sh: $KESTRION not built (./dev build)" >&2; exit 2; }
-for tool in Xvfb xdotool import convert python3; do
-  command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (./dev setup xvfb)" >&2; exit 2; }
-done
-
-WORK=$(mktemp -d)
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "run.sh: FAILED: $*" >&2; tail -30 "$WORK/out.log" >&2; [ -f "$WORK/home/.kestrion/desktop.log" ] && tail -20 "$WORK/home/.kestrion/desktop.log" >&2; exit 1; }
-
-# A free display number.
-DISPLAY_NUM=91
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || [ -e "/tmp/.X$DISPLAY_NUM-lock" ]; do
-  DISPLAY_NUM=$((DISPLAY_NUM + 1))
-done
-Xvfb ":$DISPLAY_NUM" -screen 0 1000x860x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+SCRIPT=run.sh
+source tools/desktop-xvfb/common.sh
 
 # Fine logging, so that the log shows the engine's answer ("EngineStats: ...").
-mkdir -p "$WORK/home/.kestrion"
 cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <SETTINGS>
   <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
 </SETTINGS>
 XML
-LOG="$WORK/home/.kestrion/desktop.log"
 
-# A sanitizer build of the program reports only leaks of our own code.
-export LSAN_OPTIONS="suppressions=$(pwd)/tests/clients/desktop/lsan-qt.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-HOME="$WORK/home" "$KESTRION" >"$WORK/out.log" 2>&1 &
-APP_PID=$!
-
-WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name "Kestrion 0.5" | head -1) ||
-  fail "no window titled \"Kestrion 0.5\""
-xdotool windowmove "$WINDOW" 0 0
-xdotool windowfocus --sync "$WINDOW" || true
-sleep 1
-
-# Finds the board on the screen: the bounding box of the dark squares' colour is the board.
-find_board() {
-  import -window root "$WORK/screen.png"
-  convert "$WORK/screen.png" -depth 8 rgb:- | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-w, h = 1000, 860
-xs, ys = [], []
-for i in range(0, len(data), 3):
-    if data[i:i + 3] == bytes((249, 134, 89)):
-        p = i // 3
-        xs.append(p % w)
-        ys.append(p // w)
-if not xs:
-    print("0 0 0")
-else:
-    print(min(xs), min(ys), min(max(xs) - min(xs), max(ys) - min(ys)) + 1)
-'
-}
-# A slow (sanitizer) build may take a while to draw its first frame.
-for _ in $(seq 60); do
-  read -r X0 Y0 SIZE < <(find_board)
-  [ "$SIZE" -ge 160 ] && break
-  sleep 0.5
-done
-[ "$SIZE" -ge 160 ] || fail "no board on the screen"
-S=$((SIZE / 8))
-square_x() { echo $((X0 + $1 * S + S / 2)); }  # file 0..7
-square_y() { echo $((Y0 + (8 - $1) * S + S / 2)); }  # rank 1..8
-# A drag as a hand makes it: press on the piece, move the pointer in steps, release.
-drag_square() {  # from-file from-rank to-file to-rank
-  local x0 y0 x1 y1
-  x0=$(square_x "$1") y0=$(square_y "$2") x1=$(square_x "$3") y1=$(square_y "$4")
-  xdotool mousemove "$x0" "$y0" mousedown 1
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove $((x0 + (x1 - x0) * step / 6)) $((y0 + (y1 - y0) * step / 6))
-    sleep 0.05
-  done
-  xdotool mouseup 1
-  sleep 0.3
-}
+start_program
 drag_square 7 2 7 4
 for _ in $(seq 20); do
   grep -q "PGN:" "$LOG" 2>/dev/null && break

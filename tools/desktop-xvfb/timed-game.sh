@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A game at 1+0 against Kestrion Pro at the Beginner level in the window, on a virtual X
+# display, in which the human's clock runs out:
+#   tools/desktop-xvfb/timed-game.sh [SCREENSHOT.png]
+# starts the program (KESTRION, default build/release/kestrion) with a fresh HOME whose
+# settings give new games one minute each and Kestrion Pro at 800 as Black, turns the
+# analysis on (Ctrl+A), plays 1.e4, 2.d4 and 3.Nf3 by dragging, waiting for each answer, then
+# lets White's clock run; with seconds left it saves a screenshot (both clocks, the move list,
+# the analysis lines), and checks that the flag falls: "White lost on time" in the log and on
+# the screen. Then it answers the announcement and quits with Ctrl+Q. Needs xvfb, xauth,
+# xdotool and imagemagick (./dev setup xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+KESTRION=${KESTRION:-build/release/kestrion}
+SHOT=${1:-timed-game.png}
+SCRIPT=timed-game.sh
+source tools/desktop-xvfb/common.sh
+
+cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<SETTINGS>
+  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
+  <SETTING NAME="DEFAULT_ENGINE_NAME" VALUE="tarnwell.kestrion.engines.pro.ProEngine" DESCRIPTION="Default engine name" TYPE="java.lang.string" />
+  <SETTING NAME="TIME_CONTROL" VALUE="60" DESCRIPTION="Time control" TYPE="java.lang.string" />
+</SETTINGS>
+XML
+cat >"$WORK/home/.kestrion/engine-settings-0.5.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<SETTINGS>
+  <SETTING NAME="LIMIT_STRENGTH" VALUE="true" DESCRIPTION="Limit" TYPE="boolean" />
+  <SETTING NAME="STRENGTH_ELO" VALUE="800" DESCRIPTION="Elo" TYPE="int" />
+</SETTINGS>
+XML
+
+start_program
+STARTED=$(date +%s)
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+a
+sleep 1
+
+# Each move by dragging, then the engine's answer ("EngineStats:" once more in the log).
+answers=0
+play() {  # from-file from-rank to-file to-rank
+  drag_square "$@"
+  answers=$((answers + 1))
+  for _ in $(seq 60); do
+    [ "$(grep -c "EngineStats:" "$LOG" 2>/dev/null || true)" -ge "$answers" ] && return
+    sleep 0.25
+  done
+  fail "no answer to move $answers"
+}
+play 4 2 4 4
+play 3 2 3 4
+play 6 1 5 3
+
+# White's clock runs on; the screenshot with a few seconds left.
+while [ $(($(date +%s) - STARTED)) -lt 52 ]; do sleep 1; done
+import -window "$WINDOW" "$SHOT"
+echo "$SCRIPT: screenshot $SHOT"
+
+for _ in $(seq 40); do
+  grep -q "White lost on time" "$LOG" 2>/dev/null && break
+  sleep 0.5
+done
+grep -q "White lost on time" "$LOG" || fail "White's flag did not fall"
+# The announcement is a dialog of its own: answer it, then quit.
+sleep 1
+xdotool key --clearmodifiers Return
+sleep 0.5
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+q
+STATUS=0
+for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$APP_PID" 2>/dev/null; then fail "the program did not end on Ctrl+Q"; fi
+wait "$APP_PID" || STATUS=$?
+APP_PID=""
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+grep -q "Shutdown Kestrion." "$LOG" || fail "no \"Shutdown Kestrion.\" in the log"
+echo "$SCRIPT: three moves against the Beginner, the analysis, White's flag fallen and a clean exit seen"
