@@ -127,6 +127,8 @@ private:
     void showCurrentPosition();
     void showLastMove();
     void refreshBoard();
+    // The history marks the move of the position the board shows.
+    void markShownMove();
     void updateStatus();
     void setStatusNote(const std::string& note);
     void applyFlip();
