@@ -558,8 +558,10 @@ void Desktop::newGameStarted() {
     statusNote_.clear();
     shownPly_.reset();
     // A human playing Black against an engine sees the board from Black's side.
-    if (readableGame() != nullptr &&
-        controller_.getDesktopSettings()->getBoolean(DesktopSettings::FLIP_BOARD_FOR_BLACK)) {
+    if (keepOrientation_) {
+        keepOrientation_ = false;
+    } else if (readableGame() != nullptr && controller_.getDesktopSettings()->getBoolean(
+                                                DesktopSettings::FLIP_BOARD_FOR_BLACK)) {
         flipped_ =
             isEngine(game_->getPlayer(COLOR_WHITE)) && !isEngine(game_->getPlayer(COLOR_BLACK));
     }

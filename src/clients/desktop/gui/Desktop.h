@@ -105,6 +105,12 @@ public:
     std::string getPlayersTitle();
     std::string getStatusText() const;
     bool isBoardFlipped() const { return flipped_; }
+    // The next game shows the board this way round whoever plays it: the first game of a
+    // start keeps the side the last session ended with.
+    void keepOrientationForNextGame(bool flipped) {
+        flipped_ = flipped;
+        keepOrientation_ = true;
+    }
 
     BoardFrame* getCurrentBoardFrame() const { return currentBoardFrame_; }
     EngineFrame* getCurrentEngineFrame() const { return currentEngineFrame_; }
@@ -152,6 +158,7 @@ private:
     bool closing_ = false;
     bool interfaceOpen_ = false;
     bool flipped_ = false;
+    bool keepOrientation_ = false;
     std::optional<int> shownPly_;
     // A note that overrides the usual status until the next move (an illegal move, an
     // engine failure, the end of the game).
