@@ -173,7 +173,8 @@ TEST(WindowPlacementTest, AWindowIsFittedToItsScreen) {
     }
     EXPECT_EQ(WindowPlacement::parseGeometry("-1200,10,640,480"), QRect(-1200, 10, 640, 480));
     EXPECT_EQ(WindowPlacement::formatGeometry(QRect(-1200, 10, 640, 480)), "-1200,10,640,480");
-    for (const char* broken : {"", "1,2,3", "1,2,3,4,5", "1,2,0,4", "a,b,c,d", "1,2,3,4x"}) {
+    for (const char* broken : {"", "1,2,3", "1,2,3,4,", "1,2,3,4,5", "1,2,0,4", "a,b,c,d",
+                               "1,2,3,4x", "0,0,99999999,10", " 1,2,3,4"}) {
         EXPECT_FALSE(WindowPlacement::parseGeometry(broken).has_value()) << broken;
     }
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
-#include <vector>
 
 #include "clients/desktop/controller/DesktopSettings.h"
 
@@ -21,23 +20,23 @@ constexpr QMargins EXPECTED_FRAME(4, 32, 4, 4);
 }  // namespace
 
 std::optional<QRect> parseGeometry(const std::string& text) {
-    std::vector<int> numbers;
+    // Far beyond any screen, and small enough that no sum of two overflows.
+    constexpr int LIMIT = 1 << 20;
+    int numbers[4] = {};
     const char* at = text.data();
     const char* const end = text.data() + text.size();
-    while (at < end && numbers.size() < 4) {
-        int value = 0;
-        const auto [next, error] = std::from_chars(at, end, value);
-        if (error != std::errc()) return std::nullopt;
-        numbers.push_back(value);
-        at = next;
-        if (at < end && *at == ',')
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (at == end || *at != ',') return std::nullopt;
             ++at;
-        else if (at != end)
+        }
+        const auto [next, error] = std::from_chars(at, end, numbers[i]);
+        if (error != std::errc() || numbers[i] < -LIMIT || numbers[i] > LIMIT) {
             return std::nullopt;
+        }
+        at = next;
     }
-    if (numbers.size() != 4 || at != end || numbers[2] <= 0 || numbers[3] <= 0) {
-        return std::nullopt;
-    }
+    if (at != end || numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
