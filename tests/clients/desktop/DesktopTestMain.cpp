@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/controller/KestrionApplication.h"
@@ -53,7 +56,17 @@ int main(int argc, char** argv) {
     }
     kestrion::test::TempDir home;
     setenv("HOME", home.path().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Two screens: the main one with room for the window's own 800 x 800, and right of it one
+    // of 1024 x 768, the smallest the window is made for, lower than the window.
+    const std::filesystem::path screens = home.path() / "offscreen-screens.json";
+    std::ofstream(screens) << R"({"screens": [)"
+                           << R"({"name": "Main", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                           << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},)"
+                           << R"({"name": "Small", "x": 1280, "y": 0, "width": 1024,)"
+                           << R"( "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})"
+                           << "]}";
+    const std::string platform = "offscreen:configfile=" + screens.string();
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     // Qt's own file dialogs, which a test can fill in, whatever the platform offers.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

@@ -105,6 +105,8 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"Menu.Window.Board", "Board"},
         {"Menu.Window.Engine", "Engine"},
         {"Menu.Window.History", "History"},
+        {"History.Moves", "Moves"},
+        {"History.PGN", "PGN"},
         {"Engine.ThinkingHeader", "Depth   Score    kN/s  Best move"},
         {"Status.WhiteToMove", "White to move"},
         {"Status.BlackToMove", "Black to move"},

@@ -11,6 +11,7 @@
 #include "clients/desktop/controller/GuiDispatcher.h"
 #include "clients/desktop/controller/KestrionApplication.h"
 #include "clients/desktop/gui/Desktop.h"
+#include "clients/desktop/gui/WindowPlacement.h"
 #include "engines/BuiltInEngines.h"
 #include "engines/Engine.h"
 #include "engines/kestrion/OpeningBook.h"
@@ -99,7 +100,7 @@ void DesktopController::runFrontEnd(const std::vector<std::string>& /*args*/) {
     desktop_ = new Desktop(*this);
     desktop_->setTextTranslation(false);
     desktop_->setWindowTitle(QString::fromStdString(getTranslation("ApplicationTitle") + " 0.5"));
-    desktop_->show();
+    restoreWindow();
     translateComponents(*desktop_);
 
     game_ = std::make_unique<DesktopGame>(*desktop_, *dispatcher_,
@@ -119,6 +120,7 @@ void DesktopController::abandonStart() {
 }
 
 void DesktopController::dispose() {
+    rememberWindow();
     if (desktop_) desktop_->setGame(nullptr);
     game_.reset();
     if (desktop_) {
@@ -126,6 +128,34 @@ void DesktopController::dispose() {
         desktop_ = nullptr;
         desktop->hide();
         desktop->deleteLater();
+    }
+}
+
+// The window opens as the last one closed: place, size and the side the board was seen from.
+void DesktopController::restoreWindow() {
+    const std::string side = desktopSettings_->getString(DesktopSettings::BOARD_ORIENTATION);
+    if (side == DesktopSettings::ORIENTATION_WHITE || side == DesktopSettings::ORIENTATION_BLACK) {
+        desktop_->keepOrientationForNextGame(side == DesktopSettings::ORIENTATION_BLACK);
+    }
+    if (WindowPlacement::restore(*desktop_, *desktopSettings_)) {
+        desktop_->showMaximized();
+    } else {
+        desktop_->show();
+    }
+}
+
+void DesktopController::rememberWindow() {
+    // A window that never opened (a failed start) has nothing to remember.
+    if (!desktop_ || !desktop_->isVisible() || !desktopSettings_) return;
+    WindowPlacement::remember(*desktop_, *desktopSettings_);
+    desktopSettings_->setString(
+        DesktopSettings::BOARD_ORIENTATION,
+        std::string(desktop_->isBoardFlipped() ? DesktopSettings::ORIENTATION_BLACK
+                                               : DesktopSettings::ORIENTATION_WHITE));
+    try {
+        desktopSettings_->save(getSettingsFile());
+    } catch (const std::exception&) {
+        log().log(LogLevel::WARNING, "Settings not saved", std::current_exception());
     }
 }
 

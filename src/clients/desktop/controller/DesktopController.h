@@ -54,8 +54,9 @@ public:
     // Stops the engine, closes the main window, logs "Shutdown Kestrion." and ends the
     // event loop with status 0 (run then returns 0).
     void shutdown();
-    // Stops the engine, drops the game and closes the main window (no log line); start may
-    // be called again afterwards. Shutdown's first half, also used by the tests.
+    // Stops the engine, drops the game and closes the main window (no log line), whose place,
+    // size and board orientation the settings file keeps for the next start; start may be
+    // called again afterwards. Shutdown's first half, also used by the tests.
     void dispose();
 
     const std::shared_ptr<DesktopSettings>& getDesktopSettings() const { return desktopSettings_; }
@@ -97,6 +98,10 @@ private:
     // Closes the window again (dispose), then logs the shutdown.
     void abandonStart() override;
     void ensureOpeningBook();
+    // Shows the main window where and as it was when it last closed.
+    void restoreWindow();
+    // Writes the window's place, size and orientation to the settings file.
+    void rememberWindow();
 
     std::shared_ptr<DesktopSettings> desktopSettings_;
     QPointer<Desktop> desktop_;

@@ -17,6 +17,13 @@ DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.
                        "Turn the board when a human plays Black against an engine."),
         Field::text(std::string(TIME_CONTROL), "-",
                     "Time control of new games, as in the PGN TimeControl tag."),
+        Field::text(std::string(BOARD_ORIENTATION), std::string(ORIENTATION_AUTO),
+                    "Side the board was seen from when the window closed (white, black); auto: "
+                    "the players decide."),
+        Field::text(std::string(WINDOW_GEOMETRY), "",
+                    "Place and size of the window when it closed: x,y,width,height in pixels; "
+                    "empty: 800 x 800 where the desktop puts it."),
+        Field::boolean(std::string(WINDOW_MAXIMIZED), false, "Was the window maximized."),
     });
 }
 

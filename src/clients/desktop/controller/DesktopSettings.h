@@ -8,9 +8,9 @@
 namespace kestrion {
 
 // Settings of the desktop front end, kept as "desktop-0.5.xml" in the per-user directory: who
-// plays each side of a new game, which engine (with which settings file) plays, and from which
-// side the board is seen. Files written before an entry existed still load: a missing entry
-// keeps its default.
+// plays each side of a new game, which engine (with which settings file) plays, from which
+// side the board is seen, and where the window was when it closed. Files written before an entry
+// existed still load: a missing entry keeps its default.
 class DesktopSettings : public VelControllerSettings {
 public:
     static constexpr std::string_view DEFAULT_GAME_WHITE_ENGINE = "DEFAULT_GAME_WHITE_ENGINE";
@@ -22,6 +22,17 @@ public:
     // The time control of new games in the PGN TimeControl tag's syntax ("-": none, the
     // engine settings decide).
     static constexpr std::string_view TIME_CONTROL = "TIME_CONTROL";
+    // The side the board was seen from when the window last closed ("white" or "black"),
+    // which the first game of the next start keeps; "auto" leaves it to the players (as
+    // FLIP_BOARD_FOR_BLACK says).
+    static constexpr std::string_view BOARD_ORIENTATION = "BOARD_ORIENTATION";
+    static constexpr std::string_view ORIENTATION_AUTO = "auto";
+    static constexpr std::string_view ORIENTATION_WHITE = "white";
+    static constexpr std::string_view ORIENTATION_BLACK = "black";
+    // Where the main window was and how large ("x,y,width,height", the inside of its frame,
+    // before it was maximized); empty for the program's own size and the desktop's place.
+    static constexpr std::string_view WINDOW_GEOMETRY = "WINDOW_GEOMETRY";
+    static constexpr std::string_view WINDOW_MAXIMIZED = "WINDOW_MAXIMIZED";
 
     // Defaults only.
     DesktopSettings();

@@ -514,7 +514,12 @@ void Desktop::showEngineFrame() {
 void Desktop::showHistoryFrame() {
     if (currentHistoryFrame_) currentHistoryFrame_->close();
     auto* frame = new HistoryFrame;
-    connect(frame, &HistoryFrame::plyClicked, this, [this](int ply) { showPly(ply); });
+    controller_.translateComponents(*frame);
+    // A click that shows nothing (the engine thinks) leaves the mark where it was.
+    connect(frame, &HistoryFrame::plyClicked, this, [this](int ply) {
+        showPly(ply);
+        markShownMove();
+    });
     addInternalFrame(frame, 20, 420);
     currentHistoryFrame_ = frame;
 }
@@ -582,6 +587,7 @@ void Desktop::stepForward() {
 // The board shows the position chosen (the current one unless an earlier one is shown),
 // with the king in check and, at the current position with input open, the legal moves.
 void Desktop::refreshBoard() {
+    markShownMove();
     const Game* game = readableGame();
     if (!currentBoardFrame_ || game == nullptr) return;
     BoardPanel& panel = currentBoardFrame_->getBoardPanel();
@@ -662,14 +668,21 @@ void Desktop::updateHistory() {
     if (currentHistoryFrame_ && game_ != nullptr) {
         currentHistoryFrame_->setHistoryText(game_->getPGN());
     }
+    markShownMove();
+}
+
+void Desktop::markShownMove() {
+    if (currentHistoryFrame_) currentHistoryFrame_->setShownPly(shownPly_);
 }
 
 void Desktop::newGameStarted() {
     statusNote_.clear();
     shownPly_.reset();
     // A human playing Black against an engine sees the board from Black's side.
-    if (readableGame() != nullptr &&
-        controller_.getDesktopSettings()->getBoolean(DesktopSettings::FLIP_BOARD_FOR_BLACK)) {
+    if (keepOrientation_) {
+        keepOrientation_ = false;
+    } else if (readableGame() != nullptr && controller_.getDesktopSettings()->getBoolean(
+                                                DesktopSettings::FLIP_BOARD_FOR_BLACK)) {
         flipped_ =
             isEngine(game_->getPlayer(COLOR_WHITE)) && !isEngine(game_->getPlayer(COLOR_BLACK));
     }

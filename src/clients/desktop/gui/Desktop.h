@@ -123,6 +123,12 @@ public:
     std::string getPlayersTitle();
     std::string getStatusText() const;
     bool isBoardFlipped() const { return flipped_; }
+    // The next game shows the board this way round whoever plays it: the first game of a
+    // start keeps the side the last session ended with.
+    void keepOrientationForNextGame(bool flipped) {
+        flipped_ = flipped;
+        keepOrientation_ = true;
+    }
 
     BoardFrame* getCurrentBoardFrame() const { return currentBoardFrame_; }
     EngineFrame* getCurrentEngineFrame() const { return currentEngineFrame_; }
@@ -145,6 +151,8 @@ private:
     void showCurrentPosition();
     void showLastMove();
     void refreshBoard();
+    // The history marks the move of the position the board shows.
+    void markShownMove();
     void updateStatus();
     void setStatusNote(const std::string& note);
     void applyFlip();
@@ -175,6 +183,7 @@ private:
     bool closing_ = false;
     bool interfaceOpen_ = false;
     bool flipped_ = false;
+    bool keepOrientation_ = false;
     std::optional<int> shownPly_;
     // A note that overrides the usual status until the next move (an illegal move, an
     // engine failure, the end of the game).

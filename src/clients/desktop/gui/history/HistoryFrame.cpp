@@ -1,7 +1,14 @@
 #include "clients/desktop/gui/history/HistoryFrame.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTextCursor>
+#include <charconv>
+#include <functional>
+
+#include "lib/widgets/VelTabWidget.h"
 
 namespace kestrion {
 
@@ -20,36 +27,16 @@ std::string withoutMoveNumber(const std::string& token) {
     return token.substr(i);
 }
 
-}  // namespace
-
-HistoryFrame::HistoryFrame(QWidget* parent)
-    : VelInternalFrame("History", "History.Title", parent), textArea_(new QPlainTextEdit) {
-    // The window has no translated title: it shows the game's record under a plain name.
-    setTextTranslation(false);
-    setAttribute(Qt::WA_DeleteOnClose);
-    textArea_->setReadOnly(true);
-    textArea_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The arrow keys belong to the main window (stepping through the game).
-    textArea_->setFocusPolicy(Qt::NoFocus);
-    setWidget(textArea_);
-    resize(WIDTH, HEIGHT);
-    connect(textArea_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        if (settingText_) return;
-        const std::optional<int> ply = getPlyAt(getText(), textArea_->textCursor().position());
-        if (ply) emit plyClicked(*ply);
-    });
+bool isMove(const std::string& token) {
+    const std::string move = withoutMoveNumber(token);
+    return !move.empty() && !isResult(token) && move[0] != '{';
 }
 
-void HistoryFrame::setHistoryText(const std::string& text) {
-    settingText_ = true;
-    textArea_->setPlainText(QString::fromStdString(text));
-    settingText_ = false;
-}
-
-std::string HistoryFrame::getText() const { return textArea_->toPlainText().toStdString(); }
-
-std::optional<int> HistoryFrame::getPlyAt(const std::string& pgn, int position) {
-    int ply = 0;
+// Calls `visit` with each word of the movetext (tag lines skipped) and where it starts and
+// ends in the text, until `visit` returns false.
+void forEachMovetextToken(
+    const std::string& pgn,
+    const std::function<bool(const std::string&, std::size_t, std::size_t)>& visit) {
     std::size_t lineStart = 0;
     while (lineStart <= pgn.size()) {
         std::size_t lineEnd = pgn.find('\n', lineStart);
@@ -61,17 +48,175 @@ std::optional<int> HistoryFrame::getPlyAt(const std::string& pgn, int position) 
             const std::size_t start = i;
             while (i < lineEnd && pgn[i] != ' ') ++i;
             if (i == start) break;
-            const std::string token = pgn.substr(start, i - start);
-            const std::string move = withoutMoveNumber(token);
-            const bool isMove = !move.empty() && !isResult(token) && move[0] != '{';
-            if (isMove) ++ply;
-            if (position >= static_cast<int>(start) && position <= static_cast<int>(i)) {
-                return isMove ? std::optional<int>(ply) : std::nullopt;
-            }
+            if (!visit(pgn.substr(start, i - start), start, i)) return;
         }
         lineStart = lineEnd + 1;
     }
-    return std::nullopt;
+}
+
+}  // namespace
+
+HistoryFrame::HistoryFrame(QWidget* parent)
+    : VelInternalFrame("History", "History.Title", parent),
+      tabs_(new VelTabWidget),
+      moveList_(new QTableWidget),
+      textArea_(new QPlainTextEdit) {
+    // The window has no translated title: it shows the game's record under a plain name.
+    setTextTranslation(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // Like the score sheet of a game: the move number, then White's and Black's move. The
+    // marked move is drawn by hand, not as the view's selection, so that a click shows a
+    // position without the view choosing a cell of its own.
+    moveList_->setObjectName("moveList");
+    moveList_->setColumnCount(2);
+    moveList_->horizontalHeader()->hide();
+    moveList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    moveList_->verticalHeader()->setSectionsClickable(false);
+    // Rows as high as a line of text: more moves in view than the style's roomy default.
+    moveList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    moveList_->verticalHeader()->setDefaultSectionSize(moveList_->fontMetrics().height() + 6);
+    moveList_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    moveList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    moveList_->setSelectionMode(QAbstractItemView::NoSelection);
+    moveList_->setShowGrid(false);
+    moveList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(moveList_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (const std::optional<int> ply = getPlyOfCell(row, column)) emit plyClicked(*ply);
+    });
+
+    textArea_->setObjectName("pgnText");
+    textArea_->setReadOnly(true);
+    textArea_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The arrow keys belong to the main window (stepping through the game).
+    textArea_->setFocusPolicy(Qt::NoFocus);
+    connect(textArea_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (settingText_) return;
+        const std::optional<int> ply = getPlyAt(getText(), textArea_->textCursor().position());
+        if (ply) emit plyClicked(*ply);
+    });
+
+    tabs_->addTranslatedTab(moveList_, "Moves", "History.Moves");
+    tabs_->addTranslatedTab(textArea_, "PGN", "History.PGN");
+    setWidget(tabs_);
+    resize(WIDTH, HEIGHT);
+}
+
+void HistoryFrame::setHistoryText(const std::string& text) {
+    settingText_ = true;
+    textArea_->setPlainText(QString::fromStdString(text));
+    settingText_ = false;
+    // The text follows the game as the list does: its end, where the last move is, in view.
+    textArea_->verticalScrollBar()->setValue(textArea_->verticalScrollBar()->maximum());
+    moves_ = getMoves(text);
+    fillMoveList();
+    markPly(shownPly_.value_or(static_cast<int>(moves_.sans.size())));
+}
+
+std::string HistoryFrame::getText() const { return textArea_->toPlainText().toStdString(); }
+
+void HistoryFrame::fillMoveList() {
+    const int offset = moves_.blackMovesFirst ? 1 : 0;
+    const int cells = static_cast<int>(moves_.sans.size()) + offset;
+    const int rows = (cells + 1) / 2;
+    moveList_->clearContents();
+    moveList_->setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        moveList_->setVerticalHeaderItem(
+            row, new QTableWidgetItem(QString::number(moves_.firstMoveNumber + row) + "."));
+    }
+    for (int i = 0; i < static_cast<int>(moves_.sans.size()); ++i) {
+        auto* item = new QTableWidgetItem(QString::fromStdString(moves_.sans[i]));
+        item->setFlags(Qt::ItemIsEnabled);
+        moveList_->setItem((i + offset) / 2, (i + offset) % 2, item);
+    }
+    // A game that Black opens leaves White's first cell as a score sheet does.
+    if (offset == 1 && rows > 0) {
+        auto* gap = new QTableWidgetItem("\u2026");
+        gap->setFlags(Qt::NoItemFlags);
+        moveList_->setItem(0, 0, gap);
+    }
+    markedPly_ = 0;
+}
+
+void HistoryFrame::setShownPly(std::optional<int> ply) {
+    shownPly_ = ply;
+    markPly(ply.value_or(static_cast<int>(moves_.sans.size())));
+}
+
+// The mark: the colours of a selection and a bold face, on one cell only.
+void HistoryFrame::markPly(int ply) {
+    if (const auto old = getCellOfPly(markedPly_)) {
+        if (QTableWidgetItem* item = moveList_->item(old->first, old->second)) {
+            item->setData(Qt::BackgroundRole, QVariant());
+            item->setData(Qt::ForegroundRole, QVariant());
+            item->setData(Qt::FontRole, QVariant());
+        }
+    }
+    markedPly_ = 0;
+    const auto cell = getCellOfPly(ply);
+    QTableWidgetItem* item = cell ? moveList_->item(cell->first, cell->second) : nullptr;
+    if (item == nullptr) {
+        moveList_->scrollToTop();
+        return;
+    }
+    markedPly_ = ply;
+    item->setBackground(palette().highlight());
+    item->setForeground(palette().highlightedText());
+    QFont bold = moveList_->font();
+    bold.setBold(true);
+    item->setFont(bold);
+    moveList_->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+std::optional<std::pair<int, int>> HistoryFrame::getCellOfPly(int ply) const {
+    if (ply < 1 || ply > static_cast<int>(moves_.sans.size())) return std::nullopt;
+    const int index = ply - 1 + (moves_.blackMovesFirst ? 1 : 0);
+    return std::pair{index / 2, index % 2};
+}
+
+std::optional<int> HistoryFrame::getPlyOfCell(int row, int column) const {
+    const int ply = row * 2 + column + 1 - (moves_.blackMovesFirst ? 1 : 0);
+    if (ply < 1 || ply > static_cast<int>(moves_.sans.size())) return std::nullopt;
+    return ply;
+}
+
+std::optional<int> HistoryFrame::getPlyAt(const std::string& pgn, int position) {
+    int ply = 0;
+    std::optional<int> found;
+    forEachMovetextToken(pgn, [&](const std::string& token, std::size_t start, std::size_t end) {
+        const bool move = isMove(token);
+        if (move) ++ply;
+        if (position >= static_cast<int>(start) && position <= static_cast<int>(end)) {
+            if (move) found = ply;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+// The first numbered token says where the numbering starts: "12." before White's move,
+// "12..." before Black's.
+HistoryFrame::Moves HistoryFrame::getMoves(const std::string& pgn) {
+    Moves moves;
+    bool numbered = false;
+    forEachMovetextToken(pgn, [&](const std::string& token, std::size_t, std::size_t) {
+        if (!numbered && moves.sans.empty() && !token.empty() && token[0] >= '0' &&
+            token[0] <= '9' && token.find('.') != std::string::npos && !isResult(token)) {
+            numbered = true;
+            int number = 1;
+            const char* digits = token.data();
+            const auto [end, error] = std::from_chars(digits, digits + token.find('.'), number);
+            if (error == std::errc() && end == digits + token.find('.') && number > 0) {
+                moves.firstMoveNumber = number;
+            }
+            moves.blackMovesFirst = token.find("...") != std::string::npos;
+        }
+        if (isMove(token)) moves.sans.push_back(withoutMoveNumber(token));
+        return true;
+    });
+    return moves;
 }
 
 }  // namespace kestrion
