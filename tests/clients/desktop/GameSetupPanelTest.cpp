@@ -122,7 +122,10 @@ TEST_F(GameSetupPanelTest, TogglesAreNamedAndTheFocusRingStaysOffThem) {
                 EXPECT_EQ(toggle->accessibleName(), words);
             }
         }
-        EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(panel, "startButton"));
+        // The focus arrives once the dialog is the active window, which a loaded machine
+        // may take a moment to make it.
+        QWidget* start = widget<QWidget>(panel, "startButton");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == start; }, 5000));
         click(panel, "blackHuman");
         EXPECT_TRUE(widget<QAbstractButton>(panel, "blackHuman")->isChecked());
         EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(panel, "startButton"));
