@@ -325,22 +325,8 @@ void DesktopGame::hint() {
     if (awaitingAnswer_ || isGameOver() || isEngineToMove()) return;
     GameController* game = getGameController();
     if (game == nullptr) return;
-    std::unique_ptr<PlayerEngine> engine;
-    try {
-        engine = defaultEngine_();
-    } catch (const std::exception& e) {
-        log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
-        desktop_.engineFailed(e.what());
-        return;
-    }
     // The engine takes the human's side for one search whose answer is shown, not played.
-    lentColor_ = game->getCurrentColorToMove();
-    lentPlayer_ = game->getCurrentPlayer().clone();
-    if (lentColor_ == COLOR_WHITE) {
-        game->setPlayerWhite(std::move(engine));
-    } else {
-        game->setPlayerBlack(std::move(engine));
-    }
+    if (!lendDefaultEngine(*game)) return;
     hintPending_ = true;
     computeNextMove(false);
 }
@@ -350,24 +336,29 @@ void DesktopGame::makeNextMove() {
     GameController* game = getGameController();
     if (game == nullptr) return;
     if (isGameOver()) return;
-    if (!isEngineToMove()) {
-        std::unique_ptr<PlayerEngine> engine;
-        try {
-            engine = defaultEngine_();
-        } catch (const std::exception& e) {
-            log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
-            desktop_.engineFailed(e.what());
-            return;
-        }
-        lentColor_ = game->getCurrentColorToMove();
-        lentPlayer_ = game->getCurrentPlayer().clone();
-        if (lentColor_ == COLOR_WHITE) {
-            game->setPlayerWhite(std::move(engine));
-        } else {
-            game->setPlayerBlack(std::move(engine));
-        }
-    }
+    if (!isEngineToMove() && !lendDefaultEngine(*game)) return;
     computeNextMove();
+}
+
+// The default engine plays the human side to move until returnLentSide; false, with the
+// reason shown, when it cannot be made.
+bool DesktopGame::lendDefaultEngine(GameController& game) {
+    std::unique_ptr<PlayerEngine> engine;
+    try {
+        engine = defaultEngine_();
+    } catch (const std::exception& e) {
+        log().log(LogLevel::SEVERE, "Unexpected error:", std::current_exception());
+        desktop_.engineFailed(e.what());
+        return false;
+    }
+    lentColor_ = game.getCurrentColorToMove();
+    lentPlayer_ = game.getCurrentPlayer().clone();
+    if (lentColor_ == COLOR_WHITE) {
+        game.setPlayerWhite(std::move(engine));
+    } else {
+        game.setPlayerBlack(std::move(engine));
+    }
+    return true;
 }
 
 // A copy of the player of `color`: the human whose side an engine plays for one move counts,

@@ -125,6 +125,7 @@ private:
     std::optional<int> humanSide() const;
     void handleAnswer(const GameControllerResult& result, long computation);
     void handleFailure(const std::string& message, long computation);
+    bool lendDefaultEngine(GameController& game);
     void returnLentSide();
     std::unique_ptr<Player> playerOf(int color) const;
     void announceGameEnd();
