@@ -85,3 +85,17 @@ start_program() {
   [ "$SIZE" -ge 160 ] || fail "no board on the screen"
   S=$((SIZE / 8))
 }
+
+# Quits with Ctrl+Q and checks that the program ended cleanly: status 0 and "Shutdown
+# Kestrion." in the log.
+quit_program() {
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+q
+  STATUS=0
+  for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$APP_PID" 2>/dev/null; then fail "the program did not end on Ctrl+Q"; fi
+  wait "$APP_PID" || STATUS=$?
+  APP_PID=""
+  [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+  grep -q "Shutdown Kestrion." "$LOG" || fail "no \"Shutdown Kestrion.\" in the log"
+}

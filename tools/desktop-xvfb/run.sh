@@ -54,13 +54,5 @@ corner "$WORK/corner-after.png"
 DIFF=$(compare -metric AE "$WORK/corner-before.png" "$WORK/corner-after.png" null: 2>&1 || true)
 [ "${DIFF%% *}" -gt 50 ] 2>/dev/null || fail "Ctrl+F did not turn the board ($DIFF pixels changed)"
 
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+q
-STATUS=0
-for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$APP_PID" 2>/dev/null; then fail "the program did not end on Ctrl+Q"; fi
-wait "$APP_PID" || STATUS=$?
-APP_PID=""
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-grep -q "Shutdown Kestrion." "$LOG" || fail "no \"Shutdown Kestrion.\" in the log"
+quit_program
 echo "run.sh: window, dragged move, engine answer, turned board and clean exit seen"

@@ -67,13 +67,5 @@ grep -q "White lost on time" "$LOG" || fail "White's flag did not fall"
 sleep 1
 xdotool key --clearmodifiers Return
 sleep 0.5
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+q
-STATUS=0
-for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$APP_PID" 2>/dev/null; then fail "the program did not end on Ctrl+Q"; fi
-wait "$APP_PID" || STATUS=$?
-APP_PID=""
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-grep -q "Shutdown Kestrion." "$LOG" || fail "no \"Shutdown Kestrion.\" in the log"
+quit_program
 echo "$SCRIPT: three moves against the Beginner, the analysis, White's flag fallen and a clean exit seen"
