@@ -250,17 +250,6 @@ void DesktopController::rememberNewGame(const GameController& game) {
     }
 }
 
-void DesktopController::setDefaultTimeControl(const std::string& timeControl) {
-    if (desktopSettings_->getString(DesktopSettings::TIME_CONTROL) == timeControl) return;
-    desktopSettings_->setString(DesktopSettings::TIME_CONTROL, timeControl);
-    try {
-        desktopSettings_->save(getSettingsFile());
-    } catch (const std::exception&) {
-        // The choice still holds for this session.
-        log().log(LogLevel::WARNING, "Settings not saved", std::current_exception());
-    }
-}
-
 // Loads the process-wide opening book now, before the first engine needs it, so that the
 // log shows the book's state at the start of the game.
 void DesktopController::ensureOpeningBook() { OpeningBook::getInstance(); }

@@ -77,8 +77,6 @@ public:
     std::unique_ptr<GameController> generateDefaultGameController();
     // The time control of new games (TIME_CONTROL), in the PGN tag's syntax.
     std::string getDefaultTimeControl() const;
-    // Makes `timeControl` the default of new games and writes the settings file.
-    void setDefaultTimeControl(const std::string& timeControl);
     // The set-up of a game the user starts becomes the next New Game's default: who plays
     // each side, the engine and its settings (level included), the time control. Written to
     // the settings files; a file that cannot be written is logged and the game goes on.
