@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace kestrion {
 
@@ -12,8 +15,26 @@ ProTranspositionTable::ProTranspositionTable(std::size_t megabytes)
     const std::size_t buckets =
         std::bit_floor(megabytes_ * 1024 * 1024 / (2 * WORDS_PER_SLOT * sizeof(std::uint64_t)));
     bucketMask_ = buckets - 1;
-    words_ = std::make_unique<std::uint64_t[]>(buckets * 2 * WORDS_PER_SLOT);
+    // Every probe lands on a random bucket, so that with small pages nearly every probe also
+    // misses the address cache: the table goes on huge pages where the system grants them.
+    const std::size_t bytes = buckets * 2 * WORDS_PER_SLOT * sizeof(std::uint64_t);
+    constexpr std::size_t HUGE_PAGE = 2 * 1024 * 1024;
+    const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    // One huge page more than needed, so that the table can start on a huge page's boundary.
+    const std::size_t mapped = rounded + HUGE_PAGE;
+    void* mapping =
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    const auto address = reinterpret_cast<std::uintptr_t>(mapping);
+    auto* start = reinterpret_cast<std::uint64_t*>((address + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1));
+#ifdef MADV_HUGEPAGE
+    madvise(start, rounded, MADV_HUGEPAGE);
+#endif
+    // Fresh anonymous pages read as zero: the table starts empty.
+    words_ = std::unique_ptr<std::uint64_t[], Release>(start, Release{mapping, mapped});
 }
+
+void ProTranspositionTable::Release::operator()(std::uint64_t*) const { munmap(mapping, bytes); }
 
 // While no search runs, so plain writes are fine.
 void ProTranspositionTable::clear() {

@@ -71,7 +71,12 @@ private:
 
     std::size_t megabytes_;
     std::size_t bucketMask_ = 0;
-    std::unique_ptr<std::uint64_t[]> words_;  // two slots per bucket
+    struct Release {
+        void* mapping;
+        std::size_t bytes;
+        void operator()(std::uint64_t* words) const;
+    };
+    std::unique_ptr<std::uint64_t[], Release> words_;  // two slots per bucket
     int generation_ = 0;
 };
 
