@@ -107,7 +107,8 @@ std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettin
 // A level is a skill: from 0 up, every step lets a move take 1.6 times the nodes and three
 // quarters of a ply more, and narrows the choice among the best lines; below 0 the search
 // stays at one ply and the choice widens to more lines and looser weights. Skill 0 played
-// like about 1160, and each step above it added about 90 Elo, each step below about 60.
+// like about 1160 (the level label), each step above it adds 90 on the label's scale, each
+// step below 60.
 std::optional<ProEngine::Strength> ProEngine::getStrength(const EngineSettings& settings) {
     if (!settings.getBoolean(EngineSettings::LIMIT_STRENGTH)) return std::nullopt;
     const int elo = std::clamp(settings.getInt(EngineSettings::STRENGTH_ELO),
@@ -120,7 +121,9 @@ std::optional<ProEngine::Strength> ProEngine::getStrength(const EngineSettings& 
     strength.nodes = static_cast<std::int64_t>(200.0 * std::pow(1.6, above));
     strength.depth = 1 + static_cast<int>(above * 0.75);
     strength.lines = 4 + static_cast<int>(std::max(0.0, -skill) / 2.0 + 0.5);
-    strength.temperature = std::max(5.0, 120.0 - 7.0 * skill);
+    // Below skill 0 the weights loosen twice as fast, so that the beginner's levels differ as
+    // much from each other as the levels above do.
+    strength.temperature = std::max(5.0, 120.0 - (skill < 0 ? 14.0 : 7.0) * skill);
     return strength;
 }
 
