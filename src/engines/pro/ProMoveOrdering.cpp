@@ -110,6 +110,21 @@ ProMovePicker::ProMovePicker(const Position& position, const ProMoveOrdering& or
     }
 }
 
+// A capture of a piece worth at least the capturer's (or by the king, which may only take
+// what is not defended) wins at least the difference, so only the others need the exchange.
+bool ProMovePicker::losesMaterial(Move move) const {
+    const int attacker = pieceType(position_.pieceOn(moveFrom(move)));
+    if (attacker == KING) return false;
+    if (moveKind(move) != PROMOTION) {
+        const int victim =
+            moveKind(move) == EN_PASSANT ? PAWN : pieceType(position_.pieceOn(moveTo(move)));
+        if (ProMoveOrdering::SEE_VALUES[victim] >= ProMoveOrdering::SEE_VALUES[attacker]) {
+            return false;
+        }
+    }
+    return ProMoveOrdering::staticExchange(position_, move) < 0;
+}
+
 bool ProMovePicker::usableQuiet(Move move) const {
     return move != NO_MOVE && move != tableMove_ && !position_.isNoisy(move) &&
            position_.isLegal(move);
@@ -158,7 +173,7 @@ Move ProMovePicker::next() {
                     // Under-promotions and losing captures wait until the quiet moves are done.
                     const bool underPromotion =
                         moveKind(move) == PROMOTION && movePromotion(move) != QUEEN;
-                    if (underPromotion || ProMoveOrdering::staticExchange(position_, move) < 0) {
+                    if (underPromotion || losesMaterial(move)) {
                         moves_.moves[badCount_++] = move;
                         continue;
                     }
@@ -184,15 +199,17 @@ Move ProMovePicker::next() {
                 break;
             case Stage::GENERATE_QUIET: {
                 // The quiet moves go behind the losing captures kept at the start.
-                MoveList quiet;
-                generateMoves(position_, quiet, GenType::QUIET);
                 moves_.size = badCount_;
+                generateMoves(position_, moves_, GenType::QUIET);
                 const int side = position_.sideToMove();
-                for (const Move move : quiet) {
+                int kept = badCount_;
+                for (int i = badCount_; i < moves_.size; ++i) {
+                    const Move move = moves_.moves[i];
                     if (isSpecial(move)) continue;
-                    scores_[moves_.size] = ordering_.history(side, move);
-                    moves_.add(move);
+                    scores_[kept] = ordering_.history(side, move);
+                    moves_.moves[kept++] = move;
                 }
+                moves_.size = kept;
                 index_ = badCount_;
                 stage_ = Stage::QUIET;
                 break;

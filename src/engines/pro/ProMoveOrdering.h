@@ -83,6 +83,7 @@ private:
         return move == tableMove_ || move == killers_[0] || move == killers_[1] || move == counter_;
     }
     bool usableQuiet(pro::Move move) const;
+    bool losesMaterial(pro::Move move) const;
 
     const pro::Position& position_;
     const ProMoveOrdering& ordering_;
@@ -92,7 +93,8 @@ private:
     const bool quiescence_;
     Stage stage_ = Stage::TABLE;
     pro::MoveList moves_;
-    std::array<int, 256> scores_{};
+    // Written for each move as it is generated: not cleared, since a picker is made per node.
+    std::array<int, 256> scores_;
     int index_ = 0;
     // Losing captures wait at the start of the list, in the order they were met.
     int badCount_ = 0;

@@ -345,21 +345,29 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
         if (move == excluded) continue;
         ++legal;
         const bool quiet = !position_.isNoisy(move);
-        const bool givesCheck = position_.givesCheck(move);
-        if (best > -MATE_BOUND && hasPiecesBesidesPawns(position_, position_.sideToMove())) {
-            if (quiet && !givesCheck) {
-                // Late quiet moves near the leaves: moves that give check are kept.
-                if (!pvNode && depth <= 8 && quiets >= lateMoveLimit) continue;
-                // A quiet move near the leaves that cannot lift a bad position up to alpha.
-                if (!inCheck && depth <= 8 &&
-                    staticEval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha) {
-                    continue;
-                }
+        const bool prunable =
+            best > -MATE_BOUND && hasPiecesBesidesPawns(position_, position_.sideToMove());
+        const bool reducible = legal > 1 && depth >= 3 && (quiet || picker.isBadCapture());
+        // Worked out only when a rule below asks, which most moves never reach.
+        int checks = -1;
+        auto givesCheck = [&] {
+            if (checks < 0) checks = position_.givesCheck(move) ? 1 : 0;
+            return checks == 1;
+        };
+        if (prunable) {
+            if (quiet) {
+                // Late quiet moves near the leaves, and quiet moves that cannot lift a bad
+                // position up to alpha; moves that give check are kept.
+                const bool late = !pvNode && depth <= 8 && quiets >= lateMoveLimit;
+                const bool futile = !inCheck && depth <= 8 &&
+                                    staticEval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha;
+                if ((late || futile) && !givesCheck()) continue;
             } else if (picker.isBadCapture() && depth <= 6 &&
                        ProMoveOrdering::staticExchange(position_, move) < -100 * depth) {
                 continue;
             }
         }
+        const bool checking = reducible && givesCheck();
         const int extension = move == tableMove ? singularExtension : 0;
         const int newDepth = depth - 1 + extension;
         makeMove(move, ply);
@@ -368,12 +376,12 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
             score = -search(-beta, -alpha, newDepth, ply + 1, false);
         } else {
             int reduction = 0;
-            if (depth >= 3 && (quiet || picker.isBadCapture())) {
+            if (reducible) {
                 reduction = reductions()[std::min(depth, 63)][std::min(legal, 63)];
                 if (pvNode) --reduction;
                 if (cutNode) ++reduction;
                 if (!improving) ++reduction;
-                if (givesCheck) --reduction;
+                if (checking) --reduction;
                 if (quiet) {
                     if (ordering_->isKiller(move, ply)) --reduction;
                     reduction -= ordering_->history(position_.sideToMove() ^ 1, move) / 6000;
