@@ -275,6 +275,8 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     Frame& frame = (*frames_)[ply];
     const Move excluded = frame.excluded;
     const std::uint64_t key = path_[rootIndex_ + ply];
+    // As in quiescence: evaluated while the table's memory is on its way.
+    const int staticEval = inCheck ? -INFINITE : evaluate();
     Move tableMove = NO_MOVE;
     std::optional<ProTableEntry> entry;
     if (excluded == NO_MOVE) entry = shared_.table->probe(key, ply);
@@ -287,7 +289,6 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
             return entry->score;
         }
     }
-    const int staticEval = inCheck ? -INFINITE : evaluate();
     frame.staticEval = staticEval;
     const bool improving = !inCheck && ply >= 2 && staticEval > (*frames_)[ply - 2].staticEval;
     const Move previous = ply > 0 ? (*frames_)[ply - 1].move : NO_MOVE;
@@ -446,6 +447,9 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
     const bool pvNode = beta - alpha > 1;
     const bool inCheck = position_.inCheck();
     const std::uint64_t key = position_.key();
+    // Evaluated before the table is read, so that the table's memory, fetched since the move
+    // was made, arrives while the evaluation runs.
+    const int standPat = inCheck ? 0 : evaluate();
     Move tableMove = NO_MOVE;
     if (const std::optional<ProTableEntry> entry = shared_.table->probe(key, ply)) {
         tableMove = entry->move;
@@ -456,9 +460,7 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
         }
     }
     int best = -INFINITE;
-    int standPat = 0;
     if (!inCheck) {
-        standPat = evaluate();
         if (standPat >= beta) return standPat;
         alpha = std::max(alpha, standPat);
         best = standPat;
