@@ -141,19 +141,15 @@ struct ScoreSink {
     }
 };
 
-// One side's terms, added with `sign` (+1 White, -1 Black).
+// One side's pawn-structure terms, added with `sign` (+1 White, -1 Black): they depend on the
+// pawns alone, so that the search keeps their sum per structure.
 template <typename Sink>
-void sideTerms(const Position& pos, int us, Sink& f, int& phase) {
+void pawnTerms(const Position& pos, int us, Sink& f) {
     using E = ProEvaluation;
     const int them = us ^ 1;
     const int sign = us == WHITE ? 1 : -1;
-    const Bitboard occupied = pos.pieces();
-    const Bitboard own = pos.pieces(us);
     const Bitboard pawns = pos.pieces(us, PAWN);
     const Bitboard enemyPawns = pos.pieces(them, PAWN);
-    const Bitboard pawnCover = pawnAttacks(us, pawns);
-    const Bitboard enemyZone = Attacks::king(pos.kingSquare(them)) | bit(pos.kingSquare(them));
-
     for (Bitboard b = pawns; b != 0;) {
         const int square = popLsb(b);
         const int rank = relativeRank(us, square);
@@ -171,7 +167,21 @@ void sideTerms(const Position& pos, int us, Sink& f, int& phase) {
     }
     f.add(E::PAWN, sign * popCount(pawns));
     f.add(E::PAWN_CENTRE, sign * popCount(pawns & CENTRE_SQUARES));
-    f.add(E::PAWN_SUPPORTED, sign * popCount(pawns & pawnCover));
+    f.add(E::PAWN_SUPPORTED, sign * popCount(pawns & pawnAttacks(us, pawns)));
+}
+
+// One side's other terms, added with `sign`.
+template <typename Sink>
+void pieceTerms(const Position& pos, int us, Sink& f, int& phase) {
+    using E = ProEvaluation;
+    const int them = us ^ 1;
+    const int sign = us == WHITE ? 1 : -1;
+    const Bitboard occupied = pos.pieces();
+    const Bitboard own = pos.pieces(us);
+    const Bitboard pawns = pos.pieces(us, PAWN);
+    const Bitboard enemyPawns = pos.pieces(them, PAWN);
+    const Bitboard pawnCover = pawnAttacks(us, pawns);
+    const Bitboard enemyZone = Attacks::king(pos.kingSquare(them)) | bit(pos.kingSquare(them));
     f.add(E::PAWN_THREATS, sign * popCount(pawnCover & pos.pieces(them) & ~enemyPawns));
 
     int zoneHits = 0;
@@ -232,8 +242,10 @@ ProEvaluation::Features ProEvaluation::getFeatures(const Position& position, int
     Features f{};
     CountSink sink{f};
     phase = 0;
-    sideTerms(position, WHITE, sink, phase);
-    sideTerms(position, BLACK, sink, phase);
+    for (const int side : {WHITE, BLACK}) {
+        pawnTerms(position, side, sink);
+        pieceTerms(position, side, sink, phase);
+    }
     sink.add(TEMPO, position.sideToMove() == WHITE ? 1 : -1);
     phase = std::min(phase, MAX_PHASE);
     return f;
@@ -253,9 +265,29 @@ int ProEvaluation::combine(const Features& features, int phase, const Weights& w
 // The same sum as combine(getFeatures(...), WEIGHTS), without the counts in between.
 int ProEvaluation::evaluate(const Position& position) {
     ScoreSink sink;
+    for (const int side : {WHITE, BLACK}) pawnTerms(position, side, sink);
+    return finish(position, sink.middlegame, sink.endgame);
+}
+
+int ProEvaluation::evaluate(const Position& position, PawnCache& cache) {
+    const Bitboard white = position.pieces(WHITE, PAWN);
+    const Bitboard black = position.pieces(BLACK, PAWN);
+    PawnCache::Entry& entry =
+        cache.entries[((white * 0x9E3779B97F4A7C15ULL) ^ (black * 0xC2B2AE3D27D4EB4FULL)) >>
+                      (64 - PawnCache::BITS)];
+    if (!entry.filled || entry.white != white || entry.black != black) {
+        ScoreSink sink;
+        for (const int side : {WHITE, BLACK}) pawnTerms(position, side, sink);
+        entry = {white, black, sink.middlegame, sink.endgame, true};
+    }
+    return finish(position, entry.middlegame, entry.endgame);
+}
+
+// Adds the terms besides the pawn structure to its sums and blends them by the phase.
+int ProEvaluation::finish(const Position& position, int middlegame, int endgame) {
+    ScoreSink sink{middlegame, endgame};
     int phase = 0;
-    sideTerms(position, WHITE, sink, phase);
-    sideTerms(position, BLACK, sink, phase);
+    for (const int side : {WHITE, BLACK}) pieceTerms(position, side, sink, phase);
     sink.add(TEMPO, position.sideToMove() == WHITE ? 1 : -1);
     phase = std::min(phase, MAX_PHASE);
     const int white = (sink.middlegame * phase + sink.endgame * (MAX_PHASE - phase)) / MAX_PHASE;

@@ -59,13 +59,32 @@ public:
     static const Weights WEIGHTS;
     static std::string_view getFeatureName(int feature);
 
+    // The pawn-structure part of recent evaluations, by the two sides' pawns: one per search
+    // thread, since structures repeat across most of a search's positions.
+    struct PawnCache {
+        static constexpr int BITS = 13;
+        struct Entry {
+            pro::Bitboard white = 0;
+            pro::Bitboard black = 0;
+            int middlegame = 0;
+            int endgame = 0;
+            bool filled = false;
+        };
+        std::array<Entry, std::size_t{1} << BITS> entries{};
+    };
+
     // Score of the position for the side to move, in centipawns.
     static int evaluate(const pro::Position& position);
+    // The same score, the pawn structure's part taken from the cache where it is.
+    static int evaluate(const pro::Position& position, PawnCache& cache);
     // The counts of every term (White's less Black's) and the phase: MAX_PHASE with all pieces
     // on the board down to 0 with none but kings and pawns.
     static Features getFeatures(const pro::Position& position, int& phase);
     // White's score from counts and phase with the given weights.
     static int combine(const Features& features, int phase, const Weights& weights);
+
+private:
+    static int finish(const pro::Position& position, int middlegame, int endgame);
 };
 
 }  // namespace kestrion

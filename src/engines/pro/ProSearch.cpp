@@ -66,7 +66,8 @@ ProSearch::ProSearch(ProSearchShared& shared, const Position& root,
       lines_(std::clamp(lines, 1, std::max(1, static_cast<int>(rootMoves.size())))),
       frames_(std::make_unique<std::array<Frame, PRO_MAX_PLY + 2>>()),
       pv_(std::make_unique<std::array<std::array<Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>>()),
-      ordering_(std::make_unique<ProMoveOrdering>()) {
+      ordering_(std::make_unique<ProMoveOrdering>()),
+      pawnCache_(std::make_unique<ProEvaluation::PawnCache>()) {
     for (const Move move : rootMoves) rootMoves_.push_back({move, -INFINITE, 0, {move}, false});
     completedRootMoves_ = rootMoves_;
     path_ = shared.gameKeys;
@@ -502,7 +503,7 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
 
 int ProSearch::evaluate() {
     increment(evaluations_);
-    return ProEvaluation::evaluate(position_);
+    return ProEvaluation::evaluate(position_, *pawnCache_);
 }
 
 }  // namespace kestrion

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engines/pro/ProEvaluation.h"
 #include "engines/pro/ProMoveOrdering.h"
 #include "engines/pro/ProPosition.h"
 #include "engines/pro/ProTranspositionTable.h"
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<std::array<std::array<pro::Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>> pv_;
     std::array<int, PRO_MAX_PLY + 1> pvLength_{};
     std::unique_ptr<ProMoveOrdering> ordering_;
+    std::unique_ptr<ProEvaluation::PawnCache> pawnCache_;
     // Keys of the game before the root, then of every position on the search path; the root
     // is at rootIndex_.
     std::vector<std::uint64_t> path_;

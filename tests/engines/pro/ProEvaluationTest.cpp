@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -58,8 +59,10 @@ TEST(ProEvaluationTest, ColoursSwappedGiveTheSameScore) {
     EXPECT_EQ(evaluate(fens[0]), ProEvaluation::WEIGHTS[ProEvaluation::TEMPO].middlegame);
 }
 
-// The search's sum and the fit's counts times the weights are one evaluation.
+// The search's sum (with the pawn structure's part computed or taken from the cache) and the
+// fit's counts times the weights are one evaluation.
 TEST(ProEvaluationTest, ScoreEqualsTheCountsTimesTheWeights) {
+    auto cache = std::make_unique<ProEvaluation::PawnCache>();
     for (const char* fen : {
              "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
              "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R b KQ - 1 8",
@@ -70,9 +73,14 @@ TEST(ProEvaluationTest, ScoreEqualsTheCountsTimesTheWeights) {
         int phase = 0;
         const ProEvaluation::Features features = ProEvaluation::getFeatures(position, phase);
         const int white = ProEvaluation::combine(features, phase, ProEvaluation::WEIGHTS);
-        EXPECT_EQ(ProEvaluation::evaluate(position),
-                  position.sideToMove() == pro::WHITE ? white : -white);
+        const int expected = position.sideToMove() == pro::WHITE ? white : -white;
+        EXPECT_EQ(ProEvaluation::evaluate(position), expected);
+        EXPECT_EQ(ProEvaluation::evaluate(position, *cache), expected) << "filling the cache";
+        EXPECT_EQ(ProEvaluation::evaluate(position, *cache), expected) << "from the cache";
     }
+    // Another position with the same pawns takes their part from the cache.
+    const pro::Position moved = pro::Position::fromFen("8/2p5/3p4/KP5r/1R3pk1/8/4P1P1/8 w - - 0 1");
+    EXPECT_EQ(ProEvaluation::evaluate(moved, *cache), ProEvaluation::evaluate(moved));
 }
 
 // Each pair differs in one thing that should be better for White in the first position.
