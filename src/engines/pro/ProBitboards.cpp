@@ -95,6 +95,8 @@ Bitboard Attacks::piece(int type, int square, Bitboard occupied) {
     }
 }
 
+const Attacks Attacks::instance_ __attribute__((init_priority(101)));
+
 Attacks::Attacks() {
     constexpr int KNIGHT_STEPS[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                         {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};

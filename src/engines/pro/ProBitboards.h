@@ -108,10 +108,10 @@ private:
         int shift = 0;
     };
     Attacks();
-    static const Attacks& get() {
-        static const Attacks instance;
-        return instance;
-    }
+    // Built before the program's other static objects, so that the lookups need no check of
+    // whether it is built yet (a function's static would test a guard on every call).
+    static const Attacks instance_;
+    static const Attacks& get() { return instance_; }
     void initMagics(bool bishop, std::array<Magic, 64>& magics, Bitboard* table);
 
     std::array<std::array<Bitboard, 64>, 2> pawn_{};
