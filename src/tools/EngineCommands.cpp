@@ -4,6 +4,7 @@
 
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionPerft.h"
+#include "engines/pro/ProEngine.h"
 #include "engines/pro/ProEvaluation.h"
 #include "engines/pro/ProMoveGen.h"
 #include "game/game/Game.h"
@@ -27,9 +28,7 @@ EnginePosition toEngine(const Position& position) {
 }
 
 pro::Position toPro(const Position& position) {
-    return pro::Position::fromFen(
-        position.board.getFENPosition() + " " + (position.color == COLOR_WHITE ? "w " : "b ") +
-        position.board.getFENCastling() + " " + position.board.getFENEnPassant());
+    return ProEngine::toPosition(position.board, position.color);
 }
 
 }  // namespace

@@ -132,14 +132,18 @@ double ProEngine::elapsedMillis() const {
         .count();
 }
 
+Position ProEngine::toPosition(const Board& board, int colorToMove, int halfMoves) {
+    return Position::fromFen(board.getFENPosition() + (colorToMove == COLOR_WHITE ? " w " : " b ") +
+                             board.getFENCastling() + " " + board.getFENEnPassant() + " " +
+                             std::to_string(halfMoves) + " 1");
+}
+
 // The game's positions before this one, replayed from its move line, for the repetition rule
 // and the fifty-move rule. A game set up from another position has a move line that does not
 // lead here; it then counts from this position on, like a game without history.
 Position ProEngine::readGame(const Board& board, int colorToMove, const std::string& playedPGN,
                              ProSearchShared& shared) const {
-    const std::string fen = board.getFENPosition() + (colorToMove == COLOR_WHITE ? " w " : " b ") +
-                            board.getFENCastling() + " " + board.getFENEnPassant();
-    if (playedPGN.empty()) return Position::fromFen(fen);
+    if (playedPGN.empty()) return toPosition(board, colorToMove);
     try {
         Game game(Board(), COLOR_WHITE);
         for (std::string token : TextTools::splitWords(playedPGN)) {
@@ -149,28 +153,21 @@ Position ProEngine::readGame(const Board& board, int colorToMove, const std::str
         }
         if (game.getCurrentColorToMove() != colorToMove ||
             game.getCurrentBoard().getFENPosition() != board.getFENPosition()) {
-            return Position::fromFen(fen);
+            return toPosition(board, colorToMove);
         }
         const std::vector<Board>& boards = game.getHistoryBoards();
         const int clock = game.getHalfMoveClock();
         const int count = static_cast<int>(boards.size()) - 1;  // the last is the root
         int colour = COLOR_WHITE;
         for (int i = 0; i < count; ++i) {
-            if (i >= count - clock) {
-                const Board& before = boards[i];
-                shared.gameKeys.push_back(
-                    Position::fromFen(before.getFENPosition() +
-                                      (colour == COLOR_WHITE ? " w " : " b ") +
-                                      before.getFENCastling() + " " + before.getFENEnPassant())
-                        .key());
-            }
+            if (i >= count - clock) shared.gameKeys.push_back(toPosition(boards[i], colour).key());
             colour = -colour;
         }
-        return Position::fromFen(fen + " " + std::to_string(clock) + " 1");
+        return toPosition(board, colorToMove, clock);
     } catch (const std::exception& e) {
         logger().fine(std::string("Game history not read: ") + e.what());
         shared.gameKeys.clear();
-        return Position::fromFen(fen);
+        return toPosition(board, colorToMove);
     }
 }
 

@@ -70,6 +70,9 @@ public:
 
     bool hasStrengthLevels() const override { return true; }
 
+    // The model's position as the engine's own, the move counters given.
+    static pro::Position toPosition(const Board& board, int colorToMove, int halfMoves = 0);
+
 protected:
     bool managesItsTime() const override { return true; }
 
