@@ -26,19 +26,15 @@ constexpr int DELTA_MARGIN = 200;
 
 // Reductions of late moves by depth and move number: they grow with the logarithm of both,
 // since a late move that was ordered behind the good ones rarely becomes best.
-const std::array<std::array<int, 64>, 64>& reductions() {
-    static const auto table = [] {
-        std::array<std::array<int, 64>, 64> r{};
-        for (int depth = 1; depth < 64; ++depth) {
-            for (int number = 1; number < 64; ++number) {
-                r[depth][number] =
-                    static_cast<int>(0.75 + std::log(depth) * std::log(number) / 2.25);
-            }
+const std::array<std::array<int, 64>, 64> REDUCTIONS = [] {
+    std::array<std::array<int, 64>, 64> r{};
+    for (int depth = 1; depth < 64; ++depth) {
+        for (int number = 1; number < 64; ++number) {
+            r[depth][number] = static_cast<int>(0.75 + std::log(depth) * std::log(number) / 2.25);
         }
-        return r;
-    }();
-    return table;
-}
+    }
+    return r;
+}();
 
 void increment(std::atomic<std::int64_t>& counter) {
     // One writer per counter: a plain store is enough for the readers of the statistics.
@@ -379,7 +375,7 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
         } else {
             int reduction = 0;
             if (reducible) {
-                reduction = reductions()[std::min(depth, 63)][std::min(legal, 63)];
+                reduction = REDUCTIONS[std::min(depth, 63)][std::min(legal, 63)];
                 if (pvNode) --reduction;
                 if (cutNode) ++reduction;
                 if (!improving) ++reduction;
