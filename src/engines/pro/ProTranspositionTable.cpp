@@ -1,11 +1,11 @@
 #include "engines/pro/ProTranspositionTable.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <new>
-
-#include <sys/mman.h>
 
 namespace kestrion {
 
