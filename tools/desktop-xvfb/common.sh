@@ -30,6 +30,16 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 mkdir -p "$WORK/home/.kestrion"
 LOG="$WORK/home/.kestrion/desktop.log"
 
+# Waits until the program's log has a line with TEXT, looking TRIES times PAUSE seconds apart;
+# fails with WHAT when it never comes.
+wait_for_log() {  # TEXT TRIES PAUSE WHAT
+  for _ in $(seq "$2"); do
+    grep -q "$1" "$LOG" 2>/dev/null && return
+    sleep "$3"
+  done
+  fail "$4"
+}
+
 # Finds the board on the screen: the bounding box of the dark squares' colour is the board.
 find_board() {
   import -window root "$WORK/screen.png"

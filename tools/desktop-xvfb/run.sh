@@ -26,17 +26,8 @@ XML
 
 start_program
 drag_square 7 2 7 4
-for _ in $(seq 20); do
-  grep -q "PGN:" "$LOG" 2>/dev/null && break
-  sleep 0.25
-done
-grep -q "PGN:" "$LOG" || fail "the drag from h2 to h4 entered no move"
-
-for _ in $(seq 120); do
-  grep -q "EngineStats:" "$LOG" 2>/dev/null && break
-  sleep 0.5
-done
-grep -q "EngineStats:" "$LOG" || fail "the engine did not answer 1.h4"
+wait_for_log "PGN:" 20 0.25 "the drag from h2 to h4 entered no move"
+wait_for_log "EngineStats:" 120 0.5 "the engine did not answer 1.h4"
 sleep 1
 import -window "$WINDOW" "$SHOT"
 echo "run.sh: screenshot $SHOT"

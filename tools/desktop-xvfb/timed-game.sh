@@ -58,11 +58,7 @@ while [ $(($(date +%s) - STARTED)) -lt 52 ]; do sleep 1; done
 import -window "$WINDOW" "$SHOT"
 echo "$SCRIPT: screenshot $SHOT"
 
-for _ in $(seq 40); do
-  grep -q "White lost on time" "$LOG" 2>/dev/null && break
-  sleep 0.5
-done
-grep -q "White lost on time" "$LOG" || fail "White's flag did not fall"
+wait_for_log "White lost on time" 40 0.5 "White's flag did not fall"
 # The announcement is a dialog of its own: answer it, then quit.
 sleep 1
 xdotool key --clearmodifiers Return
