@@ -78,23 +78,6 @@ constexpr std::array<Bitboard, 64> ROOK_MAGICS = {
 
 }  // namespace
 
-Bitboard Attacks::piece(int type, int square, Bitboard occupied) {
-    switch (type) {
-        case KNIGHT:
-            return knight(square);
-        case BISHOP:
-            return bishop(square, occupied);
-        case ROOK:
-            return rook(square, occupied);
-        case QUEEN:
-            return queen(square, occupied);
-        case KING:
-            return king(square);
-        default:
-            return 0;
-    }
-}
-
 const Attacks Attacks::instance_ __attribute__((init_priority(101)));
 
 Attacks::Attacks() {
@@ -107,6 +90,7 @@ Attacks::Attacks() {
         king_[square] = stepAttacks(square, KING_STEPS, 8);
         pawn_[WHITE][square] = pawnAttacks(WHITE, bit(square));
         pawn_[BLACK][square] = pawnAttacks(BLACK, bit(square));
+        rays_[square] = slidingAttacks(true, square, 0) | slidingAttacks(false, square, 0);
     }
     initMagics(true, bishopMagic_, bishopTable_.data());
     initMagics(false, rookMagic_, rookTable_.data());

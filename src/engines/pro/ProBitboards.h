@@ -94,7 +94,24 @@ public:
         return bishop(square, occupied) | rook(square, occupied);
     }
     // Attacks of a piece of `type` (not a pawn) on `square` with these squares occupied.
-    static Bitboard piece(int type, int square, Bitboard occupied);
+    static Bitboard piece(int type, int square, Bitboard occupied) {
+        switch (type) {
+            case KNIGHT:
+                return knight(square);
+            case BISHOP:
+                return bishop(square, occupied);
+            case ROOK:
+                return rook(square, occupied);
+            case QUEEN:
+                return queen(square, occupied);
+            case KING:
+                return king(square);
+            default:
+                return 0;
+        }
+    }
+    // The squares a queen on `square` would reach on an empty board: those on a line with it.
+    static Bitboard rays(int square) { return get().rays_[square]; }
     // The squares strictly between two squares on a line, else none.
     static Bitboard between(int a, int b) { return get().between_[a][b]; }
     // The whole line (rank, file or diagonal) through two squares, else none.
@@ -117,6 +134,7 @@ private:
     std::array<std::array<Bitboard, 64>, 2> pawn_{};
     std::array<Bitboard, 64> knight_{};
     std::array<Bitboard, 64> king_{};
+    std::array<Bitboard, 64> rays_{};
     std::array<Magic, 64> bishopMagic_{};
     std::array<Magic, 64> rookMagic_{};
     std::array<std::array<Bitboard, 64>, 64> between_{};

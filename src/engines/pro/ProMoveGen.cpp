@@ -37,10 +37,26 @@ public:
         const Bitboard occupied = pos_.pieces();
         const Bitboard checkers = pos_.checkers();
         const Bitboard kingTargets = targetsOfType(~pos_.pieces(us_));
-        for (Bitboard targets = Attacks::king(king_) & kingTargets; targets != 0;) {
-            const int to = popLsb(targets);
-            if (!(pos_.attackersTo(to, occupied ^ bit(king_)) & pos_.pieces(them))) {
-                list_.add(makeMove(king_, to));
+        Bitboard kingMoves = Attacks::king(king_) & kingTargets;
+        if (kingMoves != 0) {
+            // The squares the enemy's pawns, knights and king cover, once, then the sliders per
+            // square, seen through the king, which must not hide the square behind itself.
+            Bitboard covered =
+                pawnAttacks(them, pos_.pieces(them, PAWN)) | Attacks::king(pos_.kingSquare(them));
+            for (Bitboard knights = pos_.pieces(them, KNIGHT); knights != 0;) {
+                covered |= Attacks::knight(popLsb(knights));
+            }
+            kingMoves &= ~covered;
+            const Bitboard through = occupied ^ bit(king_);
+            const Bitboard queens = pos_.pieces(them, QUEEN);
+            const Bitboard diagonal = pos_.pieces(them, BISHOP) | queens;
+            const Bitboard straight = pos_.pieces(them, ROOK) | queens;
+            while (kingMoves != 0) {
+                const int to = popLsb(kingMoves);
+                if (!(Attacks::bishop(to, through) & diagonal) &&
+                    !(Attacks::rook(to, through) & straight)) {
+                    list_.add(makeMove(king_, to));
+                }
             }
         }
         if (moreThanOne(checkers)) return;
