@@ -210,12 +210,24 @@ Move ProMovePicker::next() {
                     moves_.moves[kept++] = move;
                 }
                 moves_.size = kept;
+                // Sorted once, by insertion: most nodes that get this far try many of them.
+                for (int i = badCount_ + 1; i < kept; ++i) {
+                    const Move move = moves_.moves[i];
+                    const int score = scores_[i];
+                    int j = i;
+                    for (; j > badCount_ && scores_[j - 1] < score; --j) {
+                        moves_.moves[j] = moves_.moves[j - 1];
+                        scores_[j] = scores_[j - 1];
+                    }
+                    moves_.moves[j] = move;
+                    scores_[j] = score;
+                }
                 index_ = badCount_;
                 stage_ = Stage::QUIET;
                 break;
             }
             case Stage::QUIET:
-                if (index_ < moves_.size) return pickBest(index_++);
+                if (index_ < moves_.size) return moves_.moves[index_++];
                 stage_ = Stage::BAD_NOISY;
                 break;
             case Stage::BAD_NOISY:

@@ -181,11 +181,11 @@ int ProSearch::searchRoot(int depth, int alpha, int beta, int pvIndex) {
     return best;
 }
 
-void ProSearch::makeMove(Move move, int ply) {
+void ProSearch::makeMove(Move move, int ply, bool prefetch) {
     Frame& frame = (*frames_)[ply];
     frame.move = move;
     position_.makeMove(move, frame.undo);
-    shared_.table->prefetch(position_.key());
+    if (prefetch) shared_.table->prefetch(position_.key());
     path_[rootIndex_ + ply + 1] = position_.key();
 }
 
@@ -272,7 +272,8 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     Frame& frame = (*frames_)[ply];
     const Move excluded = frame.excluded;
     const std::uint64_t key = path_[rootIndex_ + ply];
-    // As in quiescence: evaluated while the table's memory is on its way.
+    // Evaluated before the table is read, so that its memory, asked for when the move was
+    // made, arrives while the evaluation runs.
     const int staticEval = inCheck ? -INFINITE : evaluate();
     Move tableMove = NO_MOVE;
     std::optional<ProTableEntry> entry;
@@ -368,7 +369,8 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
         const bool checking = reducible && givesCheck();
         const int extension = move == tableMove ? singularExtension : 0;
         const int newDepth = depth - 1 + extension;
-        makeMove(move, ply);
+        // Quiescence does not use the table: its nodes need no memory fetched.
+        makeMove(move, ply, newDepth > 0);
         int score;
         if (legal == 1) {
             score = -search(-beta, -alpha, newDepth, ply + 1, false);
@@ -433,7 +435,10 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
 
 // Captures and promotions only (all moves when in check), until the position is quiet: the
 // side to move may stand pat on its evaluation. Captures that cannot reach alpha even with a
-// margin, or that lose material by the static exchange, are left out.
+// margin, or that lose material by the static exchange, are left out. The table is neither
+// read nor written here: these nodes are most of the search's, a probe would wait on memory
+// for each, and what it would save them is little (measured: more nodes a second, fewer
+// nodes to the same depth).
 int ProSearch::quiescence(int alpha, int beta, int ply) {
     pvLength_[ply] = ply;
     increment(nodes_);
@@ -443,19 +448,7 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
     if (position_.halfMoveClock() >= 100) return 0;
     const bool pvNode = beta - alpha > 1;
     const bool inCheck = position_.inCheck();
-    const std::uint64_t key = position_.key();
-    // Evaluated before the table is read, so that the table's memory, fetched since the move
-    // was made, arrives while the evaluation runs.
     const int standPat = inCheck ? 0 : evaluate();
-    Move tableMove = NO_MOVE;
-    if (const std::optional<ProTableEntry> entry = shared_.table->probe(key, ply)) {
-        tableMove = entry->move;
-        if (!pvNode && (entry->bound == ProBound::EXACT ||
-                        (entry->bound == ProBound::LOWER && entry->score >= beta) ||
-                        (entry->bound == ProBound::UPPER && entry->score <= alpha))) {
-            return entry->score;
-        }
-    }
     int best = -INFINITE;
     if (!inCheck) {
         if (standPat >= beta) return standPat;
@@ -463,9 +456,8 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
         best = standPat;
     }
     (*frames_)[ply].staticEval = inCheck ? -INFINITE : standPat;
-    ProMovePicker picker(position_, *ordering_, tableMove, ply, NO_MOVE, true);
+    ProMovePicker picker(position_, *ordering_, NO_MOVE, ply, NO_MOVE, true);
     int legal = 0;
-    Move bestMove = NO_MOVE;
     for (Move move = picker.next(); move != NO_MOVE; move = picker.next()) {
         ++legal;
         if (!inCheck && moveKind(move) != PROMOTION) {
@@ -475,7 +467,7 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
                     : ProMoveOrdering::SEE_VALUES[pieceType(position_.pieceOn(moveTo(move)))];
             if (standPat + victim + DELTA_MARGIN <= alpha) continue;
         }
-        makeMove(move, ply);
+        makeMove(move, ply, false);
         const int score = -quiescence(-beta, -alpha, ply + 1);
         unmakeMove(ply);
         if (stopped_) return 0;
@@ -483,7 +475,6 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
             best = score;
             if (score > alpha) {
                 alpha = score;
-                bestMove = move;
                 if (pvNode) updatePv(ply, move);
                 if (alpha >= beta) {
                     increment(cutOffs_);
@@ -493,7 +484,6 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
         }
     }
     if (inCheck && legal == 0) return -MATE_SCORE + ply;
-    if (best >= beta) shared_.table->store(key, best, 0, ProBound::LOWER, bestMove, ply);
     return best;
 }
 

@@ -91,7 +91,8 @@ private:
     int search(int alpha, int beta, int depth, int ply, bool cutNode);
     int quiescence(int alpha, int beta, int ply);
     int evaluate();
-    void makeMove(pro::Move move, int ply);
+    // With `prefetch`, the table's bucket of the new position is fetched while it is set up.
+    void makeMove(pro::Move move, int ply, bool prefetch = true);
     void unmakeMove(int ply);
     bool isDraw(int ply) const;
     bool checkStop();
