@@ -207,17 +207,11 @@ Bitboard Position::attackersTo(int square, Bitboard occupied) const {
            (Attacks::rook(square, occupied) & (types_[ROOK] | types_[QUEEN]));
 }
 
-bool Position::givesCheck(Move move) const {
+bool Position::checksAfter(Move move) const {
     const int us = side_;
     const int from = moveFrom(move);
     const int to = moveTo(move);
     const int king = kingSquare(us ^ 1);
-    // Most moves neither start nor end on a line with the king nor land a knight's jump from
-    // it: they can give no check, directly or by uncovering one.
-    if (moveKind(move) != CASTLING && moveKind(move) != EN_PASSANT &&
-        !((bit(from) | bit(to)) & Attacks::rays(king)) && !(bit(to) & Attacks::knight(king))) {
-        return false;
-    }
     Bitboard occupied = (pieces() ^ bit(from)) | bit(to);
     Bitboard diagonal = (pieces(us, BISHOP) | pieces(us, QUEEN)) & ~bit(from);
     Bitboard straight = (pieces(us, ROOK) | pieces(us, QUEEN)) & ~bit(from);

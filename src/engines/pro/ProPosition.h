@@ -84,8 +84,18 @@ public:
     }
     // Captures and promotions: the moves quiescence looks at.
     bool isNoisy(Move move) const { return isCapture(move) || moveKind(move) == PROMOTION; }
-    // Whether the move puts the opponent in check (before it is made).
-    bool givesCheck(Move move) const;
+    // Whether the move puts the opponent in check (before it is made). Most moves neither start
+    // nor end on a line with the king nor land a knight's jump from it: they can give no
+    // check, directly or by uncovering one, and are told so here, without the full test.
+    bool givesCheck(Move move) const {
+        const int king = kingSquare(side_ ^ 1);
+        if (moveKind(move) != CASTLING && moveKind(move) != EN_PASSANT &&
+            !((bit(moveFrom(move)) | bit(moveTo(move))) & Attacks::rays(king)) &&
+            !(bit(moveTo(move)) & Attacks::knight(king))) {
+            return false;
+        }
+        return checksAfter(move);
+    }
     // Whether a move from a table or a killer slot is legal here.
     bool isLegal(Move move) const;
 
@@ -99,6 +109,8 @@ public:
     std::uint64_t computeKey() const;
 
 private:
+    // givesCheck without the quick answer: every square and piece the move changes.
+    bool checksAfter(Move move) const;
     struct Empty {};
     explicit Position(Empty) {}
     void put(int piece, int square);
