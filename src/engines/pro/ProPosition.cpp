@@ -207,11 +207,10 @@ Bitboard Position::attackersTo(int square, Bitboard occupied) const {
            (Attacks::rook(square, occupied) & (types_[ROOK] | types_[QUEEN]));
 }
 
-bool Position::checksAfter(Move move) const {
+bool Position::checksAfter(Move move, int king) const {
     const int us = side_;
     const int from = moveFrom(move);
     const int to = moveTo(move);
-    const int king = kingSquare(us ^ 1);
     Bitboard occupied = (pieces() ^ bit(from)) | bit(to);
     Bitboard diagonal = (pieces(us, BISHOP) | pieces(us, QUEEN)) & ~bit(from);
     Bitboard straight = (pieces(us, ROOK) | pieces(us, QUEEN)) & ~bit(from);

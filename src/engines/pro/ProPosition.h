@@ -94,7 +94,7 @@ public:
             !(bit(moveTo(move)) & Attacks::knight(king))) {
             return false;
         }
-        return checksAfter(move);
+        return checksAfter(move, king);
     }
     // Whether a move from a table or a killer slot is legal here.
     bool isLegal(Move move) const;
@@ -109,8 +109,9 @@ public:
     std::uint64_t computeKey() const;
 
 private:
-    // givesCheck without the quick answer: every square and piece the move changes.
-    bool checksAfter(Move move) const;
+    // givesCheck without the quick answer: every square and piece the move changes, with the
+    // enemy king on `king`.
+    bool checksAfter(Move move, int king) const;
     struct Empty {};
     explicit Position(Empty) {}
     void put(int piece, int square);
