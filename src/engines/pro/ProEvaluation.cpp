@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kestrion {
@@ -132,12 +133,30 @@ struct CountSink {
     ProEvaluation::Features& counts;
     void add(int feature, int count) { counts[feature] += count; }
 };
+// The search's sink keeps both sums in one word, the middlegame's in the high half, so that a
+// term costs one multiplication and one addition. The arithmetic is modulo 2^32 and the halves
+// are read back as signed 16-bit numbers, exact while each sum stays within +-32767: far more
+// than all the material of a side and every other term together come to.
+constexpr std::uint32_t pack(int middlegame, int endgame) {
+    return static_cast<std::uint32_t>(middlegame) * 65536U + static_cast<std::uint32_t>(endgame);
+}
+constexpr std::array<std::uint32_t, ProEvaluation::FEATURE_COUNT> PACKED_WEIGHTS = [] {
+    std::array<std::uint32_t, ProEvaluation::FEATURE_COUNT> packed{};
+    for (int i = 0; i < ProEvaluation::FEATURE_COUNT; ++i) {
+        packed[i] = pack(INITIAL_WEIGHTS[i].middlegame, INITIAL_WEIGHTS[i].endgame);
+    }
+    return packed;
+}();
 struct ScoreSink {
-    int middlegame = 0;
-    int endgame = 0;
+    std::uint32_t sums = 0;
+    ScoreSink() = default;
+    ScoreSink(int middlegame, int endgame) : sums(pack(middlegame, endgame)) {}
     void add(int feature, int count) {
-        middlegame += count * INITIAL_WEIGHTS[feature].middlegame;
-        endgame += count * INITIAL_WEIGHTS[feature].endgame;
+        sums += static_cast<std::uint32_t>(count) * PACKED_WEIGHTS[feature];
+    }
+    int endgame() const { return static_cast<std::int16_t>(sums & 0xFFFF); }
+    int middlegame() const {
+        return static_cast<std::int16_t>((sums - static_cast<std::uint32_t>(endgame())) >> 16);
     }
 };
 
@@ -266,7 +285,7 @@ int ProEvaluation::combine(const Features& features, int phase, const Weights& w
 int ProEvaluation::evaluate(const Position& position) {
     ScoreSink sink;
     for (const int side : {WHITE, BLACK}) pawnTerms(position, side, sink);
-    return finish(position, sink.middlegame, sink.endgame);
+    return finish(position, sink.middlegame(), sink.endgame());
 }
 
 int ProEvaluation::evaluate(const Position& position, PawnCache& cache) {
@@ -278,7 +297,7 @@ int ProEvaluation::evaluate(const Position& position, PawnCache& cache) {
     if (!entry.filled || entry.white != white || entry.black != black) {
         ScoreSink sink;
         for (const int side : {WHITE, BLACK}) pawnTerms(position, side, sink);
-        entry = {white, black, sink.middlegame, sink.endgame, true};
+        entry = {white, black, sink.middlegame(), sink.endgame(), true};
     }
     return finish(position, entry.middlegame, entry.endgame);
 }
@@ -290,7 +309,8 @@ int ProEvaluation::finish(const Position& position, int middlegame, int endgame)
     for (const int side : {WHITE, BLACK}) pieceTerms(position, side, sink, phase);
     sink.add(TEMPO, position.sideToMove() == WHITE ? 1 : -1);
     phase = std::min(phase, MAX_PHASE);
-    const int white = (sink.middlegame * phase + sink.endgame * (MAX_PHASE - phase)) / MAX_PHASE;
+    const int white =
+        (sink.middlegame() * phase + sink.endgame() * (MAX_PHASE - phase)) / MAX_PHASE;
     return position.sideToMove() == WHITE ? white : -white;
 }
 

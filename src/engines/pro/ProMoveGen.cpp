@@ -29,13 +29,18 @@ void addPromotions(MoveList& list, int from, int to) {
 
 class Generator {
 public:
-    Generator(const Position& pos, MoveList& list, GenType type)
-        : pos_(pos), list_(list), type_(type), us_(pos.sideToMove()), king_(pos.kingSquare(us_)) {}
+    Generator(const Position& pos, MoveList& list, GenType type, Bitboard checkers)
+        : pos_(pos),
+          list_(list),
+          type_(type),
+          us_(pos.sideToMove()),
+          king_(pos.kingSquare(us_)),
+          checkers_(checkers) {}
 
     void run() {
         const int them = us_ ^ 1;
         const Bitboard occupied = pos_.pieces();
-        const Bitboard checkers = pos_.checkers();
+        const Bitboard checkers = checkers_;
         const Bitboard kingTargets = targetsOfType(~pos_.pieces(us_));
         Bitboard kingMoves = Attacks::king(king_) & kingTargets;
         if (kingMoves != 0) {
@@ -172,13 +177,18 @@ private:
     const GenType type_;
     const int us_;
     const int king_;
+    const Bitboard checkers_;
     Bitboard pinned_ = 0;
 };
 
 }  // namespace
 
 void generateMoves(const Position& position, MoveList& list, GenType type) {
-    Generator(position, list, type).run();
+    Generator(position, list, type, position.checkers()).run();
+}
+
+void generateMoves(const Position& position, MoveList& list, GenType type, Bitboard checkers) {
+    Generator(position, list, type, checkers).run();
 }
 
 std::uint64_t perft(Position& position, int depth) {

@@ -25,6 +25,9 @@ enum class GenType { NOISY, QUIET, ALL };
 // Appends the legal moves of the side to move: pins and checks are worked out first, so that no
 // move needs to be made to be tested.
 void generateMoves(const Position& position, MoveList& list, GenType type = GenType::ALL);
+// The same, given the pieces that check the side to move (position.checkers()), which the
+// search has at hand.
+void generateMoves(const Position& position, MoveList& list, GenType type, Bitboard checkers);
 
 // Leaves of the move tree `depth` plies deep (the last ply counted, not made).
 std::uint64_t perft(Position& position, int depth);

@@ -1,7 +1,9 @@
 #include "engines/pro/ProMoveOrdering.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace kestrion {
 
@@ -95,19 +97,25 @@ Move ProMoveOrdering::counter(const Position& position, Move previous) const {
 }
 
 ProMovePicker::ProMovePicker(const Position& position, const ProMoveOrdering& ordering,
-                             Move tableMove, int ply, Move previous, bool quiescence)
+                             Move tableMove, int ply, Move previous, Bitboard checkers,
+                             bool quiescence)
     : position_(position),
       ordering_(ordering),
       tableMove_(position.isLegal(tableMove) &&
-                         (!quiescence || position.inCheck() || position.isNoisy(tableMove))
+                         (!quiescence || checkers != 0 || position.isNoisy(tableMove))
                      ? tableMove
                      : NO_MOVE),
-      quiescence_(quiescence && !position.inCheck()) {
+      checkers_(checkers),
+      quiescence_(quiescence && checkers == 0) {
     if (!quiescence_) {
         killers_[0] = ordering.killer(ply, 0);
         killers_[1] = ordering.killer(ply, 1);
         counter_ = ordering.counter(position, previous);
     }
+}
+
+int ProMovePicker::victimOf(Move move) const {
+    return moveKind(move) == EN_PASSANT ? PAWN : pieceType(position_.pieceOn(moveTo(move)));
 }
 
 // A capture of a piece worth at least the capturer's (or by the king, which may only take
@@ -116,9 +124,7 @@ bool ProMovePicker::losesMaterial(Move move) const {
     const int attacker = pieceType(position_.pieceOn(moveFrom(move)));
     if (attacker == KING) return false;
     if (moveKind(move) != PROMOTION) {
-        const int victim =
-            moveKind(move) == EN_PASSANT ? PAWN : pieceType(position_.pieceOn(moveTo(move)));
-        if (ProMoveOrdering::SEE_VALUES[victim] >= ProMoveOrdering::SEE_VALUES[attacker]) {
+        if (ProMoveOrdering::SEE_VALUES[victimOf(move)] >= ProMoveOrdering::SEE_VALUES[attacker]) {
             return false;
         }
     }
@@ -148,7 +154,7 @@ Move ProMovePicker::next() {
                 if (tableMove_ != NO_MOVE) return tableMove_;
                 break;
             case Stage::GENERATE_NOISY:
-                generateMoves(position_, moves_, GenType::NOISY);
+                generateMoves(position_, moves_, GenType::NOISY, checkers_);
                 for (int i = 0; i < moves_.size; ++i) {
                     const Move move = moves_[i];
                     const int victim = moveKind(move) == EN_PASSANT
@@ -170,6 +176,10 @@ Move ProMovePicker::next() {
                     const Move move = pickBest(index_);
                     ++index_;
                     if (move == tableMove_) continue;
+                    if (quiescence_ && moveKind(move) != PROMOTION &&
+                        ProMoveOrdering::SEE_VALUES[victimOf(move)] <= futileVictim_) {
+                        continue;
+                    }
                     // Under-promotions and losing captures wait until the quiet moves are done.
                     const bool underPromotion =
                         moveKind(move) == PROMOTION && movePromotion(move) != QUEEN;
@@ -200,28 +210,27 @@ Move ProMovePicker::next() {
             case Stage::GENERATE_QUIET: {
                 // The quiet moves go behind the losing captures kept at the start.
                 moves_.size = badCount_;
-                generateMoves(position_, moves_, GenType::QUIET);
+                generateMoves(position_, moves_, GenType::QUIET, checkers_);
+                // Sorted once: most nodes that get this far try many of them. Each move's key
+                // holds its history score, then the place it was generated in (earlier
+                // first among equal scores), then the move: one word to compare and move.
                 const int side = position_.sideToMove();
-                int kept = badCount_;
+                std::array<std::uint64_t, 256> keys;
+                int count = 0;
                 for (int i = badCount_; i < moves_.size; ++i) {
                     const Move move = moves_.moves[i];
                     if (isSpecial(move)) continue;
-                    scores_[kept] = ordering_.history(side, move);
-                    moves_.moves[kept++] = move;
+                    const auto score = static_cast<std::uint64_t>(ordering_.history(side, move) +
+                                                                  ProMoveOrdering::HISTORY_MAX);
+                    keys[count] =
+                        score << 24 | static_cast<std::uint64_t>(255 - count) << 16 | move;
+                    ++count;
                 }
-                moves_.size = kept;
-                // Sorted once, by insertion: most nodes that get this far try many of them.
-                for (int i = badCount_ + 1; i < kept; ++i) {
-                    const Move move = moves_.moves[i];
-                    const int score = scores_[i];
-                    int j = i;
-                    for (; j > badCount_ && scores_[j - 1] < score; --j) {
-                        moves_.moves[j] = moves_.moves[j - 1];
-                        scores_[j] = scores_[j - 1];
-                    }
-                    moves_.moves[j] = move;
-                    scores_[j] = score;
+                std::sort(keys.begin(), keys.begin() + count, std::greater<>());
+                for (int i = 0; i < count; ++i) {
+                    moves_.moves[badCount_ + i] = static_cast<Move>(keys[i] & 0xFFFF);
                 }
+                moves_.size = badCount_ + count;
                 index_ = badCount_;
                 stage_ = Stage::QUIET;
                 break;

@@ -54,12 +54,17 @@ private:
 // material. Every move handed out is legal; none is handed out twice.
 class ProMovePicker {
 public:
-    // Every legal move (in quiescence: captures and promotions only, unless in check).
+    // Every legal move (in quiescence: captures and promotions only, unless in check), with
+    // the pieces that check the side to move given (position.checkers()).
     ProMovePicker(const pro::Position& position, const ProMoveOrdering& ordering,
-                  pro::Move tableMove, int ply, pro::Move previous, bool quiescence = false);
+                  pro::Move tableMove, int ply, pro::Move previous, pro::Bitboard checkers,
+                  bool quiescence = false);
 
     // The next move, or NO_MOVE when there are no more.
     pro::Move next();
+    // In quiescence (not in check): captures, promotions aside, of a piece worth at most
+    // `value` (by SEE_VALUES) are left out, unweighed, since the search would leave them out.
+    void leaveOutCapturesOfAtMost(int value) { futileVictim_ = value; }
     // Whether the last move came from the stage of losing captures.
     bool isBadCapture() const { return stage_ == Stage::BAD_NOISY; }
 
@@ -84,12 +89,15 @@ private:
     }
     bool usableQuiet(pro::Move move) const;
     bool losesMaterial(pro::Move move) const;
+    // The type of the piece the capture takes.
+    int victimOf(pro::Move move) const;
 
     const pro::Position& position_;
     const ProMoveOrdering& ordering_;
     const pro::Move tableMove_;
     pro::Move killers_[2] = {pro::NO_MOVE, pro::NO_MOVE};
     pro::Move counter_ = pro::NO_MOVE;
+    const pro::Bitboard checkers_;
     const bool quiescence_;
     Stage stage_ = Stage::TABLE;
     pro::MoveList moves_;
@@ -99,6 +107,7 @@ private:
     // Losing captures wait at the start of the list, in the order they were met.
     int badCount_ = 0;
     int badIndex_ = 0;
+    int futileVictim_ = -1;
 };
 
 }  // namespace kestrion

@@ -52,6 +52,15 @@ bool hasPiecesBesidesPawns(const Position& position, int side) {
            0;
 }
 
+// What the side to move could take at most: the most valuable enemy piece but the king.
+int largestVictim(const Position& position) {
+    const int them = position.sideToMove() ^ 1;
+    for (const int type : {QUEEN, ROOK, BISHOP, KNIGHT, PAWN}) {
+        if (position.pieces(them, type) != 0) return ProMoveOrdering::SEE_VALUES[type];
+    }
+    return 0;
+}
+
 }  // namespace
 
 ProSearch::ProSearch(ProSearchShared& shared, const Position& root,
@@ -63,7 +72,8 @@ ProSearch::ProSearch(ProSearchShared& shared, const Position& root,
       frames_(std::make_unique<std::array<Frame, PRO_MAX_PLY + 2>>()),
       pv_(std::make_unique<std::array<std::array<Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>>()),
       ordering_(std::make_unique<ProMoveOrdering>()),
-      pawnCache_(std::make_unique<ProEvaluation::PawnCache>()) {
+      pawnCache_(std::make_unique<ProEvaluation::PawnCache>()),
+      nearTable_(std::make_unique<ProTranspositionTable>(NEAR_TABLE_MEGABYTES)) {
     for (const Move move : rootMoves) rootMoves_.push_back({move, -INFINITE, 0, {move}, false});
     completedRootMoves_ = rootMoves_;
     path_ = shared.gameKeys;
@@ -139,7 +149,7 @@ int ProSearch::searchRoot(int depth, int alpha, int beta, int pvIndex) {
     for (int i = pvIndex; i < count; ++i) {
         ProRootMove& root = rootMoves_[i];
         if (threadIndex_ == 0 && shared_.onRootMove) shared_.onRootMove(depth, root.move, i + 1);
-        makeMove(root.move, 0);
+        makeMove(root.move, 0, depth - 1);
         int score;
         if (i == pvIndex) {
             score = -search(-beta, -alpha, depth - 1, 1, false);
@@ -181,11 +191,11 @@ int ProSearch::searchRoot(int depth, int alpha, int beta, int pvIndex) {
     return best;
 }
 
-void ProSearch::makeMove(Move move, int ply, bool prefetch) {
+void ProSearch::makeMove(Move move, int ply, int childDepth) {
     Frame& frame = (*frames_)[ply];
     frame.move = move;
     position_.makeMove(move, frame.undo);
-    if (prefetch) shared_.table->prefetch(position_.key());
+    if (childDepth > 0) tableFor(childDepth).prefetch(position_.key());
     path_[rootIndex_ + ply + 1] = position_.key();
 }
 
@@ -255,7 +265,8 @@ void ProSearch::updatePv(int ply, Move move) {
 int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     const bool pvNode = beta - alpha > 1;
     pvLength_[ply] = ply;
-    const bool inCheck = position_.inCheck();
+    const Bitboard checkers = position_.checkers();
+    const bool inCheck = checkers != 0;
     // A check is answered one ply deeper, within twice the iteration's depth.
     if (inCheck && ply < 2 * rootDepth_) ++depth;
     if (depth <= 0) return quiescence(alpha, beta, ply);
@@ -277,7 +288,11 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     const int staticEval = inCheck ? -INFINITE : evaluate();
     Move tableMove = NO_MOVE;
     std::optional<ProTableEntry> entry;
-    if (excluded == NO_MOVE) entry = shared_.table->probe(key, ply);
+    if (excluded == NO_MOVE) {
+        entry = tableFor(depth).probe(key, ply);
+        // One ply above the near table: the last iteration left this node's result there.
+        if (!entry && depth == NEAR_DEPTH + 1) entry = nearTable_->probe(key, ply);
+    }
     if (entry) {
         tableMove = entry->move;
         if (!pvNode && entry->depth >= depth &&
@@ -333,7 +348,7 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
         pvLength_[ply] = ply;
     }
 
-    ProMovePicker picker(position_, *ordering_, tableMove, ply, previous);
+    ProMovePicker picker(position_, *ordering_, tableMove, ply, previous, checkers);
     const int originalAlpha = alpha;
     int best = -INFINITE;
     Move bestMove = NO_MOVE;
@@ -369,8 +384,7 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
         const bool checking = reducible && givesCheck();
         const int extension = move == tableMove ? singularExtension : 0;
         const int newDepth = depth - 1 + extension;
-        // Quiescence does not use the table: its nodes need no memory fetched.
-        makeMove(move, ply, newDepth > 0);
+        makeMove(move, ply, newDepth);
         int score;
         if (legal == 1) {
             score = -search(-beta, -alpha, newDepth, ply + 1, false);
@@ -428,7 +442,7 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
         const ProBound bound = best >= beta           ? ProBound::LOWER
                                : best > originalAlpha ? ProBound::EXACT
                                                       : ProBound::UPPER;
-        shared_.table->store(key, best, depth, bound, bestMove, ply);
+        tableFor(depth).store(key, best, depth, bound, bestMove, ply);
     }
     return best;
 }
@@ -447,16 +461,25 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
     if (ply >= PRO_MAX_PLY - 1) return evaluate();
     if (position_.halfMoveClock() >= 100) return 0;
     const bool pvNode = beta - alpha > 1;
-    const bool inCheck = position_.inCheck();
+    const Bitboard checkers = position_.checkers();
+    const bool inCheck = checkers != 0;
     const int standPat = inCheck ? 0 : evaluate();
     int best = -INFINITE;
     if (!inCheck) {
         if (standPat >= beta) return standPat;
         alpha = std::max(alpha, standPat);
         best = standPat;
+        // Not even the most valuable capture could lift the score to alpha: below, every move
+        // but a promotion would be left out.
+        const int us = position_.sideToMove();
+        if (!(position_.pieces(us, PAWN) & rankMask(us == WHITE ? 6 : 1)) &&
+            standPat + largestVictim(position_) + DELTA_MARGIN <= alpha) {
+            return best;
+        }
     }
     (*frames_)[ply].staticEval = inCheck ? -INFINITE : standPat;
-    ProMovePicker picker(position_, *ordering_, NO_MOVE, ply, NO_MOVE, true);
+    ProMovePicker picker(position_, *ordering_, NO_MOVE, ply, NO_MOVE, checkers, true);
+    if (!inCheck) picker.leaveOutCapturesOfAtMost(alpha - standPat - DELTA_MARGIN);
     int legal = 0;
     for (Move move = picker.next(); move != NO_MOVE; move = picker.next()) {
         ++legal;
@@ -467,7 +490,7 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
                     : ProMoveOrdering::SEE_VALUES[pieceType(position_.pieceOn(moveTo(move)))];
             if (standPat + victim + DELTA_MARGIN <= alpha) continue;
         }
-        makeMove(move, ply, false);
+        makeMove(move, ply, 0);
         const int score = -quiescence(-beta, -alpha, ply + 1);
         unmakeMove(ply);
         if (stopped_) return 0;

@@ -48,8 +48,8 @@ struct ProRootMove {
 
 // One search thread: iterative deepening with aspiration windows over a principal-variation
 // search on its own copy of the position. Several threads searching the same position at once
-// share only the table (and so each other's results); with one thread the search is
-// deterministic.
+// share only the table of results away from the leaves (and so each other's results); with one
+// thread the search is deterministic.
 class ProSearch {
 public:
     ProSearch(ProSearchShared& shared, const pro::Position& root,
@@ -91,8 +91,13 @@ private:
     int search(int alpha, int beta, int depth, int ply, bool cutNode);
     int quiescence(int alpha, int beta, int ply);
     int evaluate();
-    // With `prefetch`, the table's bucket of the new position is fetched while it is set up.
-    void makeMove(pro::Move move, int ply, bool prefetch = true);
+    // The table that nodes with `depth` left read and write.
+    ProTranspositionTable& tableFor(int depth) {
+        return depth <= NEAR_DEPTH ? *nearTable_ : *shared_.table;
+    }
+    // The bucket of the new position, whose node will have `childDepth` left, is fetched
+    // while the position is set up (quiescence, at 0 and below, reads no table).
+    void makeMove(pro::Move move, int ply, int childDepth);
     void unmakeMove(int ply);
     bool isDraw(int ply) const;
     bool checkStop();
@@ -110,6 +115,12 @@ private:
     std::array<int, PRO_MAX_PLY + 1> pvLength_{};
     std::unique_ptr<ProMoveOrdering> ordering_;
     std::unique_ptr<ProEvaluation::PawnCache> pawnCache_;
+    // Nodes this near the leaves are most of the table's traffic, and what they store is
+    // wanted again soon, by the same thread: they get a small table of their own, which stays
+    // in the processor's caches, while the shared one keeps the deeper results.
+    static constexpr int NEAR_DEPTH = 3;
+    static constexpr std::size_t NEAR_TABLE_MEGABYTES = 2;
+    std::unique_ptr<ProTranspositionTable> nearTable_;
     // Keys of the game before the root, then of every position on the search path; the root
     // is at rootIndex_.
     std::vector<std::uint64_t> path_;

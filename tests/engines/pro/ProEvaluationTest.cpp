@@ -67,6 +67,10 @@ TEST(ProEvaluationTest, ScoreEqualsTheCountsTimesTheWeights) {
              "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
              "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R b KQ - 1 8",
              "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 b - - 0 1",
+             // As much material for one side as a game can have: the search keeps both sums
+             // in one word, which must hold them.
+             "kn6/nn6/8/8/8/8/QRRBBNNK/QQQQQQQQ w - - 0 1",
+             "qqqqqqqq/qrrbbnnk/8/8/8/8/NN6/KN6 b - - 0 1",
          }) {
         SCOPED_TRACE(fen);
         const pro::Position position = pro::Position::fromFen(fen);
