@@ -40,7 +40,6 @@ public:
     void run() {
         const int them = us_ ^ 1;
         const Bitboard occupied = pos_.pieces();
-        const Bitboard checkers = checkers_;
         const Bitboard kingTargets = targetsOfType(~pos_.pieces(us_));
         Bitboard kingMoves = Attacks::king(king_) & kingTargets;
         if (kingMoves != 0) {
@@ -64,10 +63,10 @@ public:
                 }
             }
         }
-        if (moreThanOne(checkers)) return;
+        if (moreThanOne(checkers_)) return;
         // Out of check only by taking the checker or stepping between.
         const Bitboard evasions =
-            checkers != 0 ? Attacks::between(king_, lsb(checkers)) | checkers : ~Bitboard{0};
+            checkers_ != 0 ? Attacks::between(king_, lsb(checkers_)) | checkers_ : ~Bitboard{0};
         pinned_ = pinnedPieces(pos_, us_, king_);
         pawnMoves(evasions);
         const Bitboard targets = targetsOfType(~pos_.pieces(us_)) & evasions;
@@ -79,7 +78,7 @@ public:
                 while (moves != 0) list_.add(makeMove(from, popLsb(moves)));
             }
         }
-        if (checkers == 0 && type_ != GenType::NOISY) castling();
+        if (checkers_ == 0 && type_ != GenType::NOISY) castling();
     }
 
 private:

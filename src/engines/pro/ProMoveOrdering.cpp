@@ -114,17 +114,14 @@ ProMovePicker::ProMovePicker(const Position& position, const ProMoveOrdering& or
     }
 }
 
-int ProMovePicker::victimOf(Move move) const {
-    return moveKind(move) == EN_PASSANT ? PAWN : pieceType(position_.pieceOn(moveTo(move)));
-}
-
 // A capture of a piece worth at least the capturer's (or by the king, which may only take
 // what is not defended) wins at least the difference, so only the others need the exchange.
 bool ProMovePicker::losesMaterial(Move move) const {
     const int attacker = pieceType(position_.pieceOn(moveFrom(move)));
     if (attacker == KING) return false;
     if (moveKind(move) != PROMOTION) {
-        if (ProMoveOrdering::SEE_VALUES[victimOf(move)] >= ProMoveOrdering::SEE_VALUES[attacker]) {
+        if (ProMoveOrdering::SEE_VALUES[position_.capturedType(move)] >=
+            ProMoveOrdering::SEE_VALUES[attacker]) {
             return false;
         }
     }
@@ -177,7 +174,8 @@ Move ProMovePicker::next() {
                     ++index_;
                     if (move == tableMove_) continue;
                     if (quiescence_ && moveKind(move) != PROMOTION &&
-                        ProMoveOrdering::SEE_VALUES[victimOf(move)] <= futileVictim_) {
+                        ProMoveOrdering::SEE_VALUES[position_.capturedType(move)] <=
+                            futileVictim_) {
                         continue;
                     }
                     // Under-promotions and losing captures wait until the quiet moves are done.

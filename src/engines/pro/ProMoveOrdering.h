@@ -89,8 +89,6 @@ private:
     }
     bool usableQuiet(pro::Move move) const;
     bool losesMaterial(pro::Move move) const;
-    // The type of the piece the capture takes.
-    int victimOf(pro::Move move) const;
 
     const pro::Position& position_;
     const ProMoveOrdering& ordering_;

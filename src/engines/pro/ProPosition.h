@@ -82,6 +82,10 @@ public:
         return moveKind(move) == EN_PASSANT ||
                (board_[moveTo(move)] != NO_PIECE && moveKind(move) != CASTLING);
     }
+    // The type of the piece a capture takes.
+    int capturedType(Move move) const {
+        return moveKind(move) == EN_PASSANT ? PAWN : pieceType(board_[moveTo(move)]);
+    }
     // Captures and promotions: the moves quiescence looks at.
     bool isNoisy(Move move) const { return isCapture(move) || moveKind(move) == PROMOTION; }
     // Whether the move puts the opponent in check (before it is made). Most moves neither start

@@ -73,7 +73,8 @@ ProSearch::ProSearch(ProSearchShared& shared, const Position& root,
       pv_(std::make_unique<std::array<std::array<Move, PRO_MAX_PLY + 1>, PRO_MAX_PLY + 1>>()),
       ordering_(std::make_unique<ProMoveOrdering>()),
       pawnCache_(std::make_unique<ProEvaluation::PawnCache>()),
-      nearTable_(std::make_unique<ProTranspositionTable>(NEAR_TABLE_MEGABYTES)) {
+      nearTable_(std::make_unique<ProTranspositionTable>(
+          ProTranspositionTable::Kilobytes{NEAR_TABLE_KILOBYTES})) {
     for (const Move move : rootMoves) rootMoves_.push_back({move, -INFINITE, 0, {move}, false});
     completedRootMoves_ = rootMoves_;
     path_ = shared.gameKeys;
@@ -269,7 +270,7 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     const bool inCheck = checkers != 0;
     // A check is answered one ply deeper, within twice the iteration's depth.
     if (inCheck && ply < 2 * rootDepth_) ++depth;
-    if (depth <= 0) return quiescence(alpha, beta, ply);
+    if (depth <= 0) return quiescence(alpha, beta, ply, checkers);
     increment(nodes_);
     if (checkStop()) return 0;
     selectiveDepth_ = std::max(selectiveDepth_, ply);
@@ -453,7 +454,7 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
 // read nor written here: these nodes are most of the search's, a probe would wait on memory
 // for each, and what it would save them is little (measured: more nodes a second, fewer
 // nodes to the same depth).
-int ProSearch::quiescence(int alpha, int beta, int ply) {
+int ProSearch::quiescence(int alpha, int beta, int ply, Bitboard checkers) {
     pvLength_[ply] = ply;
     increment(nodes_);
     if (checkStop()) return 0;
@@ -461,7 +462,6 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
     if (ply >= PRO_MAX_PLY - 1) return evaluate();
     if (position_.halfMoveClock() >= 100) return 0;
     const bool pvNode = beta - alpha > 1;
-    const Bitboard checkers = position_.checkers();
     const bool inCheck = checkers != 0;
     const int standPat = inCheck ? 0 : evaluate();
     int best = -INFINITE;
@@ -484,14 +484,11 @@ int ProSearch::quiescence(int alpha, int beta, int ply) {
     for (Move move = picker.next(); move != NO_MOVE; move = picker.next()) {
         ++legal;
         if (!inCheck && moveKind(move) != PROMOTION) {
-            const int victim =
-                moveKind(move) == EN_PASSANT
-                    ? ProMoveOrdering::SEE_VALUES[PAWN]
-                    : ProMoveOrdering::SEE_VALUES[pieceType(position_.pieceOn(moveTo(move)))];
+            const int victim = ProMoveOrdering::SEE_VALUES[position_.capturedType(move)];
             if (standPat + victim + DELTA_MARGIN <= alpha) continue;
         }
         makeMove(move, ply, 0);
-        const int score = -quiescence(-beta, -alpha, ply + 1);
+        const int score = -quiescence(-beta, -alpha, ply + 1, position_.checkers());
         unmakeMove(ply);
         if (stopped_) return 0;
         if (score > best) {

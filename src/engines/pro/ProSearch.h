@@ -89,7 +89,8 @@ private:
     int aspiration(int depth, int previous, int pvIndex);
     int searchRoot(int depth, int alpha, int beta, int pvIndex);
     int search(int alpha, int beta, int depth, int ply, bool cutNode);
-    int quiescence(int alpha, int beta, int ply);
+    // `checkers`: the pieces that give check in the current position.
+    int quiescence(int alpha, int beta, int ply, pro::Bitboard checkers);
     int evaluate();
     // The table that nodes with `depth` left read and write.
     ProTranspositionTable& tableFor(int depth) {
@@ -116,10 +117,11 @@ private:
     std::unique_ptr<ProMoveOrdering> ordering_;
     std::unique_ptr<ProEvaluation::PawnCache> pawnCache_;
     // Nodes this near the leaves are most of the table's traffic, and what they store is
-    // wanted again soon, by the same thread: they get a small table of their own, which stays
-    // in the processor's caches, while the shared one keeps the deeper results.
+    // wanted again soon, by the same thread: they get a small table of their own, half a
+    // megabyte, which stays in the processor's second-level cache (larger ones measured slower),
+    // while the shared one keeps the deeper results.
     static constexpr int NEAR_DEPTH = 3;
-    static constexpr std::size_t NEAR_TABLE_MEGABYTES = 2;
+    static constexpr std::size_t NEAR_TABLE_KILOBYTES = 512;
     std::unique_ptr<ProTranspositionTable> nearTable_;
     // Keys of the game before the root, then of every position on the search path; the root
     // is at rootIndex_.

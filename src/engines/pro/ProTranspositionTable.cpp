@@ -10,10 +10,13 @@
 namespace kestrion {
 
 ProTranspositionTable::ProTranspositionTable(std::size_t megabytes)
-    : megabytes_(megabytes < 1 ? 1 : megabytes) {
+    : ProTranspositionTable(Kilobytes{std::max<std::size_t>(megabytes, 1) * 1024}) {}
+
+ProTranspositionTable::ProTranspositionTable(Kilobytes size)
+    : kilobytes_(std::max<std::size_t>(size.count, 1)) {
     // A power of two of buckets, the largest that fits the size.
     const std::size_t buckets =
-        std::bit_floor(megabytes_ * 1024 * 1024 / (2 * WORDS_PER_SLOT * sizeof(std::uint64_t)));
+        std::bit_floor(kilobytes_ * 1024 / (2 * WORDS_PER_SLOT * sizeof(std::uint64_t)));
     bucketMask_ = buckets - 1;
     // Every probe lands on a random bucket, so that with small pages nearly every probe also
     // misses the address cache: the table goes on huge pages where the system grants them.

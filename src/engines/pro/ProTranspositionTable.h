@@ -31,12 +31,17 @@ struct ProTableEntry {
 class ProTranspositionTable {
 public:
     explicit ProTranspositionTable(std::size_t megabytes);
+    // A size below a megabyte, for a table meant to stay in the processor's caches.
+    struct Kilobytes {
+        std::size_t count;
+    };
+    explicit ProTranspositionTable(Kilobytes size);
 
     // Forgets every entry.
     void clear();
     // A new search: its entries count as younger than the ones before.
     void newSearch() { generation_ = (generation_ + 1) & 63; }
-    std::size_t getMegabytes() const { return megabytes_; }
+    std::size_t getMegabytes() const { return kilobytes_ / 1024; }
 
     // Score from the searched node's point of view, at `ply` from the root.
     void store(std::uint64_t key, int score, int depth, ProBound bound, std::uint16_t move,
@@ -69,7 +74,7 @@ private:
     static ProTableEntry unpack(std::uint64_t data);
     static int generationOf(std::uint64_t data) { return static_cast<int>((data >> 42) & 63); }
 
-    std::size_t megabytes_;
+    std::size_t kilobytes_;
     std::size_t bucketMask_ = 0;
     struct Release {
         void* mapping;

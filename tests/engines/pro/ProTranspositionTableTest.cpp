@@ -61,5 +61,29 @@ TEST(ProTranspositionTableTest, DeepResultsStayWhileShallowOnesReplaceEachOther)
     EXPECT_FALSE(table.probe(shallow, 0).has_value());
 }
 
+// A bucket is chosen by the low bits of the key, as many as the size has buckets of 32 bytes:
+// three keys that share them crowd the shallow one out, while in a table twice the size the
+// third key goes to a bucket of its own.
+TEST(ProTranspositionTableTest, SizesBelowAMegabyteHaveTheirOwnNumberOfBuckets) {
+    struct Case {
+        std::size_t kilobytes;
+        bool sharedBucket;  // keys 2^14 apart: 16384 buckets make 512 KB
+    };
+    for (const Case c : {Case{512, true}, Case{1024, false}, Case{2048, false}}) {
+        SCOPED_TRACE(c.kilobytes);
+        ProTranspositionTable table(ProTranspositionTable::Kilobytes{c.kilobytes});
+        EXPECT_EQ(table.getMegabytes(), c.kilobytes / 1024);
+        const std::uint64_t deep = 9;
+        const std::uint64_t shallow = deep + (std::uint64_t{1} << 14);
+        const std::uint64_t later = deep + (std::uint64_t{1} << 15);
+        table.store(deep, 10, 8, ProBound::LOWER, 1, 0);
+        table.store(shallow, 20, 3, ProBound::UPPER, 2, 0);
+        table.store(later, 30, 2, ProBound::EXACT, 3, 0);
+        EXPECT_TRUE(table.probe(deep, 0).has_value());
+        EXPECT_EQ(table.probe(shallow, 0).has_value(), !c.sharedBucket);
+        EXPECT_TRUE(table.probe(later, 0).has_value());
+    }
+}
+
 }  // namespace
 }  // namespace kestrion
