@@ -16,8 +16,12 @@ constexpr int NO_PIECE = 12;
 constexpr int NO_SQUARE = 64;
 
 constexpr int makePiece(int colour, int type) { return colour * 6 + type; }
-constexpr int pieceColour(int piece) { return piece / 6; }
-constexpr int pieceType(int piece) { return piece % 6; }
+// By a table, NO_PIECE reading as a pawn: the search asks for types so often that a division's
+// worth of instructions showed in the profile.
+inline constexpr std::array<std::uint8_t, NO_PIECE + 1> PIECE_TYPES_OF = {0, 1, 2, 3, 4, 5, 0,
+                                                                          1, 2, 3, 4, 5, 0};
+constexpr int pieceColour(int piece) { return static_cast<int>(static_cast<unsigned>(piece) / 6); }
+constexpr int pieceType(int piece) { return PIECE_TYPES_OF[piece]; }
 
 constexpr int fileOf(int square) { return square & 7; }
 constexpr int rankOf(int square) { return square >> 3; }

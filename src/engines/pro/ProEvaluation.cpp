@@ -161,12 +161,13 @@ struct ScoreSink {
 };
 
 // One side's pawn-structure terms, added with `sign` (+1 White, -1 Black): they depend on the
-// pawns alone, so that the search keeps their sum per structure.
-template <typename Sink>
-void pawnTerms(const Position& pos, int us, Sink& f) {
+// pawns alone, so that the search keeps their sum per structure. The side is a template
+// parameter so that the signs and the side's own constants fold into the code.
+template <int us, typename Sink>
+void pawnTerms(const Position& pos, Sink& f) {
     using E = ProEvaluation;
-    const int them = us ^ 1;
-    const int sign = us == WHITE ? 1 : -1;
+    constexpr int them = us ^ 1;
+    constexpr int sign = us == WHITE ? 1 : -1;
     const Bitboard pawns = pos.pieces(us, PAWN);
     const Bitboard enemyPawns = pos.pieces(them, PAWN);
     for (Bitboard b = pawns; b != 0;) {
@@ -190,11 +191,11 @@ void pawnTerms(const Position& pos, int us, Sink& f) {
 }
 
 // One side's other terms, added with `sign`.
-template <typename Sink>
-void pieceTerms(const Position& pos, int us, Sink& f, int& phase) {
+template <int us, typename Sink>
+void pieceTerms(const Position& pos, Sink& f, int& phase) {
     using E = ProEvaluation;
-    const int them = us ^ 1;
-    const int sign = us == WHITE ? 1 : -1;
+    constexpr int them = us ^ 1;
+    constexpr int sign = us == WHITE ? 1 : -1;
     const Bitboard occupied = pos.pieces();
     const Bitboard own = pos.pieces(us);
     const Bitboard pawns = pos.pieces(us, PAWN);
@@ -261,10 +262,10 @@ ProEvaluation::Features ProEvaluation::getFeatures(const Position& position, int
     Features f{};
     CountSink sink{f};
     phase = 0;
-    for (const int side : {WHITE, BLACK}) {
-        pawnTerms(position, side, sink);
-        pieceTerms(position, side, sink, phase);
-    }
+    pawnTerms<WHITE>(position, sink);
+    pieceTerms<WHITE>(position, sink, phase);
+    pawnTerms<BLACK>(position, sink);
+    pieceTerms<BLACK>(position, sink, phase);
     sink.add(TEMPO, position.sideToMove() == WHITE ? 1 : -1);
     phase = std::min(phase, MAX_PHASE);
     return f;
@@ -284,7 +285,8 @@ int ProEvaluation::combine(const Features& features, int phase, const Weights& w
 // The same sum as combine(getFeatures(...), WEIGHTS), without the counts in between.
 int ProEvaluation::evaluate(const Position& position) {
     ScoreSink sink;
-    for (const int side : {WHITE, BLACK}) pawnTerms(position, side, sink);
+    pawnTerms<WHITE>(position, sink);
+    pawnTerms<BLACK>(position, sink);
     return finish(position, sink.middlegame(), sink.endgame());
 }
 
@@ -296,7 +298,8 @@ int ProEvaluation::evaluate(const Position& position, PawnCache& cache) {
                       (64 - PawnCache::BITS)];
     if (!entry.filled || entry.white != white || entry.black != black) {
         ScoreSink sink;
-        for (const int side : {WHITE, BLACK}) pawnTerms(position, side, sink);
+        pawnTerms<WHITE>(position, sink);
+        pawnTerms<BLACK>(position, sink);
         entry = {white, black, sink.middlegame(), sink.endgame(), true};
     }
     return finish(position, entry.middlegame, entry.endgame);
@@ -306,7 +309,8 @@ int ProEvaluation::evaluate(const Position& position, PawnCache& cache) {
 int ProEvaluation::finish(const Position& position, int middlegame, int endgame) {
     ScoreSink sink{middlegame, endgame};
     int phase = 0;
-    for (const int side : {WHITE, BLACK}) pieceTerms(position, side, sink, phase);
+    pieceTerms<WHITE>(position, sink, phase);
+    pieceTerms<BLACK>(position, sink, phase);
     sink.add(TEMPO, position.sideToMove() == WHITE ? 1 : -1);
     phase = std::min(phase, MAX_PHASE);
     const int white =

@@ -70,18 +70,25 @@ public:
         pinned_ = pinnedPieces(pos_, us_, king_);
         pawnMoves(evasions);
         const Bitboard targets = targetsOfType(~pos_.pieces(us_)) & evasions;
-        for (const int type : {KNIGHT, BISHOP, ROOK, QUEEN}) {
-            for (Bitboard pieces = pos_.pieces(us_, type); pieces != 0;) {
-                const int from = popLsb(pieces);
-                Bitboard moves = Attacks::piece(type, from, occupied) & targets;
-                if (pinned_ & bit(from)) moves &= Attacks::line(king_, from);
-                while (moves != 0) list_.add(makeMove(from, popLsb(moves)));
-            }
-        }
+        pieceMoves<KNIGHT>(targets, occupied);
+        pieceMoves<BISHOP>(targets, occupied);
+        pieceMoves<ROOK>(targets, occupied);
+        pieceMoves<QUEEN>(targets, occupied);
         if (checkers_ == 0 && type_ != GenType::NOISY) castling();
     }
 
 private:
+    // The type is a template parameter so that each kind's attack lookup is called directly.
+    template <int type>
+    void pieceMoves(Bitboard targets, Bitboard occupied) {
+        for (Bitboard pieces = pos_.pieces(us_, type); pieces != 0;) {
+            const int from = popLsb(pieces);
+            Bitboard moves = Attacks::piece(type, from, occupied) & targets;
+            if (pinned_ & bit(from)) moves &= Attacks::line(king_, from);
+            while (moves != 0) list_.add(makeMove(from, popLsb(moves)));
+        }
+    }
+
     // Of these squares, those the moves of the type asked for may go to (pawns aside).
     Bitboard targetsOfType(Bitboard squares) const {
         switch (type_) {
