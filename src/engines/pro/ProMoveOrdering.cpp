@@ -154,11 +154,8 @@ Move ProMovePicker::next() {
                 generateMoves(position_, moves_, GenType::NOISY, checkers_);
                 for (int i = 0; i < moves_.size; ++i) {
                     const Move move = moves_[i];
-                    const int victim = moveKind(move) == EN_PASSANT
-                                           ? PAWN
-                                           : (position_.pieceOn(moveTo(move)) == NO_PIECE
-                                                  ? PAWN
-                                                  : pieceType(position_.pieceOn(moveTo(move))));
+                    // A promotion onto an empty square reads as taking a pawn.
+                    const int victim = position_.capturedType(move);
                     const int promotion = moveKind(move) == PROMOTION
                                               ? ProMoveOrdering::SEE_VALUES[movePromotion(move)]
                                               : 0;
