@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <span>
 
 namespace kestrion {
 
@@ -133,6 +134,40 @@ bool ProMovePicker::usableQuiet(Move move) const {
            position_.isLegal(move);
 }
 
+bool ProMovePicker::leftOut(Move move) {
+    if (!quietChecksOnly_ || move == excluded_ || position_.givesCheck(move)) return false;
+    ++leftOut_;
+    return true;
+}
+
+// The quiet moves not yet handed out that give no check are dropped; each of the others is
+// told how many of them would have come before it, so that they are counted in their place.
+void ProMovePicker::filterQuiets() {
+    std::array<std::uint64_t, 256> dropped;
+    int droppedCount = 0;
+    int kept = index_;
+    for (int i = index_; i < quietCount_; ++i) {
+        const std::uint64_t key = quietKeys_[i];
+        const auto move = static_cast<Move>(key & 0xFFFF);
+        if (move != excluded_ && !position_.givesCheck(move)) {
+            dropped[droppedCount++] = key;
+        } else {
+            quietKeys_[kept++] = key;
+        }
+    }
+    std::sort(quietKeys_.begin() + index_, quietKeys_.begin() + kept, std::greater<>());
+    for (int i = index_; i < kept; ++i) {
+        int before = 0;
+        for (int j = 0; j < droppedCount; ++j) before += dropped[j] > quietKeys_[i];
+        scores_[i] = before;
+    }
+    quietCount_ = kept;
+    leftOutQuiets_ = droppedCount;
+    countedLeftOut_ = 0;
+    quietsFiltered_ = true;
+    quietsSorted_ = true;
+}
+
 Move ProMovePicker::pickBest(int index) {
     int best = index;
     for (int i = index + 1; i < moves_.size; ++i) {
@@ -188,17 +223,19 @@ Move ProMovePicker::next() {
                 break;
             case Stage::KILLER_1:
                 stage_ = Stage::KILLER_2;
-                if (usableQuiet(killers_[0])) return killers_[0];
+                if (usableQuiet(killers_[0]) && !leftOut(killers_[0])) return killers_[0];
                 break;
             case Stage::KILLER_2:
                 stage_ = Stage::COUNTER;
-                if (killers_[1] != killers_[0] && usableQuiet(killers_[1])) {
+                if (killers_[1] != killers_[0] && usableQuiet(killers_[1]) &&
+                    !leftOut(killers_[1])) {
                     return killers_[1];
                 }
                 break;
             case Stage::COUNTER:
                 stage_ = Stage::GENERATE_QUIET;
-                if (counter_ != killers_[0] && counter_ != killers_[1] && usableQuiet(counter_)) {
+                if (counter_ != killers_[0] && counter_ != killers_[1] && usableQuiet(counter_) &&
+                    !leftOut(counter_)) {
                     return counter_;
                 }
                 break;
@@ -206,34 +243,53 @@ Move ProMovePicker::next() {
                 // The quiet moves go behind the losing captures kept at the start.
                 moves_.size = badCount_;
                 generateMoves(position_, moves_, GenType::QUIET, checkers_);
-                // Sorted once: most nodes that get this far try many of them. Each move's key
-                // holds its history score, then the place it was generated in (earlier
-                // first among equal scores), then the move: one word to compare and move.
+                // Each move's key holds its history score, then the place it was generated in
+                // (earlier first among equal scores), then the move: one word to compare and
+                // move, and no two alike.
                 const int side = position_.sideToMove();
-                std::array<std::uint64_t, 256> keys;
-                int count = 0;
+                quietCount_ = 0;
                 for (int i = badCount_; i < moves_.size; ++i) {
                     const Move move = moves_.moves[i];
                     if (isSpecial(move)) continue;
                     const auto score = static_cast<std::uint64_t>(ordering_.history(side, move) +
                                                                   ProMoveOrdering::HISTORY_MAX);
-                    keys[count] =
-                        score << 24 | static_cast<std::uint64_t>(255 - count) << 16 | move;
-                    ++count;
+                    quietKeys_[quietCount_] =
+                        score << 24 | static_cast<std::uint64_t>(255 - quietCount_) << 16 | move;
+                    ++quietCount_;
                 }
-                std::sort(keys.begin(), keys.begin() + count, std::greater<>());
-                for (int i = 0; i < count; ++i) {
-                    moves_.moves[badCount_ + i] = static_cast<Move>(keys[i] & 0xFFFF);
-                }
-                moves_.size = badCount_ + count;
-                index_ = badCount_;
+                index_ = 0;
                 stage_ = Stage::QUIET;
                 break;
             }
-            case Stage::QUIET:
-                if (index_ < moves_.size) return moves_.moves[index_++];
-                stage_ = Stage::BAD_NOISY;
-                break;
+            case Stage::QUIET: {
+                if (quietChecksOnly_ && !quietsFiltered_) filterQuiets();
+                if (index_ == quietCount_) {
+                    leftOut_ += leftOutQuiets_ - countedLeftOut_;
+                    stage_ = Stage::BAD_NOISY;
+                    break;
+                }
+                // Most nodes search only the first few before the rest are cut off or left
+                // out: those are picked one by one, the rest sorted once.
+                if (!quietsSorted_) {
+                    if (index_ < LAZY_QUIETS) {
+                        int best = index_;
+                        for (int i = index_ + 1; i < quietCount_; ++i) {
+                            if (quietKeys_[i] > quietKeys_[best]) best = i;
+                        }
+                        std::swap(quietKeys_[index_], quietKeys_[best]);
+                    } else {
+                        std::sort(quietKeys_.begin() + index_, quietKeys_.begin() + quietCount_,
+                                  std::greater<>());
+                        quietsSorted_ = true;
+                    }
+                }
+                const int at = index_++;
+                if (quietsFiltered_) {
+                    leftOut_ += scores_[at] - countedLeftOut_;
+                    countedLeftOut_ = scores_[at];
+                }
+                return static_cast<Move>(quietKeys_[at] & 0xFFFF);
+            }
             case Stage::BAD_NOISY:
                 if (badIndex_ < badCount_) return moves_.moves[badIndex_++];
                 stage_ = Stage::DONE;

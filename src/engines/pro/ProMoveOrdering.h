@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "engines/pro/ProMoveGen.h"
 #include "engines/pro/ProPosition.h"
@@ -65,6 +66,15 @@ public:
     // In quiescence (not in check): captures, promotions aside, of a piece worth at most
     // `value` (by SEE_VALUES) are left out, unweighed, since the search would leave them out.
     void leaveOutCapturesOfAtMost(int value) { futileVictim_ = value; }
+    // From now on, quiet moves that give no check are left out: the search calls this once it
+    // would prune every such move, which saves sorting and handing out the many it would skip.
+    // `excluded` (a move the search skips on its own, uncounted) is still handed out.
+    void leaveOutQuietsWithoutCheck(pro::Move excluded) {
+        quietChecksOnly_ = true;
+        excluded_ = excluded;
+    }
+    // How many moves were left out since the last call: they still count as tried moves.
+    int takeLeftOut() { return std::exchange(leftOut_, 0); }
     // Whether the last move came from the stage of losing captures.
     bool isBadCapture() const { return stage_ == Stage::BAD_NOISY; }
 
@@ -88,7 +98,10 @@ private:
         return move == tableMove_ || move == killers_[0] || move == killers_[1] || move == counter_;
     }
     bool usableQuiet(pro::Move move) const;
+    // Whether a quiet move is to be left out (and counted) by leaveOutQuietsWithoutCheck.
+    bool leftOut(pro::Move move);
     bool losesMaterial(pro::Move move) const;
+    void filterQuiets();
 
     const pro::Position& position_;
     const ProMoveOrdering& ordering_;
@@ -106,6 +119,18 @@ private:
     int badCount_ = 0;
     int badIndex_ = 0;
     int futileVictim_ = -1;
+    bool quietChecksOnly_ = false;
+    pro::Move excluded_ = pro::NO_MOVE;
+    // The quiet moves' sort keys, handed out from index_ on. Once the search has them left out
+    // without check, they are filtered: scores_ then counts the dropped moves before each.
+    static constexpr int LAZY_QUIETS = 3;
+    std::array<std::uint64_t, 256> quietKeys_;
+    int quietCount_ = 0;
+    bool quietsSorted_ = false;
+    bool quietsFiltered_ = false;
+    int leftOutQuiets_ = 0;
+    int countedLeftOut_ = 0;
+    int leftOut_ = 0;
 };
 
 }  // namespace kestrion

@@ -356,12 +356,18 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     int legal = 0;
     int quiets = 0;
     const int lateMoveLimit = (3 + depth * depth) / (improving ? 1 : 2);
-    for (Move move = picker.next(); move != NO_MOVE; move = picker.next()) {
+    const bool hasPieces = hasPiecesBesidesPawns(position_, position_.sideToMove());
+    bool quietsPruned = false;
+    for (;;) {
+        const Move move = picker.next();
+        // Moves the picker left out on our behalf were tried and pruned, as far as the
+        // counts below go.
+        legal += picker.takeLeftOut();
+        if (move == NO_MOVE) break;
         if (move == excluded) continue;
         ++legal;
         const bool quiet = !position_.isNoisy(move);
-        const bool prunable =
-            best > -MATE_BOUND && hasPiecesBesidesPawns(position_, position_.sideToMove());
+        const bool prunable = best > -MATE_BOUND && hasPieces;
         const bool reducible = legal > 1 && depth >= 3 && (quiet || picker.isBadCapture());
         // Worked out only when a rule below asks, which most moves never reach.
         int checks = -1;
@@ -372,10 +378,15 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
         if (prunable) {
             if (quiet) {
                 // Late quiet moves near the leaves, and quiet moves that cannot lift a bad
-                // position up to alpha; moves that give check are kept.
+                // position up to alpha; moves that give check are kept. Neither rule lets go
+                // again (quiets and alpha only grow), so the picker can leave out the rest.
                 const bool late = !pvNode && depth <= 8 && quiets >= lateMoveLimit;
                 const bool futile = !inCheck && depth <= 8 &&
                                     staticEval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha;
+                if ((late || futile) && !quietsPruned) {
+                    quietsPruned = true;
+                    picker.leaveOutQuietsWithoutCheck(excluded);
+                }
                 if ((late || futile) && !givesCheck()) continue;
             } else if (picker.isBadCapture() && depth <= 6 &&
                        ProMoveOrdering::staticExchange(position_, move) < -100 * depth) {
