@@ -359,6 +359,19 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
     const bool hasPieces = hasPiecesBesidesPawns(position_, position_.sideToMove());
     bool quietsPruned = false;
     for (;;) {
+        // Late quiet moves near the leaves, and quiet moves that cannot lift a bad position up
+        // to alpha, are pruned unless they give check. Neither rule lets go again once it
+        // holds (best, alpha and the count of quiet moves only grow), so from then on the
+        // picker leaves such moves out itself, most of them before they are even sorted.
+        if (!quietsPruned && best > -MATE_BOUND && hasPieces) {
+            const bool late = !pvNode && depth <= 8 && quiets >= lateMoveLimit;
+            const bool futile = !inCheck && depth <= 8 &&
+                                staticEval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha;
+            if (late || futile) {
+                quietsPruned = true;
+                picker.leaveOutQuietsWithoutCheck(excluded);
+            }
+        }
         const Move move = picker.next();
         // Moves the picker left out on our behalf were tried and pruned, as far as the
         // counts below go.
@@ -375,23 +388,10 @@ int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
             if (checks < 0) checks = position_.givesCheck(move) ? 1 : 0;
             return checks == 1;
         };
-        if (prunable) {
-            if (quiet) {
-                // Late quiet moves near the leaves, and quiet moves that cannot lift a bad
-                // position up to alpha; moves that give check are kept. Neither rule lets go
-                // again (quiets and alpha only grow), so the picker can leave out the rest.
-                const bool late = !pvNode && depth <= 8 && quiets >= lateMoveLimit;
-                const bool futile = !inCheck && depth <= 8 &&
-                                    staticEval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha;
-                if ((late || futile) && !quietsPruned) {
-                    quietsPruned = true;
-                    picker.leaveOutQuietsWithoutCheck(excluded);
-                }
-                if ((late || futile) && !givesCheck()) continue;
-            } else if (picker.isBadCapture() && depth <= 6 &&
-                       ProMoveOrdering::staticExchange(position_, move) < -100 * depth) {
-                continue;
-            }
+        assert(!quiet || !quietsPruned || givesCheck());
+        if (prunable && picker.isBadCapture() && depth <= 6 &&
+            ProMoveOrdering::staticExchange(position_, move) < -100 * depth) {
+            continue;
         }
         const bool checking = reducible && givesCheck();
         const int extension = move == tableMove ? singularExtension : 0;
