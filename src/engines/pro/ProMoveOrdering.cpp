@@ -146,10 +146,11 @@ void ProMovePicker::filterQuiets() {
     std::array<std::uint64_t, 256> dropped;
     int droppedCount = 0;
     int kept = index_;
+    const Position::CheckInfo checks = position_.checkInfo();
     for (int i = index_; i < quietCount_; ++i) {
         const std::uint64_t key = quietKeys_[i];
         const auto move = static_cast<Move>(key & 0xFFFF);
-        if (move != excluded_ && !position_.givesCheck(move)) {
+        if (move != excluded_ && !position_.givesCheck(move, checks)) {
             dropped[droppedCount++] = key;
         } else {
             quietKeys_[kept++] = key;

@@ -207,6 +207,28 @@ Bitboard Position::attackersTo(int square, Bitboard occupied) const {
            (Attacks::rook(square, occupied) & (types_[ROOK] | types_[QUEEN]));
 }
 
+Position::CheckInfo Position::checkInfo() const {
+    const int us = side_;
+    const int king = kingSquare(us ^ 1);
+    const Bitboard occupied = pieces();
+    CheckInfo info;
+    info.king = king;
+    info.squares[PAWN] = Attacks::pawn(us ^ 1, king);
+    info.squares[KNIGHT] = Attacks::knight(king);
+    info.squares[BISHOP] = Attacks::bishop(king, occupied);
+    info.squares[ROOK] = Attacks::rook(king, occupied);
+    info.squares[QUEEN] = info.squares[BISHOP] | info.squares[ROOK];
+    info.squares[KING] = 0;
+    info.discoverers = 0;
+    Bitboard snipers = (Attacks::bishop(king, 0) & (pieces(us, BISHOP) | pieces(us, QUEEN))) |
+                       (Attacks::rook(king, 0) & (pieces(us, ROOK) | pieces(us, QUEEN)));
+    while (snipers != 0) {
+        const Bitboard blockers = Attacks::between(king, popLsb(snipers)) & occupied;
+        if (blockers != 0 && !moreThanOne(blockers)) info.discoverers |= blockers & pieces(us);
+    }
+    return info;
+}
+
 bool Position::checksAfter(Move move, int king) const {
     const int us = side_;
     const int from = moveFrom(move);

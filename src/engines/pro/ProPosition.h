@@ -100,6 +100,23 @@ public:
         }
         return checksAfter(move, king);
     }
+    // What testing many moves for check needs once: the squares from which each kind of piece
+    // of the side to move would attack the enemy king, and the own pieces that stand alone
+    // between an own slider and that king, whose moves off the line uncover a check.
+    struct CheckInfo {
+        std::array<Bitboard, PIECE_TYPES> squares;
+        Bitboard discoverers;
+        int king;
+    };
+    CheckInfo checkInfo() const;
+    // givesCheck by the position's CheckInfo: the same answer, cheaper for each of many moves.
+    bool givesCheck(Move move, const CheckInfo& info) const {
+        if (moveKind(move) != NORMAL) return checksAfter(move, info.king);
+        const int from = moveFrom(move);
+        const int to = moveTo(move);
+        if (info.squares[pieceType(board_[from])] & bit(to)) return true;
+        return (info.discoverers & bit(from)) && !(Attacks::line(info.king, from) & bit(to));
+    }
     // Whether a move from a table or a killer slot is legal here.
     bool isLegal(Move move) const;
 

@@ -73,9 +73,11 @@ void walk(Position& position, int depth) {
         }
     }
     if (depth == 0) return;
+    const Position::CheckInfo info = position.checkInfo();
     for (const Move move : all) {
         Undo undo;
         const bool check = position.givesCheck(move);
+        ASSERT_EQ(position.givesCheck(move, info), check) << moveText(move);
         position.makeMove(move, undo);
         ASSERT_EQ(position.key(), position.computeKey()) << moveText(move);
         ASSERT_EQ(position.key(), Position::fromFen(position.toFen()).key()) << position.toFen();
@@ -92,6 +94,8 @@ TEST(ProPosition, KeysChecksAndSingleMoveLegalityAgreeWithTheGenerator) {
              "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
              // En passant that would uncover a check along the rank.
              "8/8/8/K2pP2r/8/8/8/7k w - d6 0 1",
+             // Knight and bishop moves that uncover a check, or give one, or both.
+             "3k4/8/8/1B6/3N4/8/8/3RK3 w - - 0 1",
          }) {
         SCOPED_TRACE(fen);
         Position position = Position::fromFen(fen);
