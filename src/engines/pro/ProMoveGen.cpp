@@ -27,15 +27,13 @@ void addPromotions(MoveList& list, int from, int to) {
     list.add(makeMove(from, to, PROMOTION, BISHOP));
 }
 
+// The side and the kind of moves are template parameters, so that every test of them is
+// settled when the code is compiled.
+template <int us, GenType type>
 class Generator {
 public:
-    Generator(const Position& pos, MoveList& list, GenType type, Bitboard checkers)
-        : pos_(pos),
-          list_(list),
-          type_(type),
-          us_(pos.sideToMove()),
-          king_(pos.kingSquare(us_)),
-          checkers_(checkers) {}
+    Generator(const Position& pos, MoveList& list, Bitboard checkers)
+        : pos_(pos), list_(list), king_(pos.kingSquare(us)), checkers_(checkers) {}
 
     void run() {
         const int them = us_ ^ 1;
@@ -74,16 +72,18 @@ public:
         pieceMoves<BISHOP>(targets, occupied);
         pieceMoves<ROOK>(targets, occupied);
         pieceMoves<QUEEN>(targets, occupied);
-        if (checkers_ == 0 && type_ != GenType::NOISY) castling();
+        if constexpr (type_ != GenType::NOISY) {
+            if (checkers_ == 0) castling();
+        }
     }
 
 private:
     // The type is a template parameter so that each kind's attack lookup is called directly.
-    template <int type>
+    template <int kind>
     void pieceMoves(Bitboard targets, Bitboard occupied) {
-        for (Bitboard pieces = pos_.pieces(us_, type); pieces != 0;) {
+        for (Bitboard pieces = pos_.pieces(us_, kind); pieces != 0;) {
             const int from = popLsb(pieces);
-            Bitboard moves = Attacks::piece(type, from, occupied) & targets;
+            Bitboard moves = Attacks::piece(kind, from, occupied) & targets;
             if (pinned_ & bit(from)) moves &= Attacks::line(king_, from);
             while (moves != 0) list_.add(makeMove(from, popLsb(moves)));
         }
@@ -129,13 +129,13 @@ private:
         const Bitboard single = pawnPush(us_, pawns) & empty;
         const Bitboard twice = pawnPush(us_, single & thirdRank) & empty & evasions;
         const Bitboard pushes = single & evasions;
-        const bool noisy = type_ != GenType::QUIET;
-        const bool quiet = type_ != GenType::NOISY;
-        if (quiet) {
+        constexpr bool noisy = type_ != GenType::QUIET;
+        constexpr bool quiet = type_ != GenType::NOISY;
+        if constexpr (quiet) {
             pawnMovesTo(pushes & ~lastRank, up, false);
             pawnMovesTo(twice, 2 * up, false);
         }
-        if (noisy) {
+        if constexpr (noisy) {
             pawnMovesTo(pushes & lastRank, up, true);
             const Bitboard enemies = pos_.pieces(them) & evasions;
             const Bitboard forward = pawnPush(us_, pawns);
@@ -180,21 +180,40 @@ private:
 
     const Position& pos_;
     MoveList& list_;
-    const GenType type_;
-    const int us_;
+    static constexpr GenType type_ = type;
+    static constexpr int us_ = us;
     const int king_;
     const Bitboard checkers_;
     Bitboard pinned_ = 0;
 };
 
+template <int us>
+void generateFor(const Position& position, MoveList& list, GenType type, Bitboard checkers) {
+    switch (type) {
+        case GenType::NOISY:
+            Generator<us, GenType::NOISY>(position, list, checkers).run();
+            break;
+        case GenType::QUIET:
+            Generator<us, GenType::QUIET>(position, list, checkers).run();
+            break;
+        case GenType::ALL:
+            Generator<us, GenType::ALL>(position, list, checkers).run();
+            break;
+    }
+}
+
 }  // namespace
 
 void generateMoves(const Position& position, MoveList& list, GenType type) {
-    Generator(position, list, type, position.checkers()).run();
+    generateMoves(position, list, type, position.checkers());
 }
 
 void generateMoves(const Position& position, MoveList& list, GenType type, Bitboard checkers) {
-    Generator(position, list, type, checkers).run();
+    if (position.sideToMove() == WHITE) {
+        generateFor<WHITE>(position, list, type, checkers);
+    } else {
+        generateFor<BLACK>(position, list, type, checkers);
+    }
 }
 
 std::uint64_t perft(Position& position, int depth) {
