@@ -140,6 +140,25 @@ bool ProMovePicker::leftOut(Move move) {
     return true;
 }
 
+// Told before the quiet moves were generated that only those with check are wanted: when none
+// gives check, they are all counted as left out at once, with no need to order them.
+bool ProMovePicker::leaveOutAllQuiets() {
+    const Position::CheckInfo checks = position_.checkInfo();
+    int count = 0;
+    for (int i = badCount_; i < moves_.size; ++i) {
+        const Move move = moves_.moves[i];
+        if (isSpecial(move)) continue;
+        if (move == excluded_ || position_.givesCheck(move, checks)) return false;
+        ++count;
+    }
+    quietCount_ = 0;
+    leftOutQuiets_ = count;
+    countedLeftOut_ = 0;
+    quietsFiltered_ = true;
+    quietsSorted_ = true;
+    return true;
+}
+
 // The quiet moves not yet handed out that give no check are dropped; each of the others is
 // told how many of them would have come before it, so that they are counted in their place.
 void ProMovePicker::filterQuiets() {
@@ -244,6 +263,9 @@ Move ProMovePicker::next() {
                 // The quiet moves go behind the losing captures kept at the start.
                 moves_.size = badCount_;
                 generateMoves(position_, moves_, GenType::QUIET, checkers_);
+                index_ = 0;
+                stage_ = Stage::QUIET;
+                if (quietChecksOnly_ && leaveOutAllQuiets()) break;
                 // Each move's key holds its history score, then the place it was generated in
                 // (earlier first among equal scores), then the move: one word to compare and
                 // move, and no two alike.
@@ -258,8 +280,6 @@ Move ProMovePicker::next() {
                         score << 24 | static_cast<std::uint64_t>(255 - quietCount_) << 16 | move;
                     ++quietCount_;
                 }
-                index_ = 0;
-                stage_ = Stage::QUIET;
                 break;
             }
             case Stage::QUIET: {

@@ -102,6 +102,7 @@ private:
     bool leftOut(pro::Move move);
     bool losesMaterial(pro::Move move) const;
     void filterQuiets();
+    bool leaveOutAllQuiets();
 
     const pro::Position& position_;
     const ProMoveOrdering& ordering_;
