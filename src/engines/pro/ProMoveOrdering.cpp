@@ -48,8 +48,14 @@ int ProMoveOrdering::staticExchange(const Position& position, Move move) {
             break;
         }
         occupied ^= bit(lsb(own & position.piecesOfType(type)));
-        attackers |=
-            (Attacks::bishop(to, occupied) & diagonal) | (Attacks::rook(to, occupied) & straight);
+        // Only a line the taker stood on can open: a pawn's or bishop's diagonal, a rook's
+        // rank or file; a knight stands on none.
+        if (type == PAWN || type == BISHOP || type == QUEEN || type == KING) {
+            attackers |= Attacks::bishop(to, occupied) & diagonal;
+        }
+        if (type == ROOK || type == QUEEN || type == KING) {
+            attackers |= Attacks::rook(to, occupied) & straight;
+        }
         attackers &= occupied;
         onSquare = type;
         side ^= 1;
