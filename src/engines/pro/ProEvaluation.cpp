@@ -132,6 +132,8 @@ constexpr Bitboard CENTRE_SQUARES = bit(27) | bit(28) | bit(35) | bit(36);
 struct CountSink {
     ProEvaluation::Features& counts;
     void add(int feature, int count) { counts[feature] += count; }
+    template <int us>
+    void addPieceSquare(int type, int square);
 };
 // The search's sink keeps both sums in one word, the middlegame's in the high half, so that a
 // term costs one multiplication and one addition. The arithmetic is modulo 2^32 and the halves
@@ -154,11 +156,72 @@ struct ScoreSink {
     void add(int feature, int count) {
         sums += static_cast<std::uint32_t>(count) * PACKED_WEIGHTS[feature];
     }
+    template <int us>
+    void addPieceSquare(int type, int square);
     int endgame() const { return static_cast<std::int16_t>(sums & 0xFFFF); }
     int middlegame() const {
         return static_cast<std::int16_t>((sums - static_cast<std::uint32_t>(endgame())) >> 16);
     }
 };
+
+// The terms of a piece that depend on its square alone: its material, its closeness to the
+// centre, a rook on the seventh rank.
+template <typename Sink>
+void pieceSquareTerms(int us, int type, int square, Sink& f) {
+    using E = ProEvaluation;
+    const int sign = us == WHITE ? 1 : -1;
+    const int centre = MASKS.centre[square];
+    switch (type) {
+        case KNIGHT:
+            f.add(E::KNIGHT, sign);
+            f.add(E::KNIGHT_CENTRE, sign * centre);
+            break;
+        case BISHOP:
+            f.add(E::BISHOP, sign);
+            f.add(E::BISHOP_CENTRE, sign * centre);
+            break;
+        case ROOK:
+            f.add(E::ROOK, sign);
+            if (relativeRank(us, square) == 6) f.add(E::ROOK_SEVENTH, sign);
+            break;
+        case QUEEN:
+            f.add(E::QUEEN, sign);
+            f.add(E::QUEEN_CENTRE, sign * centre);
+            break;
+        case KING:
+            f.add(E::KING_CENTRE, sign * centre);
+            break;
+        default:
+            break;
+    }
+}
+
+template <int us>
+void CountSink::addPieceSquare(int type, int square) {
+    pieceSquareTerms(us, type, square, *this);
+}
+
+// Those terms summed with the engine's weights for every colour, type and square: one addition
+// for each piece in the search's evaluation.
+using PieceSquareSums = std::array<std::array<std::array<std::uint32_t, 64>, PIECE_TYPES>, 2>;
+const PieceSquareSums PIECE_SQUARE_SUMS = [] {
+    PieceSquareSums sums{};
+    for (int colour : {WHITE, BLACK}) {
+        for (int type = 0; type < PIECE_TYPES; ++type) {
+            for (int square = 0; square < 64; ++square) {
+                ScoreSink sink;
+                pieceSquareTerms(colour, type, square, sink);
+                sums[colour][type][square] = sink.sums;
+            }
+        }
+    }
+    return sums;
+}();
+
+template <int us>
+void ScoreSink::addPieceSquare(int type, int square) {
+    sums += PIECE_SQUARE_SUMS[us][type][square];
+}
 
 // One side's pawn-structure terms, added with `sign` (+1 White, -1 Black): they depend on the
 // pawns alone, so that the search keeps their sum per structure. The side is a template
@@ -212,8 +275,7 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
     };
     for (Bitboard b = pos.pieces(us, KNIGHT); b != 0;) {
         const int square = popLsb(b);
-        f.add(E::KNIGHT, sign);
-        f.add(E::KNIGHT_CENTRE, sign * MASKS.centre[square]);
+        f.template addPieceSquare<us>(KNIGHT, square);
         f.add(E::KNIGHT_MOBILITY, sign * mobility(Attacks::knight(square)));
         phase += 1;
     }
@@ -221,25 +283,22 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
     for (Bitboard b = pos.pieces(us, BISHOP); b != 0;) {
         const int square = popLsb(b);
         ++bishops;
-        f.add(E::BISHOP, sign);
-        f.add(E::BISHOP_CENTRE, sign * MASKS.centre[square]);
+        f.template addPieceSquare<us>(BISHOP, square);
         f.add(E::BISHOP_MOBILITY, sign * mobility(Attacks::bishop(square, occupied)));
         phase += 1;
     }
     for (Bitboard b = pos.pieces(us, ROOK); b != 0;) {
         const int square = popLsb(b);
-        f.add(E::ROOK, sign);
+        f.template addPieceSquare<us>(ROOK, square);
         const Bitboard file = fileMask(fileOf(square));
         if (!(file & pawns))
             f.add(file & enemyPawns ? E::ROOK_HALF_OPEN_FILE : E::ROOK_OPEN_FILE, sign);
-        if (relativeRank(us, square) == 6) f.add(E::ROOK_SEVENTH, sign);
         f.add(E::ROOK_MOBILITY, sign * mobility(Attacks::rook(square, occupied)));
         phase += 2;
     }
     for (Bitboard b = pos.pieces(us, QUEEN); b != 0;) {
         const int square = popLsb(b);
-        f.add(E::QUEEN, sign);
-        f.add(E::QUEEN_CENTRE, sign * MASKS.centre[square]);
+        f.template addPieceSquare<us>(QUEEN, square);
         f.add(E::QUEEN_MOBILITY, sign * mobility(Attacks::queen(square, occupied)));
         phase += 4;
     }
@@ -247,7 +306,7 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
     if (bishops >= 2) f.add(E::BISHOP_PAIR, sign);
 
     const int king = pos.kingSquare(us);
-    f.add(E::KING_CENTRE, sign * MASKS.centre[king]);
+    f.template addPieceSquare<us>(KING, king);
     if (!(fileMask(fileOf(king)) & pawns)) f.add(E::KING_OPEN_FILE, sign);
     f.add(E::KING_SHIELD, sign * popCount(MASKS.shield[us][king] & pawns));
 }
