@@ -4,22 +4,6 @@ namespace kestrion::pro {
 
 namespace {
 
-// Own pieces that stand alone between an enemy slider and the own king.
-Bitboard pinnedPieces(const Position& pos, int us, int king) {
-    const int them = us ^ 1;
-    const Bitboard occupied = pos.pieces();
-    Bitboard snipers = (Attacks::rook(king, pos.pieces(them)) &
-                        (pos.pieces(them, ROOK) | pos.pieces(them, QUEEN))) |
-                       (Attacks::bishop(king, pos.pieces(them)) &
-                        (pos.pieces(them, BISHOP) | pos.pieces(them, QUEEN)));
-    Bitboard pinned = 0;
-    while (snipers != 0) {
-        const Bitboard blockers = Attacks::between(king, popLsb(snipers)) & occupied;
-        if (blockers != 0 && !moreThanOne(blockers)) pinned |= blockers & pos.pieces(us);
-    }
-    return pinned;
-}
-
 void addPromotions(MoveList& list, int from, int to) {
     list.add(makeMove(from, to, PROMOTION, QUEEN));
     list.add(makeMove(from, to, PROMOTION, KNIGHT));
@@ -65,7 +49,7 @@ public:
         // Out of check only by taking the checker or stepping between.
         const Bitboard evasions =
             checkers_ != 0 ? Attacks::between(king_, lsb(checkers_)) | checkers_ : ~Bitboard{0};
-        pinned_ = pinnedPieces(pos_, us_, king_);
+        pinned_ = pos_.loneBlockers(king_, us_ ^ 1, us_);
         pawnMoves(evasions);
         const Bitboard targets = targetsOfType(~pos_.pieces(us_)) & evasions;
         pieceMoves<KNIGHT>(targets, occupied);

@@ -219,14 +219,24 @@ Position::CheckInfo Position::checkInfo() const {
     info.squares[ROOK] = Attacks::rook(king, occupied);
     info.squares[QUEEN] = info.squares[BISHOP] | info.squares[ROOK];
     info.squares[KING] = 0;
-    info.discoverers = 0;
-    Bitboard snipers = (Attacks::bishop(king, 0) & (pieces(us, BISHOP) | pieces(us, QUEEN))) |
-                       (Attacks::rook(king, 0) & (pieces(us, ROOK) | pieces(us, QUEEN)));
-    while (snipers != 0) {
-        const Bitboard blockers = Attacks::between(king, popLsb(snipers)) & occupied;
-        if (blockers != 0 && !moreThanOne(blockers)) info.discoverers |= blockers & pieces(us);
-    }
+    info.discoverers = loneBlockers(king, us, us);
     return info;
+}
+
+Bitboard Position::loneBlockers(int king, int sliderColour, int colour) const {
+    // The sliders' lines to the king, seen through the blocking colour's pieces.
+    const Bitboard through = pieces(colour ^ 1);
+    Bitboard snipers =
+        (Attacks::bishop(king, through) &
+         (pieces(sliderColour, BISHOP) | pieces(sliderColour, QUEEN))) |
+        (Attacks::rook(king, through) & (pieces(sliderColour, ROOK) | pieces(sliderColour, QUEEN)));
+    const Bitboard occupied = pieces();
+    Bitboard blockers = 0;
+    while (snipers != 0) {
+        const Bitboard between = Attacks::between(king, popLsb(snipers)) & occupied;
+        if (between != 0 && !moreThanOne(between)) blockers |= between & pieces(colour);
+    }
+    return blockers;
 }
 
 bool Position::checksAfter(Move move, int king) const {

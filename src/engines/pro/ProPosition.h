@@ -100,6 +100,10 @@ public:
         }
         return checksAfter(move, king);
     }
+    // Pieces of `colour` that stand alone between `king` and a slider of `sliderColour` on a
+    // line with it: with the king of the same colour, the pinned pieces; with the other king,
+    // those whose move off the line uncovers a check.
+    Bitboard loneBlockers(int king, int sliderColour, int colour) const;
     // What testing many moves for check needs once: the squares from which each kind of piece
     // of the side to move would attack the enemy king, and the own pieces that stand alone
     // between an own slider and that king, whose moves off the line uncover a check.
