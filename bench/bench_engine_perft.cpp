@@ -14,7 +14,7 @@
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionPerft.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engines/kestrion/KestrionEngine.h"
-#include "game/game/Game.h"
+#include "model/game/Game.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "game/game/Game.h"
-#include "game/game/GameException.h"
-#include "game/move/MoveTools.h"
-#include "lib/KestrionException.h"
+#include "framework/KestrionException.h"
+#include "model/game/Game.h"
+#include "model/game/GameException.h"
+#include "model/move/MoveTools.h"
 #include "tools/EngineCommands.h"
 #include "tools/ModelCommands.h"
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
-#include "game/chess/Chess.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/logging/Logging.h"
+#include "framework/logging/Logging.h"
+#include "model/chess/Chess.h"
 
 namespace kestrion::fuzz {
 

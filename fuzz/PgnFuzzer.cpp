@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "game/GameController.h"
-#include "game/pgn/PGN.h"
-#include "lib/KestrionException.h"
+#include "control/GameController.h"
+#include "control/pgn/PGNReader.h"
+#include "control/pgn/PGNWriter.h"
+#include "framework/KestrionException.h"
 
 namespace kestrion {
 namespace {

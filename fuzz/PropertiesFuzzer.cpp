@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "lib/controller/PropertiesReader.h"
+#include "framework/controller/PropertiesReader.h"
 
 namespace kestrion {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "game/game/Game.h"
-#include "game/game/GameException.h"
-#include "game/move/MoveException.h"
-#include "game/move/MoveTools.h"
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
+#include "model/game/Game.h"
+#include "model/game/GameException.h"
+#include "model/move/MoveException.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion {
 namespace {

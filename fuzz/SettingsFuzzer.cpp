@@ -12,7 +12,7 @@
 #include "FuzzSupport.h"
 #include "clients/xboard/controller/XBoardSettings.h"
 #include "engines/EngineSettings.h"
-#include "lib/controller/VelSettingsException.h"
+#include "framework/controller/VelSettingsException.h"
 
 namespace kestrion {
 namespace {

@@ -11,7 +11,7 @@
 #include "FuzzSupport.h"
 #include "clients/uci/controller/UCIController.h"
 #include "clients/uci/protocol/UCIInterface.h"
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
 
 namespace kestrion {
 namespace {

@@ -15,7 +15,7 @@
 #include "FuzzSupport.h"
 #include "clients/xboard/controller/XBoardController.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
-#include "game/game/Game.h"
+#include "model/game/Game.h"
 
 namespace kestrion {
 namespace {

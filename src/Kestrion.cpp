@@ -11,7 +11,7 @@
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/uci/controller/UCIController.h"
 #include "clients/xboard/controller/XBoardController.h"
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
 
 namespace kestrion {
 

@@ -4,8 +4,10 @@
 
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
-#include "lib/TextTools.h"
-#include "lib/logging/Logger.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logger.h"
+#include "model/chess/Chess.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion {
 
@@ -253,6 +255,21 @@ namespace kestrion {
 
 void Engine::notifySearchProgress(const EngineProgress& progress) {
     forEachListener([&](EngineListener& listener) { listener.searchProgress(progress); });
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> Engine::divide(const Board& board,
+                                                                  int colorToMove,
+                                                                  int depth) const {
+    std::vector<std::pair<std::string, std::uint64_t>> counts;
+    if (depth < 1) return counts;
+    for (const MoveInput& move : Chess::generateLegalMovesList(board, colorToMove)) {
+        Board child = board.clone();
+        child.alterMove(move);
+        counts.emplace_back(
+            MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion()),
+            Chess::perft(child, -colorToMove, depth - 1));
+    }
+    return counts;
 }
 
 }  // namespace kestrion

@@ -2,17 +2,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engines/EngineResult.h"
 #include "engines/EngineSettings.h"
 #include "engines/SearchLimits.h"
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 
@@ -80,6 +82,15 @@ public:
                                          const std::string& playedPGN) = 0;
     // Whether the engine plays weaker at LIMIT_STRENGTH and STRENGTH_ELO.
     virtual bool hasStrengthLevels() const { return false; }
+
+    // The deepest perft that divide is asked for.
+    static constexpr int MAX_PERFT_DEPTH = 31;
+    // Perft by root move on the engine's own board: each legal move of `colorToMove` in
+    // coordinates ("e2e4", "a7a8q") with the number of leaves `depth` - 1 plies below it, in the
+    // engine's order; nothing at depth 0. The default counts on the game model's rules.
+    virtual std::vector<std::pair<std::string, std::uint64_t>> divide(const Board& board,
+                                                                      int colorToMove,
+                                                                      int depth) const;
 
 protected:
     Engine() = default;

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/TextTools.h"
-#include "lib/controller/PackagedResources.h"
-#include "lib/controller/VelResources.h"
-#include "lib/controller/VelResourcesException.h"
+#include "framework/TextTools.h"
+#include "framework/controller/PackagedResources.h"
+#include "framework/controller/VelResources.h"
+#include "framework/controller/VelResourcesException.h"
 
 namespace kestrion {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/move/MoveInput.h"
+#include "model/move/MoveInput.h"
 
 namespace kestrion {
 

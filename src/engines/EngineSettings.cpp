@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "lib/controller/VelControllerSettings.h"
-#include "lib/controller/VelSettingsException.h"
-#include "lib/logging/Logger.h"
+#include "framework/controller/VelControllerSettings.h"
+#include "framework/controller/VelSettingsException.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 

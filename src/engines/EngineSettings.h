@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/controller/VelSettings.h"
+#include "framework/controller/VelSettings.h"
 
 namespace kestrion {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/game/Game.h"
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
+#include "model/game/Game.h"
 
 namespace kestrion::dev {
 

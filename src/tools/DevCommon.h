@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion::dev {
 

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "engines/kestrion/KestrionEngine.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionPerft.h"
 #include "engines/pro/ProEngine.h"
 #include "engines/pro/ProEvaluation.h"
 #include "engines/pro/ProMoveGen.h"
-#include "game/game/Game.h"
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
+#include "model/game/Game.h"
 
 namespace kestrion::dev {
 
@@ -51,27 +52,13 @@ void engineDivide(EngineChoice choice, const Position& position, int depth, std:
         out << "nodes 1\n";
         return;
     }
-    if (choice == EngineChoice::PRO) {
-        pro::Position pro = toPro(position);
-        pro::MoveList moves;
-        pro::generateMoves(pro, moves);
-        std::uint64_t total = 0;
-        pro::Undo undo;
-        for (const pro::Move move : moves) {
-            pro.makeMove(move, undo);
-            const std::uint64_t nodes = pro::perft(pro, depth - 1);
-            pro.unmakeMove(move, undo);
-            out << pro::moveText(move) << " " << nodes << "\n";
-            total += nodes;
-        }
-        out << "nodes " << total << "\n";
-        return;
-    }
-    EnginePosition engine = toEngine(position);
-    KestrionPerft perft;
+    const std::vector<std::pair<std::string, std::uint64_t>> counts =
+        choice == EngineChoice::PRO
+            ? ProEngine().divide(position.board, position.color, depth)
+            : KestrionEngine().divide(position.board, position.color, depth);
     std::uint64_t total = 0;
-    for (const auto& [move, nodes] : perft.divide(engine.board, engine.colour, depth)) {
-        out << move.getCoordinateText() << " " << nodes << "\n";
+    for (const auto& [move, nodes] : counts) {
+        out << move << " " << nodes << "\n";
         total += nodes;
     }
     out << "nodes " << total << "\n";

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/BuiltInEngines.h"
-#include "lib/TextTools.h"
+#include "engines/list/BuiltInEngines.h"
+#include "framework/TextTools.h"
 #include "tools/DevCommon.h"
 #include "tools/EngineCommands.h"
 #include "tools/ModelCommands.h"

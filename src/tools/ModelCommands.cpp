@@ -6,28 +6,15 @@
 #include <stdexcept>
 #include <vector>
 
-#include "game/GameController.h"
-#include "game/chess/Chess.h"
-#include "game/move/MoveTools.h"
-#include "game/pgn/PGN.h"
+#include "control/GameController.h"
+#include "control/pgn/PGNReader.h"
+#include "control/pgn/PGNWriter.h"
+#include "model/chess/Chess.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion::dev {
 
 namespace {
-
-// Plain recursion over board copies: slow, but the model is the reference.
-std::uint64_t perft(const Board& board, int color, int depth) {
-    if (depth == 0) return 1;
-    const std::vector<MoveInput> moves = Chess::generateLegalMovesList(board, color);
-    if (depth == 1) return moves.size();
-    std::uint64_t nodes = 0;
-    for (const MoveInput& move : moves) {
-        Board child = board.clone();
-        child.alterMove(move);
-        nodes += perft(child, -color, depth - 1);
-    }
-    return nodes;
-}
 
 // e2e4, a7a8q.
 std::string coordinates(const MoveInput& move) {
@@ -38,7 +25,7 @@ std::string coordinates(const MoveInput& move) {
 
 // "nodes N" for the whole tree.
 void modelPerft(const Position& position, int depth, std::ostream& out) {
-    out << "nodes " << perft(position.board, position.color, depth) << "\n";
+    out << "nodes " << Chess::perft(position.board, position.color, depth) << "\n";
 }
 
 // One line per legal root move in the model's order, then the total.
@@ -49,7 +36,7 @@ void modelDivide(const Position& position, int depth, std::ostream& out) {
              Chess::generateLegalMovesList(position.board, position.color)) {
             Board child = position.board.clone();
             child.alterMove(move);
-            const std::uint64_t nodes = perft(child, -position.color, depth - 1);
+            const std::uint64_t nodes = Chess::perft(child, -position.color, depth - 1);
             out << coordinates(move) << " " << nodes << "\n";
             total += nodes;
         }

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "engines/BuiltInEngines.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
+#include "engines/list/BuiltInEngines.h"
 #include "engines/pro/ProEngine.h"
-#include "game/move/MoveTools.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion::dev {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "control/player/PlayerEngine.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/pro/ProEngineTestSupport.h"
-#include "game/player/PlayerEngine.h"
 
 namespace kestrion {
 namespace {

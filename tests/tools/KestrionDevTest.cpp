@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engines/BuiltInEngines.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
+#include "engines/list/BuiltInEngines.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "clients/obcreate/OBImporterCallable.h"
-#include "lib/FileTools.h"
+#include "framework/FileTools.h"
 
 namespace kestrion {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <utility>
 
-#include "game/GameController.h"
-#include "game/pgn/PGN.h"
-#include "lib/KestrionException.h"
-#include "lib/TextTools.h"
+#include "control/GameController.h"
+#include "control/pgn/PGNReader.h"
+#include "framework/KestrionException.h"
+#include "framework/TextTools.h"
 
 namespace kestrion {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "clients/obcreate/OBImporterResult.h"
-#include "lib/KestrionException.h"
+#include "framework/KestrionException.h"
 
 namespace kestrion {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/controller/FrontEndController.h"
+#include "framework/controller/FrontEndController.h"
 
 namespace kestrion {
 

@@ -1,7 +1,7 @@
 #include "clients/protocol/ProtocolEngine.h"
 
+#include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
-#include "game/player/PlayerEngine.h"
 
 namespace kestrion {
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "lib/TextTools.h"
-#include "lib/logging/Logger.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 

@@ -8,7 +8,7 @@
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/kestrion/ai/Evaluation.h"
 #include "engines/kestrion/ai/TranspositionTableKest.h"
-#include "lib/logging/Logger.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 

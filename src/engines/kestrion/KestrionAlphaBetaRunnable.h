@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "engines/EngineScore.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionLegalityFilter.h"
 #include "engines/kestrion/board/KestrionMove.h"
 #include "engines/kestrion/board/KestrionMoveList.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 

@@ -7,14 +7,15 @@
 
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
+#include "engines/book/OpeningBook.h"
+#include "engines/book/OpeningBookMove.h"
 #include "engines/kestrion/KestrionAlphaBetaRunnable.h"
-#include "engines/kestrion/OpeningBook.h"
-#include "engines/kestrion/OpeningBookMove.h"
 #include "engines/kestrion/ai/TranspositionTableKest.h"
 #include "engines/kestrion/board/KestrionMoveTools.h"
-#include "game/game/Game.h"
-#include "lib/TextTools.h"
-#include "lib/logging/Logger.h"
+#include "engines/kestrion/board/KestrionPerft.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logger.h"
+#include "model/game/Game.h"
 
 namespace kestrion {
 
@@ -200,9 +201,25 @@ std::optional<EngineResult> KestrionEngine::findOpeningMove(const Board& board, 
     if (settings && !settings->getBoolean(EngineSettings::OPENING_BOOK)) return std::nullopt;
     OpeningBook* book = openingBook_ ? *openingBook_ : &OpeningBook::getInstance();
     if (book == nullptr) return std::nullopt;
+    std::vector<MoveInput> roots;
+    roots.reserve(rootMoves_.size());
+    for (const KestrionMove& move : rootMoves_) roots.push_back(move.convertToScoredMoveInput());
     return findOpeningBookMove(
-        *book, board, colorToMove, playedPGN, rootMoves_, [this] { return elapsedMillis(); },
-        logger());
+        *book, board, colorToMove, playedPGN, roots, [this] { return elapsedMillis(); }, logger());
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> KestrionEngine::divide(const Board& board,
+                                                                          int colorToMove,
+                                                                          int depth) const {
+    std::vector<std::pair<std::string, std::uint64_t>> counts;
+    if (depth < 1) return counts;
+    KestrionBoardArray array{};
+    KestrionBoard::fillBoardArray(board, array);
+    KestrionPerft perft;
+    for (const auto& [move, nodes] : perft.divide(array, getOwnerOfColor(colorToMove), depth)) {
+        counts.emplace_back(move.getCoordinateText(), nodes);
+    }
+    return counts;
 }
 
 }  // namespace kestrion

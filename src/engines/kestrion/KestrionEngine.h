@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engines/Engine.h"
-#include "engines/EngineScore.h"
 #include "engines/kestrion/KestrionAlphaBetaRunnable.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionMove.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 
@@ -37,6 +37,9 @@ public:
     ~KestrionEngine() override;
 
     std::string getEngineName() const override { return ENGINE_NAME; }
+    // Perft on this engine's board, with the moves in its generation order.
+    std::vector<std::pair<std::string, std::uint64_t>> divide(const Board& board, int colorToMove,
+                                                              int depth) const override;
     EngineResult computeNextMove(const Board& board, int colorToMove,
                                  const std::string& playedPGN) override;
     // The result the root moves' current scores give. The root moves are kept sorted: by

@@ -6,14 +6,14 @@
 
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
-#include "engines/kestrion/OpeningBook.h"
-#include "engines/kestrion/OpeningBookMove.h"
-#include "engines/kestrion/board/KestrionBoard.h"
+#include "engines/book/OpeningBook.h"
+#include "engines/book/OpeningBookMove.h"
 #include "engines/pro/ProMoveGen.h"
 #include "engines/pro/ProTranspositionTable.h"
-#include "game/game/Game.h"
-#include "lib/TextTools.h"
-#include "lib/logging/Logger.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logger.h"
+#include "model/chess/Chess.h"
+#include "model/game/Game.h"
 
 namespace kestrion {
 
@@ -205,10 +205,12 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     OpeningBook* book =
         !bookAllowed ? nullptr : (openingBook_ ? *openingBook_ : &OpeningBook::getInstance());
     if (book != nullptr) {
-        KestrionBoardArray array{};
-        KestrionBoard::fillBoardArray(board, array);
-        std::vector<KestrionMove> bookRoot =
-            KestrionBoard::generateLegalMovesList(array, getOwnerOfColor(colorToMove));
+        // The root moves as a search would list them before it scores any: score 0 at depth 0.
+        std::vector<MoveInput> bookRoot = Chess::generateLegalMovesList(board, colorToMove);
+        for (MoveInput& move : bookRoot) {
+            move.setScore(0);
+            move.setScoreDepth(0);
+        }
         if (std::optional<EngineResult> result = findOpeningBookMove(
                 *book, board, colorToMove, playedPGN, bookRoot, [this] { return elapsedMillis(); },
                 logger())) {
@@ -401,6 +403,23 @@ void ProEngine::chooseWeakerMove(EngineResult& result, const Plan& plan) {
             return;
         }
     }
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> ProEngine::divide(const Board& board,
+                                                                     int colorToMove,
+                                                                     int depth) const {
+    std::vector<std::pair<std::string, std::uint64_t>> counts;
+    if (depth < 1) return counts;
+    pro::Position position = toPosition(board, colorToMove);
+    pro::MoveList moves;
+    pro::generateMoves(position, moves);
+    pro::Undo undo;
+    for (const pro::Move move : moves) {
+        position.makeMove(move, undo);
+        counts.emplace_back(pro::moveText(move), pro::perft(position, depth - 1));
+        position.unmakeMove(move, undo);
+    }
+    return counts;
 }
 
 }  // namespace kestrion

@@ -37,6 +37,9 @@ public:
     ~ProEngine() override;
 
     std::string getEngineName() const override { return ENGINE_NAME; }
+    // Perft on this engine's board, with the moves in its generation order.
+    std::vector<std::pair<std::string, std::uint64_t>> divide(const Board& board, int colorToMove,
+                                                              int depth) const override;
     EngineResult computeNextMove(const Board& board, int colorToMove,
                                  const std::string& playedPGN) override;
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engines/EngineScore.h"
 #include "engines/pro/ProEvaluation.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 

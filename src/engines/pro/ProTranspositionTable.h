@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "engines/EngineScore.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 

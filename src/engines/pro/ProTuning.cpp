@@ -4,9 +4,9 @@
 #include <cmath>
 #include <map>
 
-#include "engines/EngineScore.h"
 #include "engines/pro/ProMoveGen.h"
 #include "engines/pro/ProSearch.h"
+#include "model/move/Score.h"
 
 namespace kestrion::ProTuning {
 

@@ -11,9 +11,9 @@
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/board/EvalBar.h"
 #include "clients/desktop/gui/engine/AnalysisFrame.h"
-#include "game/GameController.h"
-#include "game/game/Game.h"
-#include "game/move/MoveTools.h"
+#include "control/GameController.h"
+#include "model/game/Game.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion {
 namespace {

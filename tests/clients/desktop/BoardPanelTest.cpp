@@ -10,11 +10,11 @@
 #include "clients/desktop/DesktopTestSupport.h"
 #include "clients/desktop/ModalDialogs.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
-#include "game/GameController.h"
-#include "game/board/Board.h"
-#include "game/move/Move.h"
-#include "game/move/MoveInput.h"
-#include "lib/controller/VelResources.h"
+#include "control/GameController.h"
+#include "framework/controller/VelResources.h"
+#include "model/board/Board.h"
+#include "model/move/Move.h"
+#include "model/move/MoveInput.h"
 
 namespace kestrion {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "clients/desktop/gui/board/ChessSet.h"
-#include "game/board/Board.h"
-#include "lib/controller/VelResources.h"
-#include "lib/controller/VelResourcesException.h"
+#include "framework/controller/VelResources.h"
+#include "framework/controller/VelResourcesException.h"
+#include "model/board/Board.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {

@@ -9,13 +9,13 @@
 #include "ModalDialogs.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "clients/desktop/widgets/VelButton.h"
+#include "control/GameController.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
-#include "game/GameController.h"
-#include "game/board/Board.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/widgets/VelButton.h"
+#include "model/board/Board.h"
 #include "support/TestSupport.h"
 
 namespace kestrion::test {

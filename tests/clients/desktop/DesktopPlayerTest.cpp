@@ -20,11 +20,11 @@
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
-#include "engines/EngineScore.h"
-#include "game/GameController.h"
-#include "game/GameControllerResult.h"
-#include "game/move/MoveTools.h"
-#include "game/player/PlayerEngine.h"
+#include "control/GameController.h"
+#include "control/GameControllerResult.h"
+#include "control/player/PlayerEngine.h"
+#include "model/move/MoveTools.h"
+#include "model/move/Score.h"
 #include "support/TestSupport.h"
 
 namespace kestrion::test {

@@ -11,7 +11,7 @@
 #include "ModalDialogs.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "engines/EngineSettings.h"
-#include "lib/controller/VelControllerSettings.h"
+#include "framework/controller/VelControllerSettings.h"
 
 namespace kestrion::test {
 

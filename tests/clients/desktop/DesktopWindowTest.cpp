@@ -18,10 +18,10 @@
 #include "clients/desktop/gui/about/AboutPanel.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
+#include "clients/desktop/widgets/VelButton.h"
+#include "clients/desktop/widgets/VelMenuBar.h"
+#include "clients/desktop/widgets/VelTabWidget.h"
 #include "engines/EngineSettings.h"
-#include "lib/widgets/VelButton.h"
-#include "lib/widgets/VelMenuBar.h"
-#include "lib/widgets/VelTabWidget.h"
 #include "support/TestSupport.h"
 
 namespace kestrion::test {

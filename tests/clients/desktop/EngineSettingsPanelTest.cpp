@@ -11,13 +11,13 @@
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/settings/EngineSettingsPanel.h"
-#include "engines/BuiltInEngines.h"
+#include "clients/desktop/widgets/VelDialog.h"
+#include "control/GameController.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/EngineSettings.h"
 #include "engines/kestrion/KestrionEngine.h"
-#include "game/GameController.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/controller/VelControllerSettings.h"
-#include "lib/widgets/VelDialog.h"
+#include "engines/list/BuiltInEngines.h"
+#include "framework/controller/VelControllerSettings.h"
 
 namespace kestrion {
 namespace {

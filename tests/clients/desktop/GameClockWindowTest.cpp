@@ -15,10 +15,10 @@
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/board/ClockPanel.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
+#include "control/GameController.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/pro/ProEngine.h"
-#include "game/GameController.h"
-#include "game/move/MoveInput.h"
-#include "game/player/PlayerEngine.h"
+#include "model/move/MoveInput.h"
 
 namespace kestrion {
 namespace {

@@ -6,8 +6,8 @@
 #include "clients/desktop/DesktopTestSupport.h"
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
-#include "game/GameController.h"
-#include "game/player/PlayerEngine.h"
+#include "control/GameController.h"
+#include "control/player/PlayerEngine.h"
 
 namespace kestrion {
 namespace {

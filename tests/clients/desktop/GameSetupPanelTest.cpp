@@ -11,8 +11,8 @@
 #include "clients/desktop/ModalDialogs.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/gui/settings/EngineSettingsPanel.h"
-#include "game/GameController.h"
-#include "game/player/PlayerEngine.h"
+#include "control/GameController.h"
+#include "control/player/PlayerEngine.h"
 
 namespace kestrion {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "DesktopTestSupport.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
-#include "lib/widgets/VelTabWidget.h"
+#include "clients/desktop/widgets/VelTabWidget.h"
 #include "support/TestSupport.h"
 
 namespace kestrion::test {

@@ -5,20 +5,20 @@
 #include <QScrollArea>
 #include <filesystem>
 
-#include "lib/controller/VelController.h"
-#include "lib/logging/Logging.h"
-#include "lib/widgets/VelButton.h"
-#include "lib/widgets/VelDialog.h"
-#include "lib/widgets/VelInternalFrame.h"
-#include "lib/widgets/VelLabel.h"
-#include "lib/widgets/VelMainWindow.h"
-#include "lib/widgets/VelMenu.h"
-#include "lib/widgets/VelMenuBar.h"
-#include "lib/widgets/VelMenuItem.h"
-#include "lib/widgets/VelPanel.h"
-#include "lib/widgets/VelRadioButton.h"
-#include "lib/widgets/VelTabWidget.h"
-#include "lib/widgets/VelToggleButton.h"
+#include "clients/desktop/widgets/VelButton.h"
+#include "clients/desktop/widgets/VelDialog.h"
+#include "clients/desktop/widgets/VelInternalFrame.h"
+#include "clients/desktop/widgets/VelLabel.h"
+#include "clients/desktop/widgets/VelMainWindow.h"
+#include "clients/desktop/widgets/VelMenu.h"
+#include "clients/desktop/widgets/VelMenuBar.h"
+#include "clients/desktop/widgets/VelMenuItem.h"
+#include "clients/desktop/widgets/VelPanel.h"
+#include "clients/desktop/widgets/VelRadioButton.h"
+#include "clients/desktop/widgets/VelTabWidget.h"
+#include "clients/desktop/widgets/VelToggleButton.h"
+#include "framework/controller/VelController.h"
+#include "framework/logging/Logging.h"
 
 namespace kestrion {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "clients/obcreate/OBCreate.h"
 #include "clients/obcreate/OBImporterCallable.h"
-#include "lib/KestrionException.h"
+#include "framework/KestrionException.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <thread>
 
+#include "control/player/PlayerEngine.h"
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
-#include "game/board/Board.h"
-#include "game/chess/Chess.h"
-#include "game/player/PlayerEngine.h"
+#include "model/board/Board.h"
+#include "model/chess/Chess.h"
 
 namespace kestrion::test {
 

@@ -9,7 +9,7 @@
 
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIInfo.h"
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 namespace {

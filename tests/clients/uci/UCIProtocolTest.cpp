@@ -17,7 +17,7 @@
 #include "engines/EngineSettings.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/pro/ProEngine.h"
-#include "lib/logging/Logging.h"
+#include "framework/logging/Logging.h"
 
 namespace kestrion {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "UCITestSupport.h"
-#include "game/game/Game.h"
-#include "game/move/MoveTools.h"
+#include "model/game/Game.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion {
 namespace {

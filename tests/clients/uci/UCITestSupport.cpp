@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "clients/uci/protocol/UCIInterface.h"
-#include "engines/BuiltInEngines.h"
-#include "game/board/Board.h"
-#include "game/game/Game.h"
-#include "game/move/MoveTools.h"
-#include "lib/TextTools.h"
-#include "lib/logging/Logging.h"
+#include "engines/list/BuiltInEngines.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logging.h"
+#include "model/board/Board.h"
+#include "model/game/Game.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion::test {
 

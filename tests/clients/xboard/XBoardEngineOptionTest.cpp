@@ -10,10 +10,10 @@
 #include "clients/xboard/controller/XBoardController.h"
 #include "clients/xboard/controller/XBoardSettings.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
-#include "engines/BuiltInEngines.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/kestrion/KestrionEngine.h"
+#include "engines/list/BuiltInEngines.h"
 #include "engines/pro/ProEngine.h"
-#include "game/player/PlayerEngine.h"
 
 namespace kestrion {
 namespace {

@@ -7,7 +7,7 @@
 #include "clients/xboard/xbif/XBoardInterface.h"
 #include "clients/xboard/xbif/XBoardMove.h"
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 namespace {

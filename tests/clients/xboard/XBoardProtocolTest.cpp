@@ -16,15 +16,15 @@
 #include "clients/protocol/ScriptedEngine.h"
 #include "clients/xboard/controller/XBoardController.h"
 #include "clients/xboard/xbif/XBoardInterface.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
 #include "engines/EngineException.h"
 #include "engines/EngineTimer.h"
-#include "game/board/Board.h"
-#include "game/chess/Chess.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/logging/LogHandler.h"
-#include "lib/logging/Logging.h"
-#include "lib/logging/VelLoggingConsoleFormatter.h"
+#include "framework/logging/LogHandler.h"
+#include "framework/logging/Logging.h"
+#include "framework/logging/VelLoggingConsoleFormatter.h"
+#include "model/board/Board.h"
+#include "model/chess/Chess.h"
 
 namespace kestrion {
 namespace {

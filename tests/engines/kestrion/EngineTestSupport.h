@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engines/kestrion/board/KestrionBoard.h"
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engines/pro/ProEngineTestSupport.h"
-#include "game/game/Game.h"
+#include "model/game/Game.h"
 
 namespace kestrion {
 namespace {

@@ -6,7 +6,7 @@
 #include "engines/EngineSettings.h"
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/pro/ProEngine.h"
-#include "game/move/MoveTools.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion::test {
 

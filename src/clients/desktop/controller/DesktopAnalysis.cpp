@@ -1,12 +1,12 @@
 #include "clients/desktop/controller/DesktopAnalysis.h"
 
 #include "clients/desktop/controller/GuiDispatcher.h"
+#include "control/GameController.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
 #include "engines/SearchLimits.h"
 #include "engines/pro/ProEngine.h"
-#include "game/GameController.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/logging/Logger.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 

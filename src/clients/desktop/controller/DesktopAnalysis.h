@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "control/GameSession.h"
 #include "engines/EngineSettings.h"
-#include "game/GameSession.h"
 
 namespace kestrion {
 

@@ -12,13 +12,13 @@
 #include "clients/desktop/controller/KestrionApplication.h"
 #include "clients/desktop/gui/Desktop.h"
 #include "clients/desktop/gui/WindowPlacement.h"
-#include "engines/BuiltInEngines.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
-#include "engines/kestrion/OpeningBook.h"
-#include "game/game/TimeControl.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/KestrionException.h"
-#include "lib/logging/Logger.h"
+#include "engines/book/OpeningBook.h"
+#include "engines/list/BuiltInEngines.h"
+#include "framework/KestrionException.h"
+#include "framework/logging/Logger.h"
+#include "model/game/TimeControl.h"
 
 namespace kestrion {
 

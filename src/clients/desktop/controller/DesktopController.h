@@ -12,10 +12,10 @@
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/Desktop.h"
+#include "control/GameController.h"
+#include "control/GameControllerResult.h"
 #include "engines/EngineSettings.h"
-#include "game/GameController.h"
-#include "game/GameControllerResult.h"
-#include "lib/controller/FrontEndController.h"
+#include "framework/controller/FrontEndController.h"
 
 namespace kestrion {
 

@@ -6,16 +6,16 @@
 
 #include "clients/desktop/controller/GuiDispatcher.h"
 #include "clients/desktop/gui/Desktop.h"
+#include "control/ClockBudget.h"
+#include "control/pgn/PGNReader.h"
+#include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
-#include "game/ClockBudget.h"
-#include "game/game/GameTools.h"
-#include "game/game/TimeControl.h"
-#include "game/pgn/PGN.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/FileTools.h"
-#include "lib/KestrionException.h"
-#include "lib/TextTools.h"
-#include "lib/logging/Logger.h"
+#include "framework/FileTools.h"
+#include "framework/KestrionException.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logger.h"
+#include "model/game/GameTools.h"
+#include "model/game/TimeControl.h"
 
 namespace kestrion {
 

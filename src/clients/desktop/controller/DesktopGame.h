@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "game/GameSession.h"
-#include "game/game/GameClock.h"
+#include "control/GameSession.h"
+#include "model/game/GameClock.h"
 
 namespace kestrion {
 

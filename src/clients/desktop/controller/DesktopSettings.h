@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "lib/controller/VelControllerSettings.h"
+#include "framework/controller/VelControllerSettings.h"
 
 namespace kestrion {
 

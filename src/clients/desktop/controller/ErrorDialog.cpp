@@ -10,7 +10,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "lib/KestrionException.h"
+#include "framework/KestrionException.h"
 
 namespace kestrion {
 

@@ -9,9 +9,9 @@
 #include "clients/desktop/gui/engine/AnalysisFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
-#include "game/GameControllerResult.h"
-#include "game/board/Board.h"
-#include "lib/widgets/VelMainWindow.h"
+#include "clients/desktop/widgets/VelMainWindow.h"
+#include "control/GameControllerResult.h"
+#include "model/board/Board.h"
 
 class QAction;
 class QLabel;

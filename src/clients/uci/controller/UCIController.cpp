@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "clients/uci/protocol/UCIInterface.h"
-#include "lib/logging/Logger.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "game/ClockBudget.h"
-#include "game/board/Board.h"
-#include "lib/TextTools.h"
+#include "control/ClockBudget.h"
+#include "framework/TextTools.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 

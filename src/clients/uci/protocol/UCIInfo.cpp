@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "clients/uci/protocol/UCIMove.h"
-#include "engines/EngineScore.h"
-#include "game/move/MoveTools.h"
+#include "model/move/MoveTools.h"
+#include "model/move/Score.h"
 
 namespace kestrion::UCIInfo {
 

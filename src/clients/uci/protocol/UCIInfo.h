@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "control/GameControllerResult.h"
 #include "engines/EngineResult.h"
-#include "game/GameControllerResult.h"
 
 namespace kestrion {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/KestrionException.h"
+#include "framework/KestrionException.h"
 
 namespace kestrion {
 

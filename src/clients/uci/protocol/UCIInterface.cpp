@@ -8,12 +8,11 @@
 #include "clients/uci/protocol/UCIInfo.h"
 #include "clients/uci/protocol/UCIInputException.h"
 #include "clients/uci/protocol/UCIMove.h"
+#include "control/player/PlayerEngine.h"
+#include "engines/Engine.h"
 #include "engines/EngineSettings.h"
-#include "engines/kestrion/board/KestrionBoard.h"
-#include "engines/kestrion/board/KestrionPerft.h"
-#include "game/player/PlayerEngine.h"
-#include "lib/TextTools.h"
-#include "lib/logging/Logger.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 
@@ -207,15 +206,14 @@ void UCIInterface::startSearch(UCIGo go) {
 
 void UCIInterface::perft(int depth) {
     if (depth < 1) throw UCIInputException("go perft needs a depth of 1 or more");
-    if (depth > KestrionPerft::MAX_DEPTH - 1) throw UCIInputException("go perft depth too deep");
+    if (depth > Engine::MAX_PERFT_DEPTH) throw UCIInputException("go perft depth too deep");
     const std::unique_ptr<GameController> game = createGame(options_->getEngineSettings());
-    KestrionBoardArray board{};
-    KestrionBoard::fillBoardArray(game->getCurrentBoard(), board);
-    const int colour = game->getCurrentColorToMove() == COLOR_WHITE ? OWNER_WHITE : OWNER_BLACK;
-    KestrionPerft counter;
+    const std::shared_ptr<const Engine> engine = engine_.getEngine();
+    if (!engine) throw UCIInputException("go perft needs an engine");
     std::uint64_t total = 0;
-    for (const auto& [move, nodes] : counter.divide(board, colour, depth)) {
-        send(move.getCoordinateText() + ": " + std::to_string(nodes));
+    for (const auto& [move, nodes] :
+         engine->divide(game->getCurrentBoard(), game->getCurrentColorToMove(), depth)) {
+        send(move + ": " + std::to_string(nodes));
         total += nodes;
     }
     send("Nodes searched: " + std::to_string(total));

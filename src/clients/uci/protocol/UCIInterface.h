@@ -13,7 +13,7 @@
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIOptions.h"
 #include "clients/uci/protocol/UCIPosition.h"
-#include "game/GameSession.h"
+#include "control/GameSession.h"
 
 namespace kestrion {
 

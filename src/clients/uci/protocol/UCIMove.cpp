@@ -1,9 +1,9 @@
 #include "clients/uci/protocol/UCIMove.h"
 
 #include "clients/uci/protocol/UCIInputException.h"
-#include "game/board/Board.h"
-#include "game/move/MoveTools.h"
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
+#include "model/board/Board.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion::UCIMove {
 

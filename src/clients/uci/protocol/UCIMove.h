@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/move/Move.h"
-#include "game/move/MoveInput.h"
+#include "model/move/Move.h"
+#include "model/move/MoveInput.h"
 
 namespace kestrion {
 

@@ -4,8 +4,8 @@
 
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIInputException.h"
-#include "engines/BuiltInEngines.h"
-#include "lib/TextTools.h"
+#include "engines/list/BuiltInEngines.h"
+#include "framework/TextTools.h"
 
 namespace kestrion {
 

@@ -2,9 +2,9 @@
 
 #include "clients/uci/protocol/UCIInputException.h"
 #include "clients/uci/protocol/UCIMove.h"
-#include "game/board/Board.h"
-#include "lib/KestrionException.h"
-#include "lib/TextTools.h"
+#include "framework/KestrionException.h"
+#include "framework/TextTools.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/GameController.h"
-#include "game/player/Player.h"
+#include "control/GameController.h"
+#include "control/player/Player.h"
 
 namespace kestrion {
 

@@ -11,11 +11,11 @@
 
 #include "clients/protocol/ProtocolEngine.h"
 #include "clients/protocol/ProtocolLoop.h"
-#include "game/ClockBudget.h"
-#include "game/GameController.h"
-#include "game/GameControllerResult.h"
-#include "game/GameSession.h"
-#include "game/game/GameState.h"
+#include "control/ClockBudget.h"
+#include "control/GameController.h"
+#include "control/GameControllerResult.h"
+#include "control/GameSession.h"
+#include "model/game/GameState.h"
 
 namespace kestrion {
 

@@ -5,8 +5,8 @@
 
 #include "clients/xboard/xbif/XBoardInterface.h"
 #include "clients/xboard/xbif/XBoardMove.h"
-#include "lib/TextTools.h"
-#include "lib/logging/Logger.h"
+#include "framework/TextTools.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 

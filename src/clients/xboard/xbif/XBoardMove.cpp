@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
-#include "game/board/Board.h"
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
+#include "model/board/Board.h"
 
 namespace kestrion::XBoardMove {
 

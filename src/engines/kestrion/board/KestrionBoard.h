@@ -8,7 +8,7 @@
 #include "engines/kestrion/ai/KestrionAiTools.h"
 #include "engines/kestrion/board/KestrionMove.h"
 #include "engines/kestrion/board/KestrionMoveList.h"
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 

@@ -1,7 +1,7 @@
 #include "engines/kestrion/board/KestrionMove.h"
 
-#include "game/board/BoardTools.h"
-#include "game/move/MoveTools.h"
+#include "model/board/BoardTools.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/move/MoveInput.h"
+#include "model/move/MoveInput.h"
 
 namespace kestrion {
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "game/game/GameException.h"
-#include "game/move/MoveException.h"
-#include "game/move/MoveTools.h"
+#include "model/game/GameException.h"
+#include "model/move/MoveException.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion::KestrionMoveTools {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "lib/TextTools.h"
+#include "framework/TextTools.h"
 
 namespace kestrion {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engines/kestrion/board/KestrionBoard.h"
-#include "game/GameTestSupport.h"
-#include "game/board/Board.h"
-#include "game/chess/Chess.h"
+#include "model/GameTestSupport.h"
+#include "model/board/Board.h"
+#include "model/chess/Chess.h"
 
 namespace kestrion {
 namespace {

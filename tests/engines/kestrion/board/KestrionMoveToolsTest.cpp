@@ -7,7 +7,7 @@
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionMoveTools.h"
-#include "game/game/GameException.h"
+#include "model/game/GameException.h"
 
 namespace kestrion {
 namespace {

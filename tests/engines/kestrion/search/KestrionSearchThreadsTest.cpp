@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "engines/BuiltInEngines.h"
+#include "control/player/PlayerEngine.h"
+#include "engines/book/OpeningBook.h"
 #include "engines/kestrion/AllocationCounter.h"
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/KestrionEngine.h"
-#include "engines/kestrion/OpeningBook.h"
-#include "game/game/Game.h"
-#include "game/player/PlayerEngine.h"
+#include "engines/list/BuiltInEngines.h"
+#include "model/game/Game.h"
 
 namespace kestrion {
 namespace {

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "lib/controller/VelController.h"
-#include "lib/widgets/VelTabWidget.h"
+#include "clients/desktop/widgets/VelTabWidget.h"
+#include "framework/controller/VelController.h"
 
 namespace kestrion {
 

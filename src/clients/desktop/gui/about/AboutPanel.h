@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lib/widgets/VelPanel.h"
+#include "clients/desktop/widgets/VelPanel.h"
 
 namespace kestrion {
 

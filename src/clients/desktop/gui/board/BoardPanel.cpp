@@ -16,11 +16,11 @@
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
-#include "game/move/MoveInput.h"
-#include "lib/TextTools.h"
-#include "lib/controller/VelController.h"
-#include "lib/controller/VelResourcesException.h"
-#include "lib/logging/Logger.h"
+#include "framework/TextTools.h"
+#include "framework/controller/VelController.h"
+#include "framework/controller/VelResourcesException.h"
+#include "framework/logging/Logger.h"
+#include "model/move/MoveInput.h"
 
 namespace kestrion {
 

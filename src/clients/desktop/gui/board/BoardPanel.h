@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "clients/desktop/gui/board/ChessSet.h"
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 

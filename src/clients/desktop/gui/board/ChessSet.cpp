@@ -4,9 +4,9 @@
 #include <QSvgRenderer>
 #include <optional>
 
-#include "game/board/Board.h"
-#include "lib/controller/VelResources.h"
-#include "lib/controller/VelResourcesException.h"
+#include "framework/controller/VelResources.h"
+#include "framework/controller/VelResourcesException.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "game/board/Board.h"
+#include "model/board/Board.h"
 
 namespace kestrion {
 

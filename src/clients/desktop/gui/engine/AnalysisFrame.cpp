@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "clients/desktop/gui/engine/EngineFrame.h"
-#include "game/GameControllerResult.h"
+#include "control/GameControllerResult.h"
 
 namespace kestrion {
 

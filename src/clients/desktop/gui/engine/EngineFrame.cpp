@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engines/EngineScore.h"
-#include "lib/widgets/VelButton.h"
+#include "clients/desktop/widgets/VelButton.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 

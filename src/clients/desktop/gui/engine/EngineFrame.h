@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/GameControllerResult.h"
-#include "lib/widgets/VelInternalFrame.h"
+#include "clients/desktop/widgets/VelInternalFrame.h"
+#include "control/GameControllerResult.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/widgets/VelPanel.h"
+#include "clients/desktop/widgets/VelPanel.h"
 
 namespace kestrion {
 

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <functional>
 
-#include "lib/widgets/VelTabWidget.h"
+#include "clients/desktop/widgets/VelTabWidget.h"
 
 namespace kestrion {
 

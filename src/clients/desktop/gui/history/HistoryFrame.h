@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/widgets/VelInternalFrame.h"
+#include "clients/desktop/widgets/VelInternalFrame.h"
 
 class QPlainTextEdit;
 class QTableWidget;

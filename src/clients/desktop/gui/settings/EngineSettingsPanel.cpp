@@ -9,12 +9,12 @@
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
 #include "clients/desktop/gui/history/HistoryFrame.h"
-#include "lib/controller/VelController.h"
-#include "lib/controller/VelResourcesException.h"
-#include "lib/logging/Logger.h"
-#include "lib/widgets/VelButton.h"
-#include "lib/widgets/VelLabel.h"
-#include "lib/widgets/VelRadioButton.h"
+#include "clients/desktop/widgets/VelButton.h"
+#include "clients/desktop/widgets/VelLabel.h"
+#include "clients/desktop/widgets/VelRadioButton.h"
+#include "framework/controller/VelController.h"
+#include "framework/controller/VelResourcesException.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 

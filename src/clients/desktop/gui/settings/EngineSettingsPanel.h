@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "clients/desktop/widgets/VelPanel.h"
 #include "engines/EngineSettings.h"
-#include "lib/widgets/VelPanel.h"
 
 namespace kestrion {
 

@@ -1,0 +1,43 @@
+#include "clients/desktop/widgets/WidgetTools.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+
+#include "framework/controller/TranslatableComponent.h"
+
+namespace kestrion::WidgetTools {
+
+namespace {
+
+void collect(QObject& parent, std::vector<TranslatableComponent*>& found) {
+    for (QObject* child : parent.children()) {
+        if (auto* component = dynamic_cast<TranslatableComponent*>(child)) {
+            found.push_back(component);
+        } else {
+            collect(*child, found);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<TranslatableComponent*> getTranslatableChildren(QObject& parent) {
+    std::vector<TranslatableComponent*> found;
+    collect(parent, found);
+    return found;
+}
+
+std::vector<TranslatableComponent*> getTranslatableOfActions(const QList<QAction*>& actions) {
+    std::vector<TranslatableComponent*> found;
+    for (QAction* action : actions) {
+        QObject* element = action->menu() != nullptr ? static_cast<QObject*>(action->menu())
+                                                     : static_cast<QObject*>(action);
+        if (auto* component = dynamic_cast<TranslatableComponent*>(element)) {
+            found.push_back(component);
+        }
+    }
+    return found;
+}
+
+}  // namespace kestrion::WidgetTools

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "lib/KestrionException.h"
-
-namespace kestrion {
-
-KESTRION_DECLARE_EXCEPTION(ChessException, KestrionException);
-
-}  // namespace kestrion

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "model/chess/pieces/ChessPiece.h"
+
+namespace kestrion {
+
+class Knight : public ChessPiece {
+public:
+    // Appends the moves of the knight of `owner` on `square`, in the fixed generation order.
+    static void generateMoves(const Board& board, int square, int owner,
+                              std::vector<MoveInput>& moves);
+};
+
+}  // namespace kestrion

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "framework/KestrionException.h"
+
+namespace kestrion {
+
+KESTRION_DECLARE_EXCEPTION(MoveException, KestrionException);
+
+}  // namespace kestrion

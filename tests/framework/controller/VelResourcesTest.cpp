@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "framework/controller/PackagedResources.h"
+#include "framework/controller/VelResources.h"
+#include "framework/controller/VelResourcesException.h"
+#include "support/TestSupport.h"
+
+namespace kestrion {
+namespace {
+
+using test::readFile;
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The repository's own resources/ directory, to compare the packaged copies with.
+std::filesystem::path sourceResources() {
+    return test::fixturePath("") / ".." / ".." / "resources";
+}
+
+// Runs each test from an empty working directory, where no plain resource file exists, so
+// that only the copies packed into the binary can be found.
+class VelResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(work.path());
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    test::TempDir work;
+    std::filesystem::path previous;
+};
+
+TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
+    const std::map<std::string, std::string> expected = {
+        {"ApplicationTitle", "Kestrion"},
+        {"Menu.File", "File"},
+        {"Menu.File.NewGame", "New Game"},
+        {"Menu.File.LoadGame", "Load"},
+        {"Menu.File.SaveGame", "Save"},
+        {"Menu.File.Quit", "Quit"},
+        {"Menu.Game", "Game"},
+        {"Menu.Game.Settings", "Settings"},
+        {"Menu.Game.TakeBack", "Take back move"},
+        {"Menu.Game.TakeOver", "Make next move"},
+        {"Menu.Help", "Help"},
+        {"Menu.Help.About", "About"},
+        {"Common.HumanPlayerName", "Human player"},
+        {"Common.Ok", "Ok"},
+        {"Common.Cancel", "Cancel"},
+        {"Common.Save", "Save"},
+        {"Common.King", "King"},
+        {"Common.Queen", "Queen"},
+        {"Common.Knight", "Knight"},
+        {"Common.Bishop", "Bishop"},
+        {"Common.Rook", "Rook"},
+        {"Common.Pawn", "Pawn"},
+        {"Common.Promotion", "Promotion"},
+        {"Common.SelectPromotion", "Please select your promotion!"},
+        {"Setup.Title.NewGame", "New game"},
+        {"Setup.Title.SetupGame", "Setup game"},
+        {"Setup.Human", "H"},
+        {"Setup.Engine", "E"},
+        {"Setup.PlayerWhite", "White"},
+        {"Setup.PlayerBlack", "Black"},
+        {"Setup.Fen", "Fen"},
+        {"Setup.EngineSettings", "Engine settings"},
+        {"Setup.EngineBlack", "Black's engine"},
+        {"Setup.EngineWhite", "White's engine"},
+        {"Setup.ContinueGame", "Continue game"},
+        {"Setup.NewGame", "Start new game"},
+        {"EngineSettings.Title", "Engine settings"},
+        {"EngineSettings.GameMode", "Game mode"},
+        {"EngineSettings.FixedDepth", "Fixed depth"},
+        {"EngineSettings.FixedTimePerMove", "Fixed time per move"},
+        {"EngineSettings.FixedTimePerGame", "Fixed time per x moves"},
+        {"EngineSettings.Sec", "Sec."},
+        {"EngineSettings.Moves", "Moves"},
+        {"EngineSettings.NumberMissing", "Please enter a number in every field."},
+        {"Engine.Title", "Engine"},
+        {"Engine.MoveNow", "Move now!"},
+        {"About.Title", "About"},
+        {"About.GPL", "GPL"},
+        {"About.About", "About"},
+        {"About.Changelog", "Changelog"},
+        // The window's additions: status bar, menus and messages.
+        {"Menu.Game.FlipBoard", "Flip board"},
+        {"Menu.Game.Back", "Back one move"},
+        {"Menu.Game.Forward", "Forward one move"},
+        {"Menu.Game.First", "To the first position"},
+        {"Menu.Game.Last", "To the current position"},
+        {"Menu.Edit", "Edit"},
+        {"Menu.Edit.CopyGame", "Copy game (PGN)"},
+        {"Menu.Edit.CopyPosition", "Copy position (FEN)"},
+        {"Menu.Edit.Paste", "Paste game or position"},
+        {"Menu.Window", "Window"},
+        {"Menu.Window.Board", "Board"},
+        {"Menu.Window.Engine", "Engine"},
+        {"Menu.Window.History", "History"},
+        {"History.Moves", "Moves"},
+        {"History.PGN", "PGN"},
+        {"Engine.ThinkingHeader", "Depth   Score    kN/s  Best move"},
+        {"Status.WhiteToMove", "White to move"},
+        {"Status.BlackToMove", "Black to move"},
+        {"Status.EngineThinking", "engine thinking"},
+        {"Status.EngineToMove", "the engine is to move: Game / Make next move (Ctrl+M)"},
+        {"Status.IllegalMove", "Illegal move"},
+        {"Status.Viewing", "Earlier position: Right or End returns to the game"},
+        {"Status.EngineFailed", "The engine gave no move"},
+        {"Fen.Refused", "This FEN was refused:"},
+        {"Clipboard.Empty", "The clipboard holds no text."},
+        {"Clipboard.Refused", "The clipboard holds neither a PGN game nor a FEN position:"},
+        {"Setup.HumanTooltip", "Human"},
+        {"Setup.EngineTooltip", "Engine"},
+        {"Engine.ScoreCaption", "Scores from White's side, in pawns"},
+        {"Game.Event", "Casual game"},
+        {"Clock.White", "White"},
+        {"Clock.Black", "Black"},
+        {"End.WhiteLostOnTime", "White lost on time"},
+        {"End.BlackLostOnTime", "Black lost on time"},
+        {"End.WhiteTimeDraw", "White ran out of time, but Black cannot mate"},
+        {"End.BlackTimeDraw", "Black ran out of time, but White cannot mate"},
+        {"Setup.TimeControl", "Time control"},
+        {"Setup.NoClock", "No clock"},
+        {"Setup.CustomClock", "Other"},
+        {"Setup.CustomClockHint",
+         "Seconds as in PGN: 300+3 is 5 minutes and 3 seconds a move, 40/5400+30 is 40 moves in 90 "
+         "minutes"},
+        {"Setup.ClockRefused", "This is not a time control:"},
+        {"Setup.LevelHint", "How strong the engine plays"},
+        {"Level.Full", "Full"},
+        {"Level.Master", "Master"},
+        {"Level.Expert", "Expert"},
+        {"Level.Club", "Club"},
+        {"Level.Casual", "Casual"},
+        {"Level.Beginner", "Beginner"},
+        {"Menu.Game.Hint", "Hint"},
+        {"Menu.Game.OfferDraw", "Offer draw"},
+        {"Menu.Game.Resign", "Resign"},
+        {"Menu.Game.Abort", "Abort game"},
+        {"End.WhiteResigns", "White resigns"},
+        {"End.BlackResigns", "Black resigns"},
+        {"End.DrawAgreed", "Draw agreed"},
+        {"End.Aborted", "Game aborted"},
+        {"Status.DrawDeclined", "The engine declines the draw offer"},
+        {"Status.Hint", "Hint"},
+        {"Menu.Game.Analyse", "Analyse"},
+        {"Analysis.Title", "Analysis (Kestrion Pro, from White's side)"},
+    };
+    VelResources resources("en", "default");
+    EXPECT_EQ(resources.getTranslationsProperties(), expected);
+}
+
+TEST_F(VelResourcesTest, EveryRepositoryResourceIsPackagedByteForByte) {
+    std::vector<std::string> onDisk;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceResources())) {
+        if (!entry.is_regular_file() || entry.path().filename().string().starts_with('.')) {
+            continue;
+        }
+        const std::string relative =
+            "resources/" + std::filesystem::relative(entry.path(), sourceResources()).string();
+        SCOPED_TRACE(relative);
+        onDisk.push_back(relative);
+        const auto packaged = PackagedResources::find(relative);
+        ASSERT_TRUE(packaged.has_value());
+        EXPECT_TRUE(*packaged == readFile(entry.path()));
+        EXPECT_TRUE(PackagedResources::find("/" + relative).has_value());
+    }
+    std::sort(onDisk.begin(), onDisk.end());
+    const auto paths = PackagedResources::getPaths();
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.end()), onDisk);
+    EXPECT_FALSE(PackagedResources::find("resources/nothing.txt").has_value());
+}
+
+TEST_F(VelResourcesTest, DefaultSkinCarriesTheAboutTexts) {
+    VelResources resources("en", "default");
+    EXPECT_NE(resources.getGuiResource("gpl.txt").find("GNU GENERAL PUBLIC LICENSE"),
+              std::string::npos);
+    EXPECT_NE(resources.getGuiResource("gpl.txt").find("Version 3, 29 June 2007"),
+              std::string::npos);
+    EXPECT_NE(resources.getGuiResource("credits.txt").find("Kestrion"), std::string::npos);
+    EXPECT_NE(resources.getGuiResource("changelog.txt").find("0.5"), std::string::npos);
+    const ResourceLocator locator = resources.getGuiResourceURL("credits.txt");
+    EXPECT_FALSE(locator.isPlainFile());
+    EXPECT_EQ(locator.getUrl(), "packaged:resources/gui/default/credits.txt");
+    EXPECT_EQ(locator.readBytes(), readFile(sourceResources() / "gui/default/credits.txt"));
+}
+
+TEST_F(VelResourcesTest, PlainFilesBelowWorkingDirectoryWinOverPackagedCopies) {
+    writeFile("resources/translations/translations_en.properties", "Menu.File=Datei\n");
+    writeFile("resources/gui/default/credits.txt", "Our own credits\r\nsecond line");
+    VelResources resources("en", "default");
+    EXPECT_EQ(resources.getTranslationsProperties(),
+              (std::map<std::string, std::string>{{"Menu.File", "Datei"}}));
+    // Every line ends with a line feed, whatever ended it in the file.
+    EXPECT_EQ(resources.getGuiResource("credits.txt"), "Our own credits\nsecond line\n");
+    const ResourceLocator locator = resources.getGuiResourceURL("credits.txt");
+    EXPECT_TRUE(locator.isPlainFile());
+    EXPECT_EQ(locator.getPath(), (work.path() / "resources/gui/default/credits.txt").string());
+    EXPECT_EQ(locator.readBytes(), "Our own credits\r\nsecond line");
+}
+
+TEST_F(VelResourcesTest, MissingFilesFailWithMessagesNamingBothPlaces) {
+    struct Case {
+        const char* name;
+        std::function<void(VelResources&)> action;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"translation table of a language without one",
+         [](VelResources& r) { r.getTranslationsProperties(); },
+         "File: Translations file not found (resources/translations/translations_de.properties)"
+         " Jar: Translations file not found with classloader "
+         "(resources/translations/translations_de.properties)"},
+        {"skin text", [](VelResources& r) { r.getGuiResource("nope.txt"); },
+         "GUI Resource file not found with classloader (resources/gui/wood/nope.txt)"},
+        {"skin locator", [](VelResources& r) { r.getGuiResourceURL("ChessPieces.png"); },
+         "GUI file not found in Jar (resources/gui/wood/ChessPieces.png)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelResources resources("de", "wood");
+        try {
+            c.action(resources);
+            ADD_FAILURE() << "no exception";
+        } catch (const VelResourcesException& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST_F(VelResourcesTest, UnreadablePlainTableFallsBackToPackagedCopy) {
+    writeFile("resources/translations/translations_en.properties", "Menu.File=\\uZZZZ\n");
+    VelResources resources("en", "default");
+    EXPECT_EQ(resources.getTranslationsProperties().at("Menu.File"), "File");
+
+    writeFile("resources/translations/translations_xx.properties", "k=\\u12\n");
+    VelResources broken("xx", "default");
+    try {
+        broken.getTranslationsProperties();
+        ADD_FAILURE() << "no exception";
+    } catch (const VelResourcesException& e) {
+        const std::string message = e.what();
+        EXPECT_TRUE(message.starts_with("File: Translations file load failed")) << message;
+        EXPECT_NE(message.find(" Jar: "), std::string::npos) << message;
+    }
+}
+
+TEST_F(VelResourcesTest, TableIsReadOncePerObject) {
+    writeFile("resources/translations/translations_en.properties", "Menu.File=First\n");
+    VelResources resources("en", "default");
+    EXPECT_EQ(resources.getTranslationsProperties().at("Menu.File"), "First");
+    writeFile("resources/translations/translations_en.properties", "Menu.File=Second\n");
+    EXPECT_EQ(resources.getTranslationsProperties().at("Menu.File"), "First");
+    EXPECT_EQ(VelResources("en", "default").getTranslationsProperties().at("Menu.File"), "Second");
+}
+
+TEST_F(VelResourcesTest, FailedTableLoadIsRetriedOnNextUse) {
+    VelResources resources("fr", "default");
+    EXPECT_THROW(resources.getTranslationsProperties(), VelResourcesException);
+    writeFile("resources/translations/translations_fr.properties", "Menu.File=Fichier\n");
+    EXPECT_EQ(resources.getTranslationsProperties().at("Menu.File"), "Fichier");
+}
+
+}  // namespace
+}  // namespace kestrion
