@@ -12,6 +12,7 @@
 #include "clients/xboard/controller/XBoardSettings.h"
 #include "clients/xboard/xbif/XBoardMove.h"
 #include "clients/xboard/xbif/XBoardMoveParsingException.h"
+#include "clients/xboard/xbif/XBoardOptions.h"
 #include "clients/xboard/xbif/XBoardPositionEditor.h"
 #include "control/GameControllerException.h"
 #include "control/player/PlayerEngine.h"
@@ -56,33 +57,6 @@ std::string argumentOf(const std::vector<std::string>& tokens) {
 double reserveForFixedTime(int seconds) {
     const double usual = EngineSettings().getDouble(EngineSettings::TIME_HOLE);
     return std::min(std::max(usual, usual + seconds / 10.0), 1.0);
-}
-
-// The combo box of the Engine option, the engine of the settings marked as the default.
-std::string engineOptionFeature(const std::string& engineClassName) {
-    std::string combo;
-    for (const BuiltInEngine& engine : builtInEngines()) {
-        if (!combo.empty()) combo += " /// ";
-        if (engineClassName == engine.className) combo += "*";
-        combo += engine.name;
-    }
-    return "option=\"Engine -combo " + combo + "\"";
-}
-
-// The Strength spin (FULL_STRENGTH: not limited) and the MultiPV spin, at the settings'
-// values.
-std::string strengthOptionFeatures(const EngineSettings& settings) {
-    const int strength =
-        settings.getBoolean(EngineSettings::LIMIT_STRENGTH)
-            ? std::clamp(settings.getInt(EngineSettings::STRENGTH_ELO),
-                         EngineSettings::MIN_STRENGTH_ELO, EngineSettings::MAX_STRENGTH_ELO)
-            : XBoardInterface::FULL_STRENGTH;
-    const int lines =
-        std::clamp(settings.getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
-    return "option=\"Strength -spin " + std::to_string(strength) + " " +
-           std::to_string(EngineSettings::MIN_STRENGTH_ELO) + " " +
-           std::to_string(XBoardInterface::FULL_STRENGTH) + "\" option=\"MultiPV -spin " +
-           std::to_string(lines) + " 1 " + std::to_string(EngineSettings::MAX_MULTI_PV) + "\"";
 }
 
 // The settings an engine keeps whatever the time control: they follow the engine options and
@@ -166,7 +140,7 @@ void XBoardInterface::startProtocol() {
     startPlayerWhite_ = engine_.createPlayer(engineName_, engineSettings);
     startPlayerBlack_ = engine_.createPlayer(engineName_, engineSettings);
     send("feature myname=\"Kestrion 0.5\" " + std::string(OWN_FEATURES) + " " +
-         engineOptionFeature(engineName_) + " " + strengthOptionFeatures(engineSettings) + " " +
+         XBoardOptions::getFeatures(engineName_, engineSettings) + " " +
          settings->getString(XBoardSettings::XBOARD_FEATURES));
 }
 
@@ -481,20 +455,20 @@ void XBoardInterface::sendError(const std::string& reason, const std::string& li
     send("Error (" + reason + "): " + line);
 }
 
-// option Strength=ELO (FULL_STRENGTH: not limited) and option MultiPV=N.
+// option Strength=ELO (XBoardOptions::FULL_STRENGTH: not limited) and option MultiPV=N.
 void XBoardInterface::setEngineOption(const std::string& line) {
     const std::size_t equals = line.find('=');
     const std::string name = line.substr(7, equals - 7);
+    const XBoardOption* option = XBoardOptions::find(name);
     int value = 0;
     const bool strength = name == "Strength";
-    const int low = strength ? EngineSettings::MIN_STRENGTH_ELO : 1;
-    const int high = strength ? FULL_STRENGTH : EngineSettings::MAX_MULTI_PV;
-    if (!TextTools::parseInt(line.substr(equals + 1), value) || value < low || value > high) {
+    if (!TextTools::parseInt(line.substr(equals + 1), value) || value < option->min ||
+        value > option->max) {
         return sendError("bad option value", line);
     }
     changeEngineSettings([&](EngineSettings& settings) {
         if (!strength) return settings.setInt(EngineSettings::MULTI_PV, value);
-        settings.setBoolean(EngineSettings::LIMIT_STRENGTH, value < FULL_STRENGTH);
+        settings.setBoolean(EngineSettings::LIMIT_STRENGTH, value < XBoardOptions::FULL_STRENGTH);
         settings.setInt(EngineSettings::STRENGTH_ELO,
                         std::min(value, EngineSettings::MAX_STRENGTH_ELO));
     });

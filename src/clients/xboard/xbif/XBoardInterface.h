@@ -52,8 +52,6 @@ class XBoardInterface : public ProtocolLoop, public GameSessionListener {
 public:
     // Moves a sudden-death clock (and a period with no moves left) is spread over.
     static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
-    // The Strength option's top value: full strength, not limited to an Elo.
-    static constexpr int FULL_STRENGTH = 2900;
     // What the engine offers beyond the settings' features.
     static constexpr std::string_view OWN_FEATURES = "ping=1 setboard=1 analyze=1 memory=1 smp=1";
 
@@ -82,8 +80,8 @@ public:
     // time N: the engine's clock in centiseconds, spread over the moves left in the period.
     void setTime(const std::string& line);
     // option Engine=NAME: plays on with the built-in engine of that name (the feature line
-    // offers them as a combo box); option Strength=ELO (FULL_STRENGTH for full strength) and
-    // option MultiPV=N set the engine's strength and lines. Others are refused.
+    // offers them as a combo box); option Strength=ELO (XBoardOptions::FULL_STRENGTH for full
+    // strength) and option MultiPV=N set the engine's strength and lines. Others are refused.
     void setOption(const std::string& line);
 
     // The handler's logger, which both of its source files write to.
