@@ -53,7 +53,10 @@ MoveInput toMoveInput(pro::Move move) {
 
 }  // namespace
 
-ProEngine::ProEngine() = default;
+ProEngine::ProEngine()
+    : choiceState_(
+          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
+}
 ProEngine::~ProEngine() = default;
 
 // Only the engine's own thread touches the table during a search; between searches only the

@@ -72,6 +72,10 @@ public:
     static std::optional<Strength> getStrength(const EngineSettings& settings);
 
     bool hasStrengthLevels() const override { return true; }
+    // Seeds the choice among the best lines of a limited strength, between searches: the same
+    // seed, position and settings give the same moves (tests). By default the clock seeds it
+    // when the engine is made, so that a game against a weaker level is not the last one again.
+    void setRandomSeed(std::uint64_t seed) { choiceState_ = seed; }
 
     // The model's position as the engine's own, the move counters given.
     static pro::Position toPosition(const Board& board, int colorToMove, int halfMoves = 0);
@@ -103,8 +107,8 @@ private:
     std::optional<OpeningBook*> openingBook_;
     std::vector<pro::Move> rootMoves_;
     const ProTranspositionTable* activeTable_ = nullptr;
-    // Seeds the choice among the moves of a limited strength; the same sequence every run.
-    std::uint64_t choiceState_ = 0x5EED5EED5EED5EEDULL;
+    // The state of the generator behind the choice among the moves of a limited strength.
+    std::uint64_t choiceState_;
     int previousScore_ = 0;
     // Made by the first search, kept for the next ones until a new game or another size.
     std::unique_ptr<ProTranspositionTable> table_;

@@ -203,127 +203,174 @@ Move ProMovePicker::pickBest(int index) {
     return moves_.moves[index];
 }
 
+// The stage the picker is at hands out its next move. A stage with none left moves on to the
+// next stage and asks again, so that next() runs through the stages in order: the call is the
+// last thing a stage does, which the compiler turns into a jump back here (a loop).
 Move ProMovePicker::next() {
-    for (;;) {
-        switch (stage_) {
-            case Stage::TABLE:
-                stage_ = Stage::GENERATE_NOISY;
-                if (tableMove_ != NO_MOVE) return tableMove_;
-                break;
-            case Stage::GENERATE_NOISY:
-                generateMoves(position_, moves_, GenType::NOISY, checkers_);
-                for (int i = 0; i < moves_.size; ++i) {
-                    const Move move = moves_[i];
-                    // A promotion onto an empty square reads as taking a pawn.
-                    const int victim = position_.capturedType(move);
-                    const int promotion = moveKind(move) == PROMOTION
-                                              ? ProMoveOrdering::SEE_VALUES[movePromotion(move)]
-                                              : 0;
-                    scores_[i] = ProMoveOrdering::SEE_VALUES[victim] * 8 + promotion -
-                                 pieceType(position_.pieceOn(moveFrom(move)));
-                }
-                index_ = 0;
-                stage_ = Stage::GOOD_NOISY;
-                break;
-            case Stage::GOOD_NOISY:
-                while (index_ < moves_.size) {
-                    const Move move = pickBest(index_);
-                    ++index_;
-                    if (move == tableMove_) continue;
-                    if (quiescence_ && moveKind(move) != PROMOTION &&
-                        ProMoveOrdering::SEE_VALUES[position_.capturedType(move)] <=
-                            futileVictim_) {
-                        continue;
-                    }
-                    // Under-promotions and losing captures wait until the quiet moves are done.
-                    const bool underPromotion =
-                        moveKind(move) == PROMOTION && movePromotion(move) != QUEEN;
-                    if (underPromotion || losesMaterial(move)) {
-                        moves_.moves[badCount_++] = move;
-                        continue;
-                    }
-                    return move;
-                }
-                stage_ = quiescence_ ? Stage::DONE : Stage::KILLER_1;
-                break;
-            case Stage::KILLER_1:
-                stage_ = Stage::KILLER_2;
-                if (usableQuiet(killers_[0]) && !leftOut(killers_[0])) return killers_[0];
-                break;
-            case Stage::KILLER_2:
-                stage_ = Stage::COUNTER;
-                if (killers_[1] != killers_[0] && usableQuiet(killers_[1]) &&
-                    !leftOut(killers_[1])) {
-                    return killers_[1];
-                }
-                break;
-            case Stage::COUNTER:
-                stage_ = Stage::GENERATE_QUIET;
-                if (counter_ != killers_[0] && counter_ != killers_[1] && usableQuiet(counter_) &&
-                    !leftOut(counter_)) {
-                    return counter_;
-                }
-                break;
-            case Stage::GENERATE_QUIET: {
-                // The quiet moves go behind the losing captures kept at the start.
-                moves_.size = badCount_;
-                generateMoves(position_, moves_, GenType::QUIET, checkers_);
-                index_ = 0;
-                stage_ = Stage::QUIET;
-                if (quietChecksOnly_ && leaveOutAllQuiets()) break;
-                // Each move's key holds its history score, then the place it was generated in
-                // (earlier first among equal scores), then the move: one word to compare and
-                // move, and no two alike.
-                const int side = position_.sideToMove();
-                quietCount_ = 0;
-                for (int i = badCount_; i < moves_.size; ++i) {
-                    const Move move = moves_.moves[i];
-                    if (isSpecial(move)) continue;
-                    const auto score = static_cast<std::uint64_t>(ordering_.history(side, move) +
-                                                                  ProMoveOrdering::HISTORY_MAX);
-                    quietKeys_[quietCount_] =
-                        score << 24 | static_cast<std::uint64_t>(255 - quietCount_) << 16 | move;
-                    ++quietCount_;
-                }
-                break;
-            }
-            case Stage::QUIET: {
-                if (quietChecksOnly_ && !quietsFiltered_) filterQuiets();
-                if (index_ == quietCount_) {
-                    leftOut_ += leftOutQuiets_ - countedLeftOut_;
-                    stage_ = Stage::BAD_NOISY;
-                    break;
-                }
-                // Most nodes search only the first few before the rest are cut off or left
-                // out: those are picked one by one, the rest sorted once.
-                if (!quietsSorted_) {
-                    if (index_ < LAZY_QUIETS) {
-                        int best = index_;
-                        for (int i = index_ + 1; i < quietCount_; ++i) {
-                            if (quietKeys_[i] > quietKeys_[best]) best = i;
-                        }
-                        std::swap(quietKeys_[index_], quietKeys_[best]);
-                    } else {
-                        std::sort(quietKeys_.begin() + index_, quietKeys_.begin() + quietCount_,
-                                  std::greater<>());
-                        quietsSorted_ = true;
-                    }
-                }
-                const int at = index_++;
-                if (quietsFiltered_) {
-                    leftOut_ += scores_[at] - countedLeftOut_;
-                    countedLeftOut_ = scores_[at];
-                }
-                return static_cast<Move>(quietKeys_[at] & 0xFFFF);
-            }
-            case Stage::BAD_NOISY:
-                if (badIndex_ < badCount_) return moves_.moves[badIndex_++];
-                stage_ = Stage::DONE;
-                break;
-            case Stage::DONE:
-                return NO_MOVE;
-        }
+    switch (stage_) {
+        case Stage::TABLE:
+            return pickTableMove();
+        case Stage::GENERATE_NOISY:
+            generateNoisy();
+            return next();
+        case Stage::GOOD_NOISY:
+            return pickGoodNoisy();
+        case Stage::KILLER_1:
+            return pickFirstKiller();
+        case Stage::KILLER_2:
+            return pickSecondKiller();
+        case Stage::COUNTER:
+            return pickCounter();
+        case Stage::GENERATE_QUIET:
+            generateQuiets();
+            return next();
+        case Stage::QUIET:
+            return pickQuiet();
+        case Stage::BAD_NOISY:
+            return pickBadNoisy();
+        case Stage::DONE:
+            break;
     }
+    return NO_MOVE;
+}
+
+// The table's move, checked legal when the picker was made, comes first: most cut-offs come
+// from it, before a move is generated.
+Move ProMovePicker::pickTableMove() {
+    stage_ = Stage::GENERATE_NOISY;
+    return tableMove_ != NO_MOVE ? tableMove_ : next();
+}
+
+// Captures and promotions, scored most valuable victim first, least valuable attacker among
+// equal victims; a promotion counts its new piece besides.
+void ProMovePicker::generateNoisy() {
+    generateMoves(position_, moves_, GenType::NOISY, checkers_);
+    for (int i = 0; i < moves_.size; ++i) {
+        const Move move = moves_[i];
+        // A promotion onto an empty square reads as taking a pawn.
+        const int victim = position_.capturedType(move);
+        const int promotion =
+            moveKind(move) == PROMOTION ? ProMoveOrdering::SEE_VALUES[movePromotion(move)] : 0;
+        scores_[i] = ProMoveOrdering::SEE_VALUES[victim] * 8 + promotion -
+                     pieceType(position_.pieceOn(moveFrom(move)));
+    }
+    index_ = 0;
+    stage_ = Stage::GOOD_NOISY;
+}
+
+// The best-scored capture or promotion left, unless quiescence leaves its victim out as too
+// small; under-promotions and losing captures are kept at the start of the list until the
+// quiet moves are done.
+Move ProMovePicker::pickGoodNoisy() {
+    while (index_ < moves_.size) {
+        const Move move = pickBest(index_);
+        ++index_;
+        if (move == tableMove_) continue;
+        if (quiescence_ && moveKind(move) != PROMOTION &&
+            ProMoveOrdering::SEE_VALUES[position_.capturedType(move)] <= futileVictim_) {
+            continue;
+        }
+        const bool underPromotion = moveKind(move) == PROMOTION && movePromotion(move) != QUEEN;
+        if (underPromotion || losesMaterial(move)) {
+            moves_.moves[badCount_++] = move;
+            continue;
+        }
+        return move;
+    }
+    stage_ = quiescence_ ? Stage::DONE : Stage::KILLER_1;
+    return next();
+}
+
+// The killers and the counter-move: quiet moves that refuted a sibling or the previous move,
+// tried before the quiet moves are even generated. Each only when legal here and not handed
+// out already.
+Move ProMovePicker::pickFirstKiller() {
+    stage_ = Stage::KILLER_2;
+    if (usableQuiet(killers_[0]) && !leftOut(killers_[0])) return killers_[0];
+    return next();
+}
+
+Move ProMovePicker::pickSecondKiller() {
+    stage_ = Stage::COUNTER;
+    if (killers_[1] != killers_[0] && usableQuiet(killers_[1]) && !leftOut(killers_[1])) {
+        return killers_[1];
+    }
+    return next();
+}
+
+Move ProMovePicker::pickCounter() {
+    stage_ = Stage::GENERATE_QUIET;
+    if (counter_ != killers_[0] && counter_ != killers_[1] && usableQuiet(counter_) &&
+        !leftOut(counter_)) {
+        return counter_;
+    }
+    return next();
+}
+
+// The quiet moves but the ones handed out already, each given its sort key; none at all when
+// the search has them left out and none gives check.
+void ProMovePicker::generateQuiets() {
+    // The quiet moves go behind the losing captures kept at the start.
+    moves_.size = badCount_;
+    generateMoves(position_, moves_, GenType::QUIET, checkers_);
+    index_ = 0;
+    stage_ = Stage::QUIET;
+    if (quietChecksOnly_ && leaveOutAllQuiets()) return;
+    // Each move's key holds its history score, then the place it was generated in (earlier
+    // first among equal scores), then the move: one word to compare and move, and no two
+    // alike.
+    const int side = position_.sideToMove();
+    quietCount_ = 0;
+    for (int i = badCount_; i < moves_.size; ++i) {
+        const Move move = moves_.moves[i];
+        if (isSpecial(move)) continue;
+        const auto score = static_cast<std::uint64_t>(ordering_.history(side, move) +
+                                                      ProMoveOrdering::HISTORY_MAX);
+        quietKeys_[quietCount_] =
+            score << 24 | static_cast<std::uint64_t>(255 - quietCount_) << 16 | move;
+        ++quietCount_;
+    }
+}
+
+// The quiet move of the best history left; the moves left out before it are counted as it is
+// handed out, and the rest of them once the quiet moves are done.
+Move ProMovePicker::pickQuiet() {
+    if (quietChecksOnly_ && !quietsFiltered_) filterQuiets();
+    if (index_ == quietCount_) {
+        leftOut_ += leftOutQuiets_ - countedLeftOut_;
+        stage_ = Stage::BAD_NOISY;
+        return next();
+    }
+    orderNextQuiet();
+    const int at = index_++;
+    if (quietsFiltered_) {
+        leftOut_ += scores_[at] - countedLeftOut_;
+        countedLeftOut_ = scores_[at];
+    }
+    return static_cast<Move>(quietKeys_[at] & 0xFFFF);
+}
+
+// Most nodes search only the first few quiet moves before the rest are cut off or left out:
+// those are picked one by one, the rest sorted once.
+void ProMovePicker::orderNextQuiet() {
+    if (quietsSorted_) return;
+    if (index_ < LAZY_QUIETS) {
+        int best = index_;
+        for (int i = index_ + 1; i < quietCount_; ++i) {
+            if (quietKeys_[i] > quietKeys_[best]) best = i;
+        }
+        std::swap(quietKeys_[index_], quietKeys_[best]);
+    } else {
+        std::sort(quietKeys_.begin() + index_, quietKeys_.begin() + quietCount_, std::greater<>());
+        quietsSorted_ = true;
+    }
+}
+
+// Last, the losing captures and under-promotions, in the order they were met.
+Move ProMovePicker::pickBadNoisy() {
+    if (badIndex_ < badCount_) return moves_.moves[badIndex_++];
+    stage_ = Stage::DONE;
+    return next();
 }
 
 }  // namespace kestrion

@@ -92,6 +92,20 @@ private:
         DONE
     };
 
+    // The stages of next(), in their order: each hands out its next move or, with none left,
+    // moves on to the next stage and asks next() again. Called once per move, so inlined.
+    [[gnu::always_inline]] inline pro::Move pickTableMove();
+    [[gnu::always_inline]] inline void generateNoisy();
+    [[gnu::always_inline]] inline pro::Move pickGoodNoisy();
+    [[gnu::always_inline]] inline pro::Move pickFirstKiller();
+    [[gnu::always_inline]] inline pro::Move pickSecondKiller();
+    [[gnu::always_inline]] inline pro::Move pickCounter();
+    [[gnu::always_inline]] inline void generateQuiets();
+    [[gnu::always_inline]] inline pro::Move pickQuiet();
+    [[gnu::always_inline]] inline pro::Move pickBadNoisy();
+    // Brings the best quiet move from index_ on to index_.
+    [[gnu::always_inline]] inline void orderNextQuiet();
+
     // The best-scored move from `index` on, swapped into place `index`.
     pro::Move pickBest(int index);
     bool isSpecial(pro::Move move) const {

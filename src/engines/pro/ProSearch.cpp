@@ -15,22 +15,83 @@ using namespace pro;
 namespace {
 
 constexpr int INFINITE = MATE_SCORE + 1;
-constexpr int ASPIRATION_WINDOW = 20;
 constexpr int NODES_BETWEEN_CLOCK_READS = 1024;
-// Margins of the pruning near the leaves, per ply of depth left.
+// The fifty-move rule: a hundred plies without a capture or a pawn move draw.
+constexpr int FIFTY_MOVE_PLIES = 100;
+
+// Iterative deepening: the window around the last iteration's score, which a miss widens by
+// half again; below ASPIRATION_MIN_DEPTH the scores still move too much from iteration to
+// iteration for a window to pay, and one wider than ASPIRATION_MAX_DELTA has missed often
+// enough to give way to the full window.
+constexpr int ASPIRATION_WINDOW = 20;
+constexpr int ASPIRATION_MIN_DEPTH = 4;
+constexpr int ASPIRATION_MAX_DELTA = 1000;
+
+// Extensions (checks, the singular move) stop at this many times the iteration's depth from
+// the root, so that a chain of checks cannot run the search away.
+constexpr int EXTENSION_REACH = 2;
+
+// Reverse futility: up to this depth, the evaluation's margin above beta per ply left that
+// counts as good enough.
+constexpr int REVERSE_FUTILITY_DEPTH = 6;
 constexpr int REVERSE_FUTILITY_MARGIN = 85;
+
+// Null move: from this depth on; the pass is searched this many plies shallower, one more for
+// every NULL_MOVE_DEPTH_PER_PLY of depth and for every NULL_MOVE_LEAD_PER_PLY the evaluation
+// lies above beta, the latter at most NULL_MOVE_MAX_LEAD_PLIES (a large lead says little more).
+constexpr int NULL_MOVE_MIN_DEPTH = 3;
+constexpr int NULL_MOVE_REDUCTION = 3;
+constexpr int NULL_MOVE_DEPTH_PER_PLY = 4;
+constexpr int NULL_MOVE_LEAD_PER_PLY = 200;
+constexpr int NULL_MOVE_MAX_LEAD_PLIES = 3;
+
+// Internal iterative reduction: shallower nodes are cheap enough to search in full.
+constexpr int IIR_MIN_DEPTH = 4;
+
+// Singular extension: from this depth on (below it the extra search costs more than it
+// finds), for a table result at most SINGULAR_TABLE_DEPTH_SLACK plies shallower, against a
+// bound below the table's score by this margin per ply.
+constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_TABLE_DEPTH_SLACK = 3;
+constexpr int SINGULAR_MARGIN_PER_PLY = 2;
+
+// Late-move pruning: up to this depth, a node tries LATE_MOVE_BASE plus the square of its
+// depth in quiet moves; the many after them rarely matter.
+constexpr int LATE_MOVE_PRUNING_DEPTH = 8;
+constexpr int LATE_MOVE_BASE = 3;
+// Futility pruning: up to this depth, quiet moves are left out when the evaluation with a
+// base margin and one per ply left stays at or below alpha.
+constexpr int FUTILITY_DEPTH = 8;
 constexpr int FUTILITY_BASE = 90;
 constexpr int FUTILITY_MARGIN = 100;
+// Losing captures: up to this depth, one that loses more than this margin per ply by the
+// static exchange is not searched.
+constexpr int SEE_PRUNING_DEPTH = 6;
+constexpr int SEE_PRUNING_MARGIN = 100;
+
+// Late-move reductions: from this depth on; a quiet move's reduction shrinks by a ply for
+// every HISTORY_PER_PLY of its history score (of ProMoveOrdering::HISTORY_MAX).
+constexpr int REDUCTION_MIN_DEPTH = 3;
+constexpr int HISTORY_PER_PLY = 6000;
+// The table's reductions grow with the product of the logarithms of depth and move number,
+// scaled down by REDUCTION_DIVISOR, from REDUCTION_BASE (rounded down: the first moves of a
+// shallow node are not reduced).
+constexpr int REDUCTION_TABLE_SIZE = 64;
+constexpr double REDUCTION_BASE = 0.75;
+constexpr double REDUCTION_DIVISOR = 2.25;
+
 // What a capture may still win beyond its victim before quiescence gives it up.
 constexpr int DELTA_MARGIN = 200;
 
 // Reductions of late moves by depth and move number: they grow with the logarithm of both,
 // since a late move that was ordered behind the good ones rarely becomes best.
-const std::array<std::array<int, 64>, 64> REDUCTIONS = [] {
-    std::array<std::array<int, 64>, 64> r{};
-    for (int depth = 1; depth < 64; ++depth) {
-        for (int number = 1; number < 64; ++number) {
-            r[depth][number] = static_cast<int>(0.75 + std::log(depth) * std::log(number) / 2.25);
+using ReductionTable = std::array<std::array<int, REDUCTION_TABLE_SIZE>, REDUCTION_TABLE_SIZE>;
+const ReductionTable REDUCTIONS = [] {
+    ReductionTable r{};
+    for (int depth = 1; depth < REDUCTION_TABLE_SIZE; ++depth) {
+        for (int number = 1; number < REDUCTION_TABLE_SIZE; ++number) {
+            r[depth][number] = static_cast<int>(
+                REDUCTION_BASE + std::log(depth) * std::log(number) / REDUCTION_DIVISOR);
         }
     }
     return r;
@@ -113,7 +174,8 @@ bool ProSearch::searchIteration(int depth) {
 // A window around the last iteration's score; a result outside it is searched again with
 // the window widened on that side, until it fits.
 int ProSearch::aspiration(int depth, int previous, int pvIndex) {
-    if (depth < 4 || isMateScore(previous)) return searchRoot(depth, -INFINITE, INFINITE, pvIndex);
+    if (depth < ASPIRATION_MIN_DEPTH || isMateScore(previous))
+        return searchRoot(depth, -INFINITE, INFINITE, pvIndex);
     int delta = ASPIRATION_WINDOW;
     int alpha = std::max(previous - delta, -INFINITE);
     int beta = std::min(previous + delta, INFINITE);
@@ -129,7 +191,7 @@ int ProSearch::aspiration(int depth, int previous, int pvIndex) {
             return score;
         }
         delta += delta / 2;
-        if (delta > 1000) {
+        if (delta > ASPIRATION_MAX_DELTA) {
             alpha = -INFINITE;
             beta = INFINITE;
         }
@@ -214,7 +276,7 @@ void ProSearch::unmakeMove(int ply) {
 // look through a null move.
 bool ProSearch::isDraw(int ply) const {
     const int halfMoves = position_.halfMoveClock();
-    if (halfMoves >= 100) return true;
+    if (halfMoves >= FIFTY_MOVE_PLIES) return true;
     int reach = halfMoves;
     for (int p = ply - 1; p >= 0; --p) {
         if ((*frames_)[p].move == NO_MOVE) {
@@ -260,203 +322,343 @@ void ProSearch::updatePv(int ply, Move move) {
     pvLength_[ply] = childLength;
 }
 
-// The principal-variation search of one node: draws, the table, pruning of positions that are
-// clearly good enough (reverse futility, null move), then the moves in the picker's order,
-// late ones pruned or reduced, all but the first with a null window first.
+// What the steps of one node share. It lives on search()'s stack and reaches the steps by
+// reference; as they are inlined, its fields stay in registers as plain locals would.
+struct ProSearch::Node {
+    int alpha;
+    int beta;
+    int depth;
+    const int ply;
+    const bool cutNode;
+    const bool pvNode;
+    // The pieces that give check in the node's position.
+    const Bitboard checkers;
+    Frame& frame;
+    // A move the singular search leaves out: this node then neither reads nor writes the
+    // table, and prunes nothing before its moves.
+    const Move excluded;
+
+    // Found before the moves.
+    std::uint64_t key = 0;
+    int staticEval = 0;
+    bool improving = false;
+    Move previous = NO_MOVE;
+    // The table's result, when it has one (a plain value: GCC takes an optional one here for
+    // possibly uninitialised).
+    bool hasEntry = false;
+    ProTableEntry entry{};
+    Move tableMove = NO_MOVE;
+    int singularExtension = 0;
+
+    // Kept by the move loop.
+    int originalAlpha = 0;
+    int best = -INFINITE;
+    Move bestMove = NO_MOVE;
+    // Moves tried (pruned ones included) and quiet moves searched.
+    int legal = 0;
+    int quiets = 0;
+    int lateMoveLimit = 0;
+    bool hasPieces = false;
+    bool quietsPruned = false;
+
+    bool inCheck() const { return checkers != 0; }
+};
+
+// The principal-variation search of one node, in steps: the check extension and the leaves,
+// what ends a node at once, the evaluation and the table, the pruning of positions that are
+// clearly good enough, the reduction of nodes without a table move, the singular extension,
+// the moves in the picker's order, and last the result for the table.
 int ProSearch::search(int alpha, int beta, int depth, int ply, bool cutNode) {
-    const bool pvNode = beta - alpha > 1;
     pvLength_[ply] = ply;
-    const Bitboard checkers = position_.checkers();
-    const bool inCheck = checkers != 0;
-    // A check is answered one ply deeper, within twice the iteration's depth.
-    if (inCheck && ply < 2 * rootDepth_) ++depth;
-    if (depth <= 0) return quiescence(alpha, beta, ply, checkers);
+    Frame& frame = (*frames_)[ply];
+    Node node{.alpha = alpha,
+              .beta = beta,
+              .depth = depth,
+              .ply = ply,
+              .cutNode = cutNode,
+              .pvNode = beta - alpha > 1,
+              .checkers = position_.checkers(),
+              .frame = frame,
+              .excluded = frame.excluded};
+    // Step 1. A check is answered one ply deeper, within reach of the root; at the leaves
+    // quiescence takes over.
+    if (node.inCheck() && ply < EXTENSION_REACH * rootDepth_) ++node.depth;
+    if (node.depth <= 0) return quiescence(alpha, beta, ply, node.checkers);
+    // Step 2. A stop, a draw or a mate nearer than any found here.
+    if (const std::optional<int> score = endAtOnce(node)) return *score;
+    // Step 3. The static evaluation and the table's result for the position.
+    if (const std::optional<int> score = evaluateAndProbe(node)) return *score;
+    // Step 4. A position good enough without searching its moves (not on the principal
+    // variation, not in check, not while a move is left out).
+    if (!node.pvNode && !node.inCheck() && node.excluded == NO_MOVE) {
+        if (reverseFutilityPrunes(node)) return node.staticEval;
+        if (const std::optional<int> score = nullMovePrunes(node)) return *score;
+    }
+    // Step 5. Internal iterative reduction.
+    reduceWithoutTableMove(node);
+    // Step 6. The singular extension of the table move.
+    if (const std::optional<int> score = extendSingularMove(node)) return *score;
+    // Step 7. The moves.
+    if (!searchMoves(node)) return 0;
+    // Step 8. Mate or stalemate, and the result into the table.
+    return concludeNode(node);
+}
+
+// The node is counted, and ends at once when the search was stopped, the position is a draw
+// by rule, the per-ply buffers end, or no mate found here could be nearer than one found
+// already (the window shrinks to the mates still possible).
+std::optional<int> ProSearch::endAtOnce(Node& node) {
     increment(nodes_);
     if (checkStop()) return 0;
-    selectiveDepth_ = std::max(selectiveDepth_, ply);
-    if (isDraw(ply)) return 0;
-    if (ply >= PRO_MAX_PLY - 1) return evaluate();
+    selectiveDepth_ = std::max(selectiveDepth_, node.ply);
+    if (isDraw(node.ply)) return 0;
+    if (node.ply >= PRO_MAX_PLY - 1) return evaluate();
     // No mate found here can be nearer than the next ply.
-    alpha = std::max(alpha, -MATE_SCORE + ply);
-    beta = std::min(beta, MATE_SCORE - ply - 1);
-    if (alpha >= beta) return alpha;
+    node.alpha = std::max(node.alpha, -MATE_SCORE + node.ply);
+    node.beta = std::min(node.beta, MATE_SCORE - node.ply - 1);
+    if (node.alpha >= node.beta) return node.alpha;
+    return std::nullopt;
+}
 
-    Frame& frame = (*frames_)[ply];
-    const Move excluded = frame.excluded;
-    const std::uint64_t key = path_[rootIndex_ + ply];
+// A table result searched at least as deep, whose bound settles the window, is the node's
+// result, except on the principal variation, whose line must come from a search. Whether the
+// evaluation rose since this side last moved ("improving") steers the pruning below.
+std::optional<int> ProSearch::evaluateAndProbe(Node& node) {
+    node.key = path_[rootIndex_ + node.ply];
     // Evaluated before the table is read, so that its memory, asked for when the move was
     // made, arrives while the evaluation runs.
-    const int staticEval = inCheck ? -INFINITE : evaluate();
-    Move tableMove = NO_MOVE;
+    node.staticEval = node.inCheck() ? -INFINITE : evaluate();
     std::optional<ProTableEntry> entry;
-    if (excluded == NO_MOVE) {
-        entry = tableFor(depth).probe(key, ply);
+    if (node.excluded == NO_MOVE) {
+        entry = tableFor(node.depth).probe(node.key, node.ply);
         // One ply above the near table: the last iteration left this node's result there.
-        if (!entry && depth == NEAR_DEPTH + 1) entry = nearTable_->probe(key, ply);
+        if (!entry && node.depth == NEAR_DEPTH + 1) entry = nearTable_->probe(node.key, node.ply);
     }
     if (entry) {
-        tableMove = entry->move;
-        if (!pvNode && entry->depth >= depth &&
+        node.hasEntry = true;
+        node.entry = *entry;
+        node.tableMove = entry->move;
+        if (!node.pvNode && entry->depth >= node.depth &&
             (entry->bound == ProBound::EXACT ||
-             (entry->bound == ProBound::LOWER && entry->score >= beta) ||
-             (entry->bound == ProBound::UPPER && entry->score <= alpha))) {
+             (entry->bound == ProBound::LOWER && entry->score >= node.beta) ||
+             (entry->bound == ProBound::UPPER && entry->score <= node.alpha))) {
             return entry->score;
         }
     }
-    frame.staticEval = staticEval;
-    const bool improving = !inCheck && ply >= 2 && staticEval > (*frames_)[ply - 2].staticEval;
-    const Move previous = ply > 0 ? (*frames_)[ply - 1].move : NO_MOVE;
+    node.frame.staticEval = node.staticEval;
+    node.improving =
+        !node.inCheck() && node.ply >= 2 && node.staticEval > (*frames_)[node.ply - 2].staticEval;
+    node.previous = node.ply > 0 ? (*frames_)[node.ply - 1].move : NO_MOVE;
+    return std::nullopt;
+}
 
-    if (!pvNode && !inCheck && excluded == NO_MOVE) {
-        if (depth <= 6 && !isMateScore(beta) &&
-            staticEval - REVERSE_FUTILITY_MARGIN * (depth - (improving ? 1 : 0)) >= beta) {
-            return staticEval;
-        }
-        // Passing is never better than the best move, except in positions where every move
-        // spoils something, which are met mostly with pawns alone.
-        if (depth >= 3 && previous != NO_MOVE && staticEval >= beta &&
-            hasPiecesBesidesPawns(position_, position_.sideToMove())) {
-            const int reduction = 3 + depth / 4 + std::min(3, (staticEval - beta) / 200);
-            frame.move = NO_MOVE;
-            position_.makeNullMove(frame.undo);
-            path_[rootIndex_ + ply + 1] = position_.key();
-            const int score = -search(-beta, -beta + 1, depth - reduction, ply + 1, !cutNode);
-            position_.unmakeNullMove(frame.undo);
-            if (stopped_) return 0;
-            if (score >= beta) return isMateScore(score) ? beta : score;
-        }
+// Reverse futility: near the leaves, an evaluation above beta by a margin per ply left (one
+// ply less when improving) is not going to fall below it in the few moves left.
+bool ProSearch::reverseFutilityPrunes(const Node& node) const {
+    return node.depth <= REVERSE_FUTILITY_DEPTH && !isMateScore(node.beta) &&
+           node.staticEval - REVERSE_FUTILITY_MARGIN * (node.depth - (node.improving ? 1 : 0)) >=
+               node.beta;
+}
+
+// Null move: the side to move passes, and a reduced search still fails high, so a real move
+// would too. Not after a pass, nor below beta. Passing is never better than the best move,
+// except in positions where every move spoils something, which are met mostly with pawns
+// alone. The reduction grows with the depth and with the evaluation's lead over beta.
+std::optional<int> ProSearch::nullMovePrunes(Node& node) {
+    if (node.depth < NULL_MOVE_MIN_DEPTH || node.previous == NO_MOVE ||
+        node.staticEval < node.beta || !hasPiecesBesidesPawns(position_, position_.sideToMove())) {
+        return std::nullopt;
     }
-    // Without a move from the table this node was never searched: a shallower search finds
-    // one for the next iteration more cheaply than a full one here.
-    if (depth >= 4 && tableMove == NO_MOVE && (pvNode || cutNode) && excluded == NO_MOVE) --depth;
+    const int reduction =
+        NULL_MOVE_REDUCTION + node.depth / NULL_MOVE_DEPTH_PER_PLY +
+        std::min(NULL_MOVE_MAX_LEAD_PLIES, (node.staticEval - node.beta) / NULL_MOVE_LEAD_PER_PLY);
+    node.frame.move = NO_MOVE;
+    position_.makeNullMove(node.frame.undo);
+    path_[rootIndex_ + node.ply + 1] = position_.key();
+    const int score =
+        -search(-node.beta, -node.beta + 1, node.depth - reduction, node.ply + 1, !node.cutNode);
+    position_.unmakeNullMove(node.frame.undo);
+    if (stopped_) return 0;
+    // A mate found after a pass is no proof: the bound is all it says.
+    if (score >= node.beta) return isMateScore(score) ? node.beta : score;
+    return std::nullopt;
+}
 
-    // A table move much better than every other is searched one ply deeper.
-    int singularExtension = 0;
-    if (depth >= 8 && entry && tableMove != NO_MOVE && excluded == NO_MOVE &&
-        entry->depth >= depth - 3 && entry->bound != ProBound::UPPER &&
-        !isMateScore(entry->score) && ply < 2 * rootDepth_ && position_.isLegal(tableMove)) {
-        const int singularBeta = entry->score - 2 * depth;
-        frame.excluded = tableMove;
-        const int score = search(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
-        frame.excluded = NO_MOVE;
-        if (stopped_) return 0;
-        if (score < singularBeta) {
-            singularExtension = 1;
-        } else if (singularBeta >= beta) {
-            // Several moves beat beta: so does this node.
-            return singularBeta;
-        }
-        pvLength_[ply] = ply;
+// Without a move from the table this node was never searched: a shallower search finds one
+// for the next iteration more cheaply than a full one here.
+void ProSearch::reduceWithoutTableMove(Node& node) const {
+    if (node.depth >= IIR_MIN_DEPTH && node.tableMove == NO_MOVE && (node.pvNode || node.cutNode) &&
+        node.excluded == NO_MOVE) {
+        --node.depth;
     }
+}
 
-    ProMovePicker picker(position_, *ordering_, tableMove, ply, previous, checkers);
-    const int originalAlpha = alpha;
-    int best = -INFINITE;
-    Move bestMove = NO_MOVE;
-    int legal = 0;
-    int quiets = 0;
-    const int lateMoveLimit = (3 + depth * depth) / (improving ? 1 : 2);
-    const bool hasPieces = hasPiecesBesidesPawns(position_, position_.sideToMove());
-    bool quietsPruned = false;
+// A table move much better than every other is searched one ply deeper: the others are
+// searched, at half the depth, against a bound a little below the table's score. When even
+// that bound lies above beta, several moves beat beta, and so does this node.
+std::optional<int> ProSearch::extendSingularMove(Node& node) {
+    const ProTableEntry& entry = node.entry;
+    if (node.depth < SINGULAR_MIN_DEPTH || !node.hasEntry || node.tableMove == NO_MOVE ||
+        node.excluded != NO_MOVE || entry.depth < node.depth - SINGULAR_TABLE_DEPTH_SLACK ||
+        entry.bound == ProBound::UPPER || isMateScore(entry.score) ||
+        node.ply >= EXTENSION_REACH * rootDepth_ || !position_.isLegal(node.tableMove)) {
+        return std::nullopt;
+    }
+    const int singularBeta = entry.score - SINGULAR_MARGIN_PER_PLY * node.depth;
+    node.frame.excluded = node.tableMove;
+    const int score =
+        search(singularBeta - 1, singularBeta, (node.depth - 1) / 2, node.ply, node.cutNode);
+    node.frame.excluded = NO_MOVE;
+    if (stopped_) return 0;
+    if (score < singularBeta) {
+        node.singularExtension = 1;
+    } else if (singularBeta >= node.beta) {
+        return singularBeta;
+    }
+    pvLength_[node.ply] = node.ply;
+    return std::nullopt;
+}
+
+// The moves in the picker's order: quiet ones pruned once they are late or futile, losing
+// captures pruned by their exchange, each searched by searchMove(); a cut-off ends the loop.
+// False when the search was stopped.
+bool ProSearch::searchMoves(Node& node) {
+    ProMovePicker picker(position_, *ordering_, node.tableMove, node.ply, node.previous,
+                         node.checkers);
+    node.originalAlpha = node.alpha;
+    // A node whose evaluation fell since this side last moved tries half as many.
+    node.lateMoveLimit = (LATE_MOVE_BASE + node.depth * node.depth) / (node.improving ? 1 : 2);
+    node.hasPieces = hasPiecesBesidesPawns(position_, position_.sideToMove());
     for (;;) {
-        // Late quiet moves near the leaves, and quiet moves that cannot lift a bad position up
-        // to alpha, are pruned unless they give check. Neither rule lets go again once it
-        // holds (best, alpha and the count of quiet moves only grow), so from then on the
-        // picker leaves such moves out itself, most of them before they are even sorted.
-        if (!quietsPruned && best > -MATE_BOUND && hasPieces) {
-            const bool late = !pvNode && depth <= 8 && quiets >= lateMoveLimit;
-            const bool futile = !inCheck && depth <= 8 &&
-                                staticEval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha;
-            if (late || futile) {
-                quietsPruned = true;
-                picker.leaveOutQuietsWithoutCheck(excluded);
-            }
-        }
+        leaveOutQuietsOncePruned(node, picker);
         const Move move = picker.next();
         // Moves the picker left out on our behalf were tried and pruned, as far as the
         // counts below go.
-        legal += picker.takeLeftOut();
+        node.legal += picker.takeLeftOut();
         if (move == NO_MOVE) break;
-        if (move == excluded) continue;
-        ++legal;
+        if (move == node.excluded) continue;
+        ++node.legal;
         const bool quiet = !position_.isNoisy(move);
-        const bool prunable = best > -MATE_BOUND && hasPieces;
-        const bool reducible = legal > 1 && depth >= 3 && (quiet || picker.isBadCapture());
-        // Worked out only when a rule below asks, which most moves never reach.
-        int checks = -1;
-        auto givesCheck = [&] {
-            if (checks < 0) checks = position_.givesCheck(move) ? 1 : 0;
-            return checks == 1;
-        };
-        assert(!quiet || !quietsPruned || givesCheck());
-        if (prunable && picker.isBadCapture() && depth <= 6 &&
-            ProMoveOrdering::staticExchange(position_, move) < -100 * depth) {
-            continue;
-        }
-        const bool checking = reducible && givesCheck();
-        const int extension = move == tableMove ? singularExtension : 0;
-        const int newDepth = depth - 1 + extension;
-        makeMove(move, ply, newDepth);
-        int score;
-        if (legal == 1) {
-            score = -search(-beta, -alpha, newDepth, ply + 1, false);
-        } else {
-            int reduction = 0;
-            if (reducible) {
-                reduction = REDUCTIONS[std::min(depth, 63)][std::min(legal, 63)];
-                if (pvNode) --reduction;
-                if (cutNode) ++reduction;
-                if (!improving) ++reduction;
-                if (checking) --reduction;
-                if (quiet) {
-                    if (ordering_->isKiller(move, ply)) --reduction;
-                    reduction -= ordering_->history(position_.sideToMove() ^ 1, move) / 6000;
-                }
-                reduction = std::clamp(reduction, 0, newDepth - 1);
-            }
-            score = -search(-alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
-            if (score > alpha && reduction > 0 && !stopped_) {
-                score = -search(-alpha - 1, -alpha, newDepth, ply + 1, !cutNode);
-            }
-            if (score > alpha && score < beta && !stopped_) {
-                score = -search(-beta, -alpha, newDepth, ply + 1, false);
-            }
-        }
-        unmakeMove(ply);
-        if (stopped_) return 0;
-        if (score > best) {
-            best = score;
-            if (score > alpha) {
-                bestMove = move;
-                alpha = score;
-                if (pvNode) updatePv(ply, move);
-                if (alpha >= beta) {
-                    increment(cutOffs_);
-                    if (quiet) {
-                        ordering_->rewardQuiet(position_, move, previous, ply, depth,
-                                               frame.quietsTried.data(), quiets);
-                    }
-                    break;
-                }
-            }
-        }
-        if (quiet && quiets < static_cast<int>(frame.quietsTried.size())) {
-            frame.quietsTried[quiets++] = move;
+        assert(!quiet || !node.quietsPruned || position_.givesCheck(move));
+        if (prunesLosingCapture(node, picker, move)) continue;
+        const int score = searchMove(node, picker, move, quiet);
+        if (stopped_) return false;
+        if (raiseBest(node, move, score, quiet)) break;
+        if (quiet && node.quiets < static_cast<int>(node.frame.quietsTried.size())) {
+            node.frame.quietsTried[node.quiets++] = move;
         }
     }
-    if (legal == 0) {
-        if (excluded != NO_MOVE) return alpha;
-        return inCheck ? -MATE_SCORE + ply : 0;
+    return true;
+}
+
+// Late-move pruning (enough quiet moves tried near the leaves) and futility pruning (quiet
+// moves cannot lift a bad position up to alpha) leave out quiet moves unless they give check.
+// Neither rule lets go again once it holds (best, alpha and the count of quiet moves only
+// grow), so from then on the picker leaves such moves out itself, most of them before they
+// are even sorted. Not while every move so far loses to a mate, nor with pawns alone.
+void ProSearch::leaveOutQuietsOncePruned(Node& node, ProMovePicker& picker) {
+    if (node.quietsPruned || node.best <= -MATE_BOUND || !node.hasPieces) return;
+    const bool late =
+        !node.pvNode && node.depth <= LATE_MOVE_PRUNING_DEPTH && node.quiets >= node.lateMoveLimit;
+    const bool futile =
+        !node.inCheck() && node.depth <= FUTILITY_DEPTH &&
+        node.staticEval + FUTILITY_BASE + FUTILITY_MARGIN * node.depth <= node.alpha;
+    if (!late && !futile) return;
+    node.quietsPruned = true;
+    picker.leaveOutQuietsWithoutCheck(node.excluded);
+}
+
+// Near the leaves, a capture that loses more than a margin per ply left is not searched.
+bool ProSearch::prunesLosingCapture(const Node& node, const ProMovePicker& picker,
+                                    Move move) const {
+    return node.best > -MATE_BOUND && node.hasPieces && picker.isBadCapture() &&
+           node.depth <= SEE_PRUNING_DEPTH &&
+           ProMoveOrdering::staticExchange(position_, move) < -SEE_PRUNING_MARGIN * node.depth;
+}
+
+// One move, made and unmade: the first with the full window; the others with a null window,
+// late quiet moves and losing captures reduced, searched again unreduced when they beat alpha
+// and with the full window when they land inside it. The table move gets its extension.
+int ProSearch::searchMove(Node& node, const ProMovePicker& picker, Move move, bool quiet) {
+    const bool reducible =
+        node.legal > 1 && node.depth >= REDUCTION_MIN_DEPTH && (quiet || picker.isBadCapture());
+    const bool checking = reducible && position_.givesCheck(move);
+    const int extension = move == node.tableMove ? node.singularExtension : 0;
+    const int newDepth = node.depth - 1 + extension;
+    const int ply = node.ply;
+    makeMove(move, ply, newDepth);
+    int score;
+    if (node.legal == 1) {
+        score = -search(-node.beta, -node.alpha, newDepth, ply + 1, false);
+    } else {
+        const int reduction =
+            reducible ? lateMoveReduction(node, move, quiet, checking, newDepth) : 0;
+        score = -search(-node.alpha - 1, -node.alpha, newDepth - reduction, ply + 1, true);
+        if (score > node.alpha && reduction > 0 && !stopped_) {
+            score = -search(-node.alpha - 1, -node.alpha, newDepth, ply + 1, !node.cutNode);
+        }
+        if (score > node.alpha && score < node.beta && !stopped_) {
+            score = -search(-node.beta, -node.alpha, newDepth, ply + 1, false);
+        }
     }
-    // Every move was pruned: the position stays below alpha.
-    if (best == -INFINITE) return alpha;
-    if (excluded == NO_MOVE) {
-        const ProBound bound = best >= beta           ? ProBound::LOWER
-                               : best > originalAlpha ? ProBound::EXACT
-                                                      : ProBound::UPPER;
-        tableFor(depth).store(key, best, depth, bound, bestMove, ply);
+    unmakeMove(ply);
+    return score;
+}
+
+// The late-move reduction from the table, less on the principal variation, for a check, a
+// killer or a quiet move of good history; more at an expected cut-node and when not
+// improving. Called with the move made. At least the move's full depth less one ply is left.
+int ProSearch::lateMoveReduction(const Node& node, Move move, bool quiet, bool checking,
+                                 int newDepth) const {
+    int reduction = REDUCTIONS[std::min(node.depth, REDUCTION_TABLE_SIZE - 1)]
+                              [std::min(node.legal, REDUCTION_TABLE_SIZE - 1)];
+    if (node.pvNode) --reduction;
+    if (node.cutNode) ++reduction;
+    if (!node.improving) ++reduction;
+    if (checking) --reduction;
+    if (quiet) {
+        if (ordering_->isKiller(move, node.ply)) --reduction;
+        // The move is made: its side is the one not to move.
+        reduction -= ordering_->history(position_.sideToMove() ^ 1, move) / HISTORY_PER_PLY;
     }
-    return best;
+    return std::clamp(reduction, 0, newDepth - 1);
+}
+
+// A better score raises the best and perhaps alpha, with the line that led to it; at beta the
+// node is cut off and a quiet move that did it is remembered by the move ordering. True on a
+// cut-off.
+bool ProSearch::raiseBest(Node& node, Move move, int score, bool quiet) {
+    if (score <= node.best) return false;
+    node.best = score;
+    if (score <= node.alpha) return false;
+    node.bestMove = move;
+    node.alpha = score;
+    if (node.pvNode) updatePv(node.ply, move);
+    if (node.alpha < node.beta) return false;
+    increment(cutOffs_);
+    if (quiet) {
+        ordering_->rewardQuiet(position_, move, node.previous, node.ply, node.depth,
+                               node.frame.quietsTried.data(), node.quiets);
+    }
+    return true;
+}
+
+// No move at all: mate or stalemate (or, in a singular search, nothing besides the move left
+// out). Every move pruned: the position stays below alpha. Otherwise the result goes into the
+// table with the bound the window gives it.
+int ProSearch::concludeNode(Node& node) {
+    if (node.legal == 0) {
+        if (node.excluded != NO_MOVE) return node.alpha;
+        return node.inCheck() ? -MATE_SCORE + node.ply : 0;
+    }
+    if (node.best == -INFINITE) return node.alpha;
+    if (node.excluded == NO_MOVE) {
+        const ProBound bound = node.best >= node.beta           ? ProBound::LOWER
+                               : node.best > node.originalAlpha ? ProBound::EXACT
+                                                                : ProBound::UPPER;
+        tableFor(node.depth).store(node.key, node.best, node.depth, bound, node.bestMove, node.ply);
+    }
+    return node.best;
 }
 
 // Captures and promotions only (all moves when in check), until the position is quiet: the
@@ -471,7 +673,7 @@ int ProSearch::quiescence(int alpha, int beta, int ply, Bitboard checkers) {
     if (checkStop()) return 0;
     selectiveDepth_ = std::max(selectiveDepth_, ply);
     if (ply >= PRO_MAX_PLY - 1) return evaluate();
-    if (position_.halfMoveClock() >= 100) return 0;
+    if (position_.halfMoveClock() >= FIFTY_MOVE_PLIES) return 0;
     const bool pvNode = beta - alpha > 1;
     const bool inCheck = checkers != 0;
     const int standPat = inCheck ? 0 : evaluate();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engines/pro/ProEvaluation.h"
@@ -86,9 +87,32 @@ private:
         std::array<pro::Move, 64> quietsTried;
     };
 
+    // One node of search() while it runs: its window, depth and what its steps found out.
+    struct Node;
+
     int aspiration(int depth, int previous, int pvIndex);
     int searchRoot(int depth, int alpha, int beta, int pvIndex);
     int search(int alpha, int beta, int depth, int ply, bool cutNode);
+    // The steps of search(), in their order. Each runs once per node on the hottest path of
+    // the engine, so each is inlined into search(), as if it were written there.
+    [[gnu::always_inline]] inline std::optional<int> endAtOnce(Node& node);
+    [[gnu::always_inline]] inline std::optional<int> evaluateAndProbe(Node& node);
+    [[gnu::always_inline]] inline bool reverseFutilityPrunes(const Node& node) const;
+    [[gnu::always_inline]] inline std::optional<int> nullMovePrunes(Node& node);
+    [[gnu::always_inline]] inline void reduceWithoutTableMove(Node& node) const;
+    [[gnu::always_inline]] inline std::optional<int> extendSingularMove(Node& node);
+    [[gnu::always_inline]] inline bool searchMoves(Node& node);
+    [[gnu::always_inline]] inline void leaveOutQuietsOncePruned(Node& node, ProMovePicker& picker);
+    [[gnu::always_inline]] inline bool prunesLosingCapture(const Node& node,
+                                                           const ProMovePicker& picker,
+                                                           pro::Move move) const;
+    [[gnu::always_inline]] inline int searchMove(Node& node, const ProMovePicker& picker,
+                                                 pro::Move move, bool quiet);
+    [[gnu::always_inline]] inline int lateMoveReduction(const Node& node, pro::Move move,
+                                                        bool quiet, bool checking,
+                                                        int newDepth) const;
+    [[gnu::always_inline]] inline bool raiseBest(Node& node, pro::Move move, int score, bool quiet);
+    [[gnu::always_inline]] inline int concludeNode(Node& node);
     // `checkers`: the pieces that give check in the current position.
     int quiescence(int alpha, int beta, int ply, pro::Bitboard checkers);
     int evaluate();

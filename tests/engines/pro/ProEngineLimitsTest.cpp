@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engines/pro/ProEngineTestSupport.h"
 #include "model/game/Game.h"
@@ -218,26 +219,33 @@ TEST(ProEngineLimitsTest, StrengthLevelsGrowWithTheEloAndStayLegal) {
     EXPECT_FALSE(ProEngine::getStrength(full));
     EXPECT_FALSE(ProEngine::getStrength(EngineSettings()));
 
-    // A beginner does not always play the same move, and every move it plays is legal.
+    // A beginner does not always play the same move, and every move it plays is legal; the
+    // seed of its choices makes them the same again.
     auto settings = proSettings(20, 1);
     settings->setBoolean(EngineSettings::LIMIT_STRENGTH, true);
     settings->setInt(EngineSettings::STRENGTH_ELO, EngineSettings::MIN_STRENGTH_ELO);
     int colour = OWNER_WHITE;
     const Board board = test::modelFromFen(MIDDLEGAME, &colour);
-    auto engine = std::make_shared<ProEngine>();
-    engine->setOpeningBook(nullptr);
-    engine->setEngineSettings(settings);
-    std::set<std::string> played;
-    for (int i = 0; i < 12; ++i) {
-        engine->setEngineSearchParameters(board, COLOR_WHITE, "");
-        engine->startEngine();
-        engine->join();
-        const MoveInput move = engine->getEngineResult().value().getSelectedMove();
-        played.insert(coordinates(move));
-        Game game{std::string(MIDDLEGAME)};
-        EXPECT_NO_THROW(game.enterMove(move));
-    }
-    EXPECT_GT(played.size(), 1u);
+    auto playTwelveMoves = [&](std::uint64_t seed) {
+        auto engine = std::make_shared<ProEngine>();
+        engine->setOpeningBook(nullptr);
+        engine->setEngineSettings(settings);
+        engine->setRandomSeed(seed);
+        std::vector<std::string> played;
+        for (int i = 0; i < 12; ++i) {
+            engine->setEngineSearchParameters(board, COLOR_WHITE, "");
+            engine->startEngine();
+            engine->join();
+            const MoveInput move = engine->getEngineResult().value().getSelectedMove();
+            played.push_back(coordinates(move));
+            Game game{std::string(MIDDLEGAME)};
+            EXPECT_NO_THROW(game.enterMove(move));
+        }
+        return played;
+    };
+    const std::vector<std::string> played = playTwelveMoves(1);
+    EXPECT_GT(std::set<std::string>(played.begin(), played.end()).size(), 1u);
+    EXPECT_EQ(playTwelveMoves(1), played);
 }
 
 }  // namespace

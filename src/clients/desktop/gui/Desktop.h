@@ -1,27 +1,23 @@
 #pragma once
 
-#include <QPointer>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "clients/desktop/gui/board/BoardFrame.h"
-#include "clients/desktop/gui/engine/AnalysisFrame.h"
-#include "clients/desktop/gui/engine/EngineFrame.h"
-#include "clients/desktop/gui/history/HistoryFrame.h"
+#include "clients/desktop/gui/AnalysisDisplay.h"
+#include "clients/desktop/gui/ClockDisplay.h"
+#include "clients/desktop/gui/DesktopDialogs.h"
+#include "clients/desktop/gui/DesktopMenus.h"
+#include "clients/desktop/gui/GameActions.h"
+#include "clients/desktop/gui/InnerWindows.h"
+#include "clients/desktop/gui/PositionStepper.h"
+#include "clients/desktop/gui/StatusLine.h"
 #include "clients/desktop/widgets/VelMainWindow.h"
 #include "control/GameControllerResult.h"
-#include "model/board/Board.h"
 
-class QAction;
-class QLabel;
-class QTimer;
 class QMdiArea;
-class QMdiSubWindow;
 
 namespace kestrion {
 
-class DesktopAnalysis;
 class DesktopController;
 class DesktopGame;
 class Game;
@@ -38,6 +34,12 @@ class VelMenuBar;
 // End, or a click on a move in the history) without changing the game: moves are entered only
 // at the current position, and a click on the board while an earlier one is shown returns to
 // it.
+//
+// The window owns its parts and wires them together: the menus (DesktopMenus) and the
+// commands on the game they reach (GameActions), the inner windows at their places
+// (InnerWindows), the shown position (PositionStepper), the status line, the clocks, the
+// dialogs and the analysis. The notifications and user actions below say
+// which parts hear of what.
 class Desktop : public VelMainWindow {
 public:
     static constexpr int WIDTH = 800;
@@ -48,49 +50,42 @@ public:
     ~Desktop() override;
 
     // The game whose actions the menus and the board reach; null while there is none.
-    void setGame(DesktopGame* game) { game_ = game; }
+    void setGame(DesktopGame* game);
 
-    // User actions.
-    void newGameInvoked();
-    void gameSettingsInvoked();
-    void loadGameInvoked();
-    void saveGameInvoked();
-    void takeMoveBackInvoked();
-    void makeNextMoveInvoked();
-    void resignInvoked();
-    void offerDrawInvoked();
-    void abortGameInvoked();
-    void hintInvoked();
+    // User actions of the window (those on the game are GameActions').
     // Game / Analyse: Kestrion Pro analyses the shown position in its own window, three lines
     // and a bar beside the board, and follows the board; again: the analysis ends.
     void analyseInvoked();
-    bool isAnalysing() const { return analysis_ != nullptr; }
-    AnalysisFrame* getAnalysisFrame() const { return analysisFrame_; }
+    bool isAnalysing() const { return analysis_.isRunning(); }
+    AnalysisFrame* getAnalysisFrame() const { return windows_.getAnalysisFrame(); }
     void flipBoardInvoked();
     void aboutInvoked();
-    void copyGameInvoked();
-    void copyPositionInvoked();
-    void pasteInvoked();
     // The Quit item and the window's close button.
     void closeDesktop();
     void enterMove(const MoveInput& moveInput);
     bool isPromotionMove(const MoveInput& moveInput);
-    void moveNowInvoked();
+    // The Window menu: a window the user closed comes back with what it showed; an open one
+    // comes to the front.
+    void reopenBoardFrame();
+    void reopenEngineFrame();
+    void reopenHistoryFrame();
 
     // Earlier positions: ply 0 is the game's first position; no value is the current one.
-    void showPly(std::optional<int> ply);
-    std::optional<int> getShownPly() const { return shownPly_; }
-    void stepBack();
-    void stepForward();
+    void showPly(std::optional<int> ply) { stepper_.showPly(ply); }
+    std::optional<int> getShownPly() const { return stepper_.getShownPly(); }
+    void stepBack() { stepper_.stepBack(); }
+    void stepForward() { stepper_.stepForward(); }
 
     // Shows the panel in a modal dialog owned by this window, titled `title` and sized to the
     // panel, and returns when the panel closes the dialog. The dialog takes the panel over
     // and deletes it.
-    void showPanelAsDialog(QWidget* panel, const std::string& title);
+    void showPanelAsDialog(QWidget* panel, const std::string& title) {
+        dialogs_.showPanel(panel, title);
+    }
     // A modal information message over this window.
-    void showMessage(const std::string& text);
+    void showMessage(const std::string& text) { dialogs_.showMessage(text); }
     // A modal message with a warning icon, for something that did not work.
-    void showWarning(const std::string& text);
+    void showWarning(const std::string& text) { dialogs_.showWarning(text); }
     // The translation of `key`.
     std::string translate(const std::string& key) const;
 
@@ -117,11 +112,11 @@ public:
     void showStatusNote(const std::string& note) { setStatusNote(note); }
     void updateHistory();
     // The clocks of a timed game show what is left, and a fallen flag ends the game.
-    void updateClocks();
+    void updateClocks() { clocks_.update(); }
 
     // The white player's name, "   -   " and the black player's name.
     std::string getPlayersTitle();
-    std::string getStatusText() const;
+    std::string getStatusText() const { return status_.getText(); }
     bool isBoardFlipped() const { return flipped_; }
     // The next game shows the board this way round whoever plays it: the first game of a
     // start keeps the side the last session ended with.
@@ -130,38 +125,26 @@ public:
         keepOrientation_ = true;
     }
 
-    BoardFrame* getCurrentBoardFrame() const { return currentBoardFrame_; }
-    EngineFrame* getCurrentEngineFrame() const { return currentEngineFrame_; }
-    HistoryFrame* getCurrentHistoryFrame() const { return currentHistoryFrame_; }
-    QMdiArea* getDesktopPane() const { return desktopPane_; }
-    VelMenuBar* getVelMenuBar() const { return menuBar_; }
+    BoardFrame* getCurrentBoardFrame() const { return windows_.getBoardFrame(); }
+    EngineFrame* getCurrentEngineFrame() const { return windows_.getEngineFrame(); }
+    HistoryFrame* getCurrentHistoryFrame() const { return windows_.getHistoryFrame(); }
+    QMdiArea* getDesktopPane() const { return windows_.getPane(); }
+    VelMenuBar* getVelMenuBar() const { return menus_.getMenuBar(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildMenus();
     void showBoardFrame();
     void showEngineFrame();
     void showHistoryFrame();
-    void reopenBoardFrame();
-    void reopenEngineFrame();
-    void reopenHistoryFrame();
-    void addInternalFrame(QMdiSubWindow* frame, int x, int y);
-    void showCurrentPosition();
-    void showLastMove();
-    void refreshBoard();
-    // The history marks the move of the position the board shows.
-    void markShownMove();
     void updateStatus();
     void setStatusNote(const std::string& note);
     void applyFlip();
     // The analysis follows the position the board shows.
     void followWithAnalysis();
-    void showAnalysis(const GameControllerResult& result, bool whiteToMove);
-    void stopAnalysis();
     // Whether White is to move in the position the engine computes (or computed) on.
-    bool whiteAtComputation() const;
+    bool whiteAtComputation() const { return stepper_.whiteAtComputation(); }
     // The live game: only while the engine does not compute.
     GameController* liveGame() const;
     // The game as the window may read it at any time.
@@ -169,30 +152,18 @@ private:
 
     DesktopController& controller_;
     DesktopGame* game_ = nullptr;
-    QMdiArea* desktopPane_;
-    VelMenuBar* menuBar_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
-    QAction* flipAction_ = nullptr;
-    QTimer* clockTimer_ = nullptr;
-    QAction* analyseAction_ = nullptr;
-    std::unique_ptr<DesktopAnalysis> analysis_;
-    QPointer<AnalysisFrame> analysisFrame_;
-    QPointer<BoardFrame> currentBoardFrame_;
-    QPointer<EngineFrame> currentEngineFrame_;
-    QPointer<HistoryFrame> currentHistoryFrame_;
+    InnerWindows windows_;
+    StatusLine status_;
+    DesktopDialogs dialogs_;
+    PositionStepper stepper_;
+    GameActions actions_;
+    DesktopMenus menus_;
+    ClockDisplay clocks_;
+    // Declared last, so that the analysis stops before anything it shows on goes.
+    AnalysisDisplay analysis_;
     bool closing_ = false;
-    bool interfaceOpen_ = false;
     bool flipped_ = false;
     bool keepOrientation_ = false;
-    std::optional<int> shownPly_;
-    // A note that overrides the usual status until the next move (an illegal move, an
-    // engine failure, the end of the game).
-    std::string statusNote_;
-    // The position the engine computes on, read when it started: the live game is the
-    // engine's until its answer arrives.
-    std::string fenAtComputation_;
-    Board boardAtComputation_;
-    int colorAtComputation_ = COLOR_WHITE;
 };
 
 }  // namespace kestrion

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace kestrion {
+
+class DesktopController;
+class GameController;
+class GameSetupPanel;
+
+// The modal dialogs over the main window: a panel shown as a dialog, messages, the choice of
+// a game file, the game setup and the about dialog. Each returns once the user closed it, with
+// what the user chose, for the window to apply.
+class DesktopDialogs {
+public:
+    DesktopDialogs(QWidget& window, DesktopController& controller);
+
+    // Shows the panel in a modal dialog titled `title` and sized to the panel, and returns
+    // when the panel closes the dialog. The dialog takes the panel over and deletes it.
+    void showPanel(QWidget* panel, const std::string& title);
+    // A modal information message.
+    void showMessage(const std::string& text);
+    // A modal message with a warning icon, for something that did not work.
+    void showWarning(const std::string& text);
+
+    // A PGN file to load, or to save to; nothing when the user cancelled.
+    std::optional<std::filesystem::path> chooseGameToLoad();
+    std::optional<std::filesystem::path> chooseFileToSave();
+
+    // The game setup for a new game from the default one, or for the settings of `current`:
+    // the game the user started, null when the dialog was cancelled or could not be made.
+    std::unique_ptr<GameController> setUpNewGame();
+    std::unique_ptr<GameController> setUpGame(const GameController& current);
+    void showAbout();
+
+private:
+    std::unique_ptr<GameController> runSetup(GameSetupPanel* panel, const std::string& title);
+
+    QWidget& window_;
+    DesktopController& controller_;
+};
+
+}  // namespace kestrion

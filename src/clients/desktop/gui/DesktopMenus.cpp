@@ -1,0 +1,103 @@
+#include "clients/desktop/gui/DesktopMenus.h"
+
+#include <QKeySequence>
+#include <string_view>
+
+#include "clients/desktop/gui/Desktop.h"
+#include "clients/desktop/gui/GameActions.h"
+#include "clients/desktop/widgets/VelMenu.h"
+#include "clients/desktop/widgets/VelMenuBar.h"
+#include "clients/desktop/widgets/VelMenuItem.h"
+
+namespace kestrion {
+
+namespace {
+
+// The two check items.
+constexpr const char* FLIP = "Flip board";
+constexpr const char* FLIP_KEY = "Menu.Game.FlipBoard";
+constexpr const char* ANALYSE = "Analyse";
+constexpr const char* ANALYSE_KEY = "Menu.Game.Analyse";
+
+}  // namespace
+
+DesktopMenus::DesktopMenus(Desktop& desktop, GameActions& actions)
+    : menuBar_(new VelMenuBar(&desktop)) {
+    desktop.setMenuBar(menuBar_);
+    auto* file = new VelMenu("File", "Menu.File", menuBar_);
+    auto* edit = new VelMenu("Edit", "Menu.Edit", menuBar_);
+    auto* game = new VelMenu("Game", "Menu.Game", menuBar_);
+    auto* window = new VelMenu("Window", "Menu.Window", menuBar_);
+    auto* help = new VelMenu("Help", "Menu.Help", menuBar_);
+    GameActions* a = &actions;
+    Desktop* d = &desktop;
+    const Item items[] = {
+        {file, "New Game", "Menu.File.NewGame", "Ctrl+N", [a] { a->newGameInvoked(); }, false},
+        {file, "Load Game", "Menu.File.LoadGame", "Ctrl+O", [a] { a->loadGameInvoked(); }, true},
+        {file, "Save Game", "Menu.File.SaveGame", "Ctrl+S", [a] { a->saveGameInvoked(); }, false},
+        {file, "Quit", "Menu.File.Quit", "Ctrl+Q", [d] { d->closeDesktop(); }, true},
+        {edit, "Copy game (PGN)", "Menu.Edit.CopyGame", "Ctrl+C", [a] { a->copyGameInvoked(); },
+         false},
+        {edit, "Copy position (FEN)", "Menu.Edit.CopyPosition", "Ctrl+Shift+C",
+         [a] { a->copyPositionInvoked(); }, false},
+        {edit, "Paste game or position", "Menu.Edit.Paste", "Ctrl+V", [a] { a->pasteInvoked(); },
+         false},
+        {game, "Settings", "Menu.Game.Settings", nullptr, [a] { a->gameSettingsInvoked(); }, false},
+        {game, "Take move back", "Menu.Game.TakeBack", "Ctrl+Z", [a] { a->takeMoveBackInvoked(); },
+         true},
+        {game, "Make next move", "Menu.Game.TakeOver", "Ctrl+M", [a] { a->makeNextMoveInvoked(); },
+         false},
+        {game, "Hint", "Menu.Game.Hint", "Ctrl+H", [a] { a->hintInvoked(); }, false},
+        {game, ANALYSE, ANALYSE_KEY, "Ctrl+A", [d] { d->analyseInvoked(); }, false},
+        {game, "Offer draw", "Menu.Game.OfferDraw", "Ctrl+D", [a] { a->offerDrawInvoked(); }, true},
+        {game, "Resign", "Menu.Game.Resign", "Ctrl+R", [a] { a->resignInvoked(); }, false},
+        {game, "Abort game", "Menu.Game.Abort", "Ctrl+W", [a] { a->abortGameInvoked(); }, false},
+        {game, FLIP, FLIP_KEY, "Ctrl+F", [d] { d->flipBoardInvoked(); }, true},
+        {game, "Back one move", "Menu.Game.Back", "Left", [d] { d->stepBack(); }, true},
+        {game, "Forward one move", "Menu.Game.Forward", "Right", [d] { d->stepForward(); }, false},
+        {window, "Board", "Menu.Window.Board", nullptr, [d] { d->reopenBoardFrame(); }, false},
+        {window, "Engine", "Menu.Window.Engine", nullptr, [d] { d->reopenEngineFrame(); }, false},
+        {window, "History", "Menu.Window.History", nullptr, [d] { d->reopenHistoryFrame(); },
+         false},
+        {help, "About", "Menu.Help.About", "F1", [d] { d->aboutInvoked(); }, false},
+    };
+    for (const Item& item : items) {
+        QAction* action = addItem(desktop, item);
+        if (std::string_view(item.key) == FLIP_KEY) flipAction_ = action;
+        if (std::string_view(item.key) == ANALYSE_KEY) analyseAction_ = action;
+    }
+    flipAction_->setCheckable(true);
+    analyseAction_->setCheckable(true);
+    addPositionItems(desktop, *game);
+    for (VelMenu* menu : {file, edit, game, window, help}) menuBar_->addMenu(menu);
+}
+
+QAction* DesktopMenus::addItem(Desktop& desktop, const Item& item) {
+    if (item.separatorBefore) item.menu->addSeparator();
+    auto* action = new VelMenuItem(item.text, item.key, item.menu);
+    if (item.shortcut != nullptr) action->setShortcut(QKeySequence(item.shortcut));
+    action->setObjectName(item.key);
+    QObject::connect(action, &QAction::triggered, &desktop, item.action);
+    item.menu->addAction(action);
+    return action;
+}
+
+void DesktopMenus::addPositionItems(Desktop& desktop, VelMenu& game) {
+    auto* first = new VelMenuItem("To the first position", "Menu.Game.First", &game);
+    first->setObjectName("Menu.Game.First");
+    first->setShortcut(QKeySequence(Qt::Key_Home));
+    QObject::connect(first, &QAction::triggered, &desktop, [&desktop] { desktop.showPly(0); });
+    game.addAction(first);
+    auto* last = new VelMenuItem("To the current position", "Menu.Game.Last", &game);
+    last->setObjectName("Menu.Game.Last");
+    last->setShortcut(QKeySequence(Qt::Key_End));
+    QObject::connect(last, &QAction::triggered, &desktop,
+                     [&desktop] { desktop.showPly(std::nullopt); });
+    game.addAction(last);
+}
+
+void DesktopMenus::setFlipChecked(bool checked) { flipAction_->setChecked(checked); }
+
+void DesktopMenus::setAnalyseChecked(bool checked) { analyseAction_->setChecked(checked); }
+
+}  // namespace kestrion

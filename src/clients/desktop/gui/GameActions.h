@@ -1,0 +1,43 @@
+#pragma once
+
+namespace kestrion {
+
+class DesktopController;
+class DesktopDialogs;
+class DesktopGame;
+class PositionStepper;
+
+// The user's commands on the game, from the File, Edit and Game menus and the engine window's
+// Move now: each asks the game (DesktopGame) for it, through a dialog where the user has a
+// choice to make, and does nothing while there is no game. What the game does about it comes
+// back to the window as the game's notifications.
+class GameActions {
+public:
+    GameActions(DesktopController& controller, DesktopDialogs& dialogs, PositionStepper& stepper);
+
+    void setGame(DesktopGame* game) { game_ = game; }
+
+    void newGameInvoked();
+    void gameSettingsInvoked();
+    void loadGameInvoked();
+    void saveGameInvoked();
+    void takeMoveBackInvoked();
+    void makeNextMoveInvoked();
+    void resignInvoked();
+    void offerDrawInvoked();
+    void abortGameInvoked();
+    void hintInvoked();
+    void moveNowInvoked();
+    void copyGameInvoked();
+    // The position the board shows while the engine computes, else the game's current one.
+    void copyPositionInvoked();
+    void pasteInvoked();
+
+private:
+    DesktopController& controller_;
+    DesktopDialogs& dialogs_;
+    PositionStepper& stepper_;
+    DesktopGame* game_ = nullptr;
+};
+
+}  // namespace kestrion

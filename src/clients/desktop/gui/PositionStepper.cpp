@@ -1,0 +1,135 @@
+#include "clients/desktop/gui/PositionStepper.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "clients/desktop/controller/DesktopGame.h"
+#include "clients/desktop/gui/InnerWindows.h"
+#include "clients/desktop/gui/board/BoardPanel.h"
+#include "framework/KestrionException.h"
+#include "model/board/BoardTools.h"
+#include "model/chess/Chess.h"
+#include "model/game/Game.h"
+#include "model/move/MoveInput.h"
+
+namespace kestrion {
+
+PositionStepper::PositionStepper(InnerWindows& windows, std::function<void()> shown)
+    : windows_(windows), shown_(std::move(shown)) {}
+
+const Game* PositionStepper::readableGame() const {
+    return game_ != nullptr ? game_->getReadableGame() : nullptr;
+}
+
+bool PositionStepper::isComputing() const { return game_ != nullptr && game_->isEngineComputing(); }
+
+void PositionStepper::showPly(std::optional<int> ply) {
+    const Game* game = readableGame();
+    if (game == nullptr || isComputing()) return;
+    const int last = static_cast<int>(game->getHistoryBoards().size()) - 1;
+    if (ply && *ply >= last) ply.reset();
+    if (ply && *ply < 0) ply = 0;
+    if (ply == shownPly_) return;
+    shownPly_ = ply;
+    if (!shownPly_) showLastMove();
+    refresh();
+}
+
+void PositionStepper::stepBack() {
+    const Game* game = readableGame();
+    if (game == nullptr || isComputing()) return;
+    const int last = static_cast<int>(game->getHistoryBoards().size()) - 1;
+    showPly(std::max(0, shownPly_.value_or(last) - 1));
+}
+
+void PositionStepper::stepForward() {
+    if (shownPly_) showPly(*shownPly_ + 1);
+}
+
+void PositionStepper::showCurrentPosition() {
+    shownPly_.reset();
+    refresh();
+}
+
+int PositionStepper::getPlyOnBoard(const Game& game) const {
+    const int current = static_cast<int>(game.getHistoryMoves().size());
+    return isComputing() ? current : shownPly_.value_or(current);
+}
+
+void PositionStepper::refresh() {
+    markShownMove();
+    const Game* game = readableGame();
+    BoardFrame* frame = windows_.getBoardFrame();
+    if (frame == nullptr || game == nullptr) return;
+    showOnBoard(frame->getBoardPanel(), *game);
+    shown_();
+}
+
+void PositionStepper::showOnBoard(BoardPanel& panel, const Game& record) const {
+    const bool computing = isComputing();
+    const int ply =
+        computing ? 0 : shownPly_.value_or(static_cast<int>(record.getHistoryBoards().size()) - 1);
+    const Board& board = computing ? boardAtComputation_ : record.getHistoryBoards()[ply];
+    const int color = computing      ? colorAtComputation_
+                      : ply % 2 == 0 ? record.getInitialColorToMove()
+                                     : -record.getInitialColorToMove();
+    if (shownPly_) panel.clearSelection();
+    panel.setBoard(board);
+    std::optional<std::string> checked;
+    try {
+        if (Chess::isInCheck(board, color)) {
+            checked = BoardTools::getFieldName(board.getKingField(getOwnerOfColor(color)));
+        }
+    } catch (const KestrionException&) {
+        // A position without a king has none to mark.
+    }
+    panel.setCheckedKingSquare(checked);
+    std::vector<std::pair<std::string, std::string>> legal;
+    if (!shownPly_ && inputOpen_ && !computing) {
+        for (const Move& move : record.getCurrentLegalMoves())
+            legal.emplace_back(move.getFrom(), move.getTo());
+    }
+    panel.setLegalMoves(legal);
+    if (shownPly_) {
+        panel.disableInput();
+    } else if (inputOpen_) {
+        panel.enableInput();
+    }
+}
+
+void PositionStepper::showLastMove() {
+    const Game* game = readableGame();
+    BoardFrame* frame = windows_.getBoardFrame();
+    if (frame == nullptr || game == nullptr || game->getHistoryMoves().empty()) return;
+    const Move& last = game->getLastMove();
+    frame->getBoardPanel().showPlayedMove(MoveInput(last.getFrom(), last.getTo()),
+                                          game->getCurrentBoard());
+}
+
+void PositionStepper::markShownMove() {
+    if (HistoryFrame* history = windows_.getHistoryFrame()) history->setShownPly(shownPly_);
+}
+
+void PositionStepper::openInput() {
+    inputOpen_ = true;
+    refresh();
+}
+
+void PositionStepper::closeInput() {
+    inputOpen_ = false;
+    if (BoardFrame* frame = windows_.getBoardFrame()) {
+        frame->getBoardPanel().disableInput();
+        frame->getBoardPanel().setLegalMoves({});
+    }
+}
+
+// Read now, while the game is still the window's: the engine owns it from its start.
+void PositionStepper::rememberComputation() {
+    if (const Game* game = readableGame()) {
+        fenAtComputation_ = game->getFEN();
+        boardAtComputation_ = game->getCurrentBoard();
+        colorAtComputation_ = game->getCurrentColorToMove();
+    }
+}
+
+}  // namespace kestrion

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+class QLabel;
+class QStatusBar;
+
+namespace kestrion {
+
+class DesktopController;
+class DesktopGame;
+class Game;
+class PositionStepper;
+
+// The line in the main window's status bar. While an earlier position is shown it says so;
+// otherwise a note (an illegal move, an engine failure, the end of the game, a hint) stands
+// there until the next move; otherwise it says whose move it is and whether the engine is
+// thinking or to move.
+class StatusLine {
+public:
+    StatusLine(QStatusBar& bar, DesktopController& controller);
+
+    void setNote(const std::string& note) { note_ = note; }
+    void clearNote() { note_.clear(); }
+    // Writes the line for `game` (null: none) and the position `stepper` shows.
+    void update(const DesktopGame* game, const PositionStepper& stepper);
+    std::string getText() const;
+
+private:
+    std::string turnText(const DesktopGame& game, const Game& record,
+                         const PositionStepper& stepper);
+
+    DesktopController& controller_;
+    QLabel* label_;
+    std::string note_;
+};
+
+}  // namespace kestrion
