@@ -5,12 +5,10 @@
 #include <thread>
 
 #include "engines/EngineException.h"
-#include "engines/EngineTimer.h"
 #include "engines/book/OpeningBook.h"
 #include "engines/book/OpeningBookMove.h"
 #include "engines/pro/ProMoveGen.h"
 #include "engines/pro/ProTranspositionTable.h"
-#include "framework/TextTools.h"
 #include "framework/logging/Logger.h"
 #include "model/chess/Chess.h"
 #include "model/game/Game.h"
@@ -78,27 +76,24 @@ struct ProEngine::Plan {
     int threads = 1;
     int lines = 1;
     std::optional<TimeLimits> time;
+    // A fixed time per move, spent as a whole rather than as the search's certainty calls for.
+    bool fixedMoveTime = false;
     std::optional<int> mateMoves;
     std::optional<Strength> strength;
     bool infinite = false;
 };
 
-std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettings& settings,
-                                                              const SearchLimits& limits) {
-    const int mode = settings.getGameMode();
-    if (mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE &&
-        mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
-        return std::nullopt;
-    }
+std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const TimeBudget& budget) {
+    if (!budget.isTimed()) return std::nullopt;
     // The engine's timer stops the search at the same time; the hard limit comes just before,
     // so that the search ends by its own clock and not in a race with the timer.
-    const double share = std::max(0.0, settings.getTimerSeconds() * 1000.0);
+    const double share = std::max(0.0, budget.timerSeconds * 1000.0);
     double hard = std::max(0.0, share - SAFETY_MARGIN_MS);
-    if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE) {
+    if (budget.kind == TimeBudget::Kind::FIXED_MOVE_TIME) {
         return TimeLimits{hard * SOFT_SHARE_FIXED_TIME, hard};
     }
-    if (limits.maximumMillis) {
-        hard = std::max(hard, static_cast<double>(*limits.maximumMillis) - SAFETY_MARGIN_MS);
+    if (budget.maximumMillis) {
+        hard = std::max(hard, static_cast<double>(*budget.maximumMillis) - SAFETY_MARGIN_MS);
     }
     return TimeLimits{std::max(0.0, share - SAFETY_MARGIN_MS), hard};
 }
@@ -138,46 +133,29 @@ Position ProEngine::toPosition(const Board& board, int colorToMove, int halfMove
                              std::to_string(halfMoves) + " 1");
 }
 
-// The game's positions before this one, replayed from its move line, for the repetition rule
-// and the fifty-move rule. A game set up from another position has a move line that does not
-// lead here; it then counts from this position on, like a game without history.
-Position ProEngine::readGame(const Board& board, int colorToMove, const std::string& playedPGN,
-                             ProSearchShared& shared) const {
-    if (playedPGN.empty()) return toPosition(board, colorToMove);
-    try {
-        Game game(Board(), COLOR_WHITE);
-        for (std::string token : TextTools::splitWords(playedPGN)) {
-            const size_t period = token.rfind('.');
-            if (period != std::string::npos) token.erase(0, period + 1);
-            if (!token.empty()) game.enterMove(token);
-        }
-        if (game.getCurrentColorToMove() != colorToMove ||
-            game.getCurrentBoard().getFENPosition() != board.getFENPosition()) {
-            return toPosition(board, colorToMove);
-        }
-        const std::vector<Board>& boards = game.getHistoryBoards();
-        const int clock = game.getHalfMoveClock();
-        const int count = static_cast<int>(boards.size()) - 1;  // the last is the root
-        int colour = COLOR_WHITE;
-        for (int i = 0; i < count; ++i) {
-            if (i >= count - clock) shared.gameKeys.push_back(toPosition(boards[i], colour).key());
-            colour = -colour;
-        }
-        return toPosition(board, colorToMove, clock);
-    } catch (const std::exception& e) {
-        logger().fine(std::string("Game history not read: ") + e.what());
-        shared.gameKeys.clear();
-        return toPosition(board, colorToMove);
+// The root position with the game's half-move clock, and the keys of the game's positions
+// since its last capture or pawn move (the only ones a later position can repeat), for the
+// repetition rule and the fifty-move rule. The positions are the request's game, played out
+// once by the engine contract: nothing is read again or left out here.
+Position ProEngine::readGame(const Game& game, ProSearchShared& shared) {
+    const std::vector<Board>& boards = game.getHistoryBoards();
+    const int clock = game.getHalfMoveClock();
+    const int count = static_cast<int>(boards.size()) - 1;  // the last is the root
+    int colour = game.getInitialColorToMove();
+    for (int i = 0; i < count; ++i) {
+        if (i >= count - clock) shared.gameKeys.push_back(toPosition(boards[i], colour).key());
+        colour = -colour;
     }
+    return toPosition(game.getCurrentBoard(), game.getCurrentColorToMove(), clock);
 }
 
-EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
-                                        const std::string& playedPGN) {
+EngineResult ProEngine::computeNextMove(const SearchRequest& request, const Game& game) {
     started_ = std::chrono::steady_clock::now();
     lastProgress_ = started_;
-    const SearchLimits limits = getSearchLimits();
+    const SearchLimits& limits = request.limits;
+    const TimeBudget budget = getTimeBudget();
     ProSearchShared shared;
-    const Position root = readGame(board, colorToMove, playedPGN, shared);
+    const Position root = readGame(game, shared);
     MoveList legal;
     generateMoves(root, legal);
     rootMoves_.clear();
@@ -192,8 +170,7 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     // Root moves to search that the position does not have leave all moves to search.
     if (rootMoves_.empty()) rootMoves_.assign(legal.begin(), legal.end());
 
-    const std::shared_ptr<const EngineSettings> settings =
-        getEngineSettings() ? getEngineSettings() : std::make_shared<const EngineSettings>();
+    const std::shared_ptr<const EngineSettings> settings = request.getSettings();
     Plan plan;
     plan.strength = getStrength(*settings);
     // The book as the other engine uses it, unless the settings switch it off or the search is
@@ -206,14 +183,14 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
         !bookAllowed ? nullptr : (openingBook_ ? *openingBook_ : &OpeningBook::getInstance());
     if (book != nullptr) {
         // The root moves as a search would list them before it scores any: score 0 at depth 0.
-        std::vector<MoveInput> bookRoot = Chess::generateLegalMovesList(board, colorToMove);
+        std::vector<MoveInput> bookRoot =
+            Chess::generateLegalMovesList(game.getCurrentBoard(), game.getCurrentColorToMove());
         for (MoveInput& move : bookRoot) {
             move.setScore(0);
             move.setScoreDepth(0);
         }
         if (std::optional<EngineResult> result = findOpeningBookMove(
-                *book, board, colorToMove, playedPGN, bookRoot, [this] { return elapsedMillis(); },
-                logger())) {
+                *book, game, bookRoot, [this] { return elapsedMillis(); }, logger())) {
             return *result;
         }
     }
@@ -225,7 +202,8 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     shared.table = &table;
     shared.isRunning = [this] { return isRunning(); };
     plan.infinite = limits.infinite;
-    plan.time = plan.infinite ? std::nullopt : getTimeLimits(*settings, limits);
+    plan.time = plan.infinite ? std::nullopt : getTimeLimits(budget);
+    plan.fixedMoveTime = budget.kind == TimeBudget::Kind::FIXED_MOVE_TIME;
     // A pondering search gets its hard limit from the engine's timer once its move is played.
     if (plan.time && !isPondering()) {
         shared.hardDeadline =
@@ -237,10 +215,9 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     }
     if (limits.nodes) shared.nodeLimit = std::max<std::int64_t>(1, *limits.nodes);
     plan.mateMoves = limits.mateMoves;
-    plan.maxDepth =
-        settings->getGameMode() == EngineSettings::GAME_MODE_FIXED_DEPTH && !plan.infinite
-            ? std::clamp(settings->getInt(EngineSettings::FIXED_DEPTH), 1, MAX_ITERATION_DEPTH)
-            : MAX_ITERATION_DEPTH;
+    plan.maxDepth = budget.depth && !plan.infinite
+                        ? std::clamp(*budget.depth, 1, MAX_ITERATION_DEPTH)
+                        : MAX_ITERATION_DEPTH;
     plan.lines =
         std::clamp(settings->getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
     plan.threads = std::clamp(settings->getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
@@ -329,8 +306,7 @@ bool ProEngine::continueAfter(const ProSearch& search, int depth, const Plan& pl
     // With one move there is nothing to choose, however deep the search would go.
     if (rootMoves_.size() == 1) return false;
     double share = plan.time->optimumMillis * SOFT_SHARE_BUDGET;
-    if (getEngineSettings() &&
-        getEngineSettings()->getGameMode() == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE) {
+    if (plan.fixedMoveTime) {
         share = plan.time->optimumMillis;
     } else {
         // Unsure while the best move changes or the score falls; sure when neither happens.

@@ -169,7 +169,7 @@ void UCIInterface::startSearch(UCIGo go) {
                                                 game->getPlayerBlack().clone(),
                                                 withoutDrawCount(game->getFEN()));
     }
-    const UCISearchPlan plan =
+    UCISearchPlan plan =
         UCISearchPlan::create(go, options_->getEngineSettings(), game->getCurrentColorToMove(),
                               options_->getMoveOverheadMillis());
     log().fine("Searching: " + plan.description);
@@ -190,9 +190,10 @@ void UCIInterface::startSearch(UCIGo go) {
     try {
         // A game drawn by its material alone has nothing to search for: any move will do.
         if (!searchable) throw UCIInputException("the game is drawn by its material");
-        // Set last, right before the start that takes them: limits hold for one search only.
-        engine_.setSearchLimits(plan.limits);
-        session_.startComputation();
+        SearchRequest request;
+        request.limits = std::move(plan.limits);
+        request.clock = plan.clock;
+        session_.startComputation(std::move(request));
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> guard(searchLock_);
         send(std::string("info string no search: ") + e.what());

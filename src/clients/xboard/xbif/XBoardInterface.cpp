@@ -16,6 +16,7 @@
 #include "control/GameControllerException.h"
 #include "control/player/PlayerEngine.h"
 #include "engines/EngineSettings.h"
+#include "engines/TimeBudget.h"
 #include "engines/list/BuiltInEngines.h"
 #include "framework/KestrionException.h"
 #include "framework/TextTools.h"
@@ -108,7 +109,7 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"sd", &XBoardInterface::setSd},
     {"st", &XBoardInterface::setSt},
     {"time", &XBoardInterface::setTime},
-    {"otim", nullptr},
+    {"otim", &XBoardInterface::setOtim},
     {"option", &XBoardInterface::setOption},
     {"hard", &XBoardInterface::hard},
     {"ping", &XBoardInterface::ping},
@@ -217,7 +218,8 @@ void XBoardInterface::newGame(const std::string&) {
     engine_.newGame();
     movesDone_ = 0;
     forceMode_ = false;
-    maximumMillis_.reset();
+    clock_.reset();
+    opponentMillis_.reset();
     startAnalysis();
 }
 
@@ -288,14 +290,28 @@ void XBoardInterface::receiveMove(const std::string& line) {
     }
 }
 
-// The clock's hard limit (after time or level) goes with the search, for an engine that keeps
-// its own time.
+SearchRequest XBoardInterface::createRequest(SearchLimits limits, bool withClock) {
+    SearchRequest request;
+    request.limits = std::move(limits);
+    if (withClock && clock_) {
+        const int engine = game().getCurrentColorToMove();
+        const std::optional<long long> opponent = opponentMillis_;
+        SearchRequest::Clock& clock = request.clock;
+        clock.whiteMillis = engine == COLOR_WHITE ? clock_->engineMillis : opponent;
+        clock.blackMillis = engine == COLOR_WHITE ? opponent : clock_->engineMillis;
+        clock.movesToGo = clock_->movesToGo;
+        clock.periodMoves = clock_->periodMoves;
+        clock.periodMillis = clock_->periodMillis;
+        clock.overheadMillis = clock_->overheadMillis;
+    }
+    return request;
+}
+
+// The engine's own move, on the board program's clock (after level or time) or in the
+// settings' search mode.
 void XBoardInterface::startComputation() {
     analysisSearch_ = false;
-    SearchLimits limits;
-    limits.maximumMillis = maximumMillis_;
-    engine_.setSearchLimits(std::move(limits));
-    session_.startComputation();
+    session_.startComputation(createRequest({}, true));
 }
 
 // Only the answer of a computation still wanted arrives here; the session drops the others.
@@ -582,15 +598,21 @@ void XBoardInterface::setLevel(const std::string& line) {
         logIgnored(line, e);
         return;
     }
-    // MPS 0 is sudden death: the whole game in BASE.
-    const ClockBudget budget = ClockBudget::create(
-        {.remainingMillis = seconds * 1000LL, .movesToGo = movesPerSession}, EngineSettings());
-    maximumMillis_ = budget.maximumMillis;
+    // MPS 0 is sudden death: the whole game in BASE. The clock goes to the engine with every
+    // search request (its time budget spreads it over the moves to go), and both sides start
+    // with BASE on it.
+    clock_ = BoardClock{.engineMillis = seconds * 1000LL,
+                        .movesToGo = movesPerSession,
+                        .periodMoves = movesPerSession,
+                        .periodMillis = seconds * 1000LL};
+    opponentMillis_ = seconds * 1000LL;
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
                std::to_string(seconds) + " seconds");
-    installPlayers(budget.settings);
+    // The engine's own settings with the default search settings beside them: the clock, not
+    // the settings file's search mode, times its moves.
+    installPlayers(EngineSettings());
 }
 
 void XBoardInterface::setSd(const std::string& line) {
@@ -606,7 +628,7 @@ void XBoardInterface::setSd(const std::string& line) {
     EngineSettings settings;
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
     settings.setInt(EngineSettings::FIXED_DEPTH, depth);
-    maximumMillis_.reset();
+    clock_.reset();
     log().fine("Setting engine to depth " + std::to_string(depth));
     installPlayers(settings);
 }
@@ -627,7 +649,7 @@ void XBoardInterface::setSt(const std::string& line) {
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
     settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, seconds);
     settings.setDouble(EngineSettings::TIME_HOLE, reserveForFixedTime(seconds));
-    maximumMillis_.reset();
+    clock_.reset();
     log().fine("Setting engine to " + std::to_string(seconds) + " seconds per move");
     installPlayers(settings);
 }
@@ -651,21 +673,40 @@ void XBoardInterface::setTime(const std::string& line) {
     // has run down (or over) leaves no time to plan with, and the engine then moves at once.
     // The clock is kept to the millisecond: rounding it to whole seconds would throw away up
     // to a second, which on a short clock is most of the time there is. A period with no
-    // moves left (or none at all) is spread over the sudden-death horizon.
+    // moves left (or none at all) is spread over the sudden-death horizon. The engine's own
+    // reserve is the usual one, whatever the settings file says.
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
-    const ClockBudget budget = ClockBudget::create(
-        {.remainingMillis = centiseconds * 10LL,
-         .movesToGo = movesTotal_.load() > 0 ? movesTotal_.load() - movesDone_.load() : 0,
-         .overheadMillis = 1000},
-        settings);
+    BoardClock clock = clock_.value_or(BoardClock{});
+    clock.engineMillis = centiseconds * 10LL;
+    clock.movesToGo = movesTotal_.load() > 0 ? movesTotal_.load() - movesDone_.load() : 0;
+    clock.overheadMillis = 1000;
+    clock_ = clock;
+    // As the engine's budget will spread it (the loop may not read the game now: the engine
+    // may be pondering).
+    const TimeBudget budget =
+        TimeBudget::fromClock({.whiteMillis = clock.engineMillis,
+                               .movesToGo = clock.movesToGo,
+                               .overheadMillis = clock.overheadMillis},
+                              COLOR_WHITE, settings.getDouble(EngineSettings::TIME_HOLE));
     log().info(
         "********* Setting remaining time to: " + TextTools::formatDouble(budget.millis / 1000.0) +
         " for " + std::to_string(budget.moves) + " moves");
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
-    maximumMillis_ = budget.maximumMillis;
-    installPlayers(budget.settings);
+    installPlayers(settings);
+}
+
+void XBoardInterface::setOtim(const std::string& line) {
+    if (!requireGame(line)) return;
+    int centiseconds = 0;
+    try {
+        centiseconds = readInt(argumentOf(TextTools::splitWords(line)));
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+        return;
+    }
+    opponentMillis_ = centiseconds * 10LL;
 }
 
 void XBoardInterface::announceGameEnd(const GameState& state) {

@@ -11,10 +11,11 @@
 
 #include "clients/protocol/ProtocolEngine.h"
 #include "clients/protocol/ProtocolLoop.h"
-#include "control/ClockBudget.h"
 #include "control/GameController.h"
 #include "control/GameControllerResult.h"
 #include "control/GameSession.h"
+#include "engines/SearchRequest.h"
+#include "engines/TimeBudget.h"
 #include "model/game/GameState.h"
 
 namespace kestrion {
@@ -44,6 +45,9 @@ class XBoardPositionEditor;
 // stops the computation and takes the guess back before it is handled. An answer that comes
 // while the engine still ponders waits for the hit.
 //
+// The clock commands (level, time, otim) give the search request's clock; sd and st set the
+// engine's search mode (the settings' fixed depth and fixed time per move), as the window does.
+//
 // Threads: run() reads on the calling thread; the engine's move arrives on the engine's
 // thread. Output lines are written whole under one lock. The game session keeps the game to
 // one thread at a time: while a computation runs, the loop leaves the game alone (moves are
@@ -51,7 +55,7 @@ class XBoardPositionEditor;
 class XBoardInterface : public ProtocolLoop, public GameSessionListener {
 public:
     // Moves a sudden-death clock (and a period with no moves left) is spread over.
-    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
+    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = TimeBudget::HORIZON_MOVES;
     // The Strength option's top value: full strength, not limited to an Elo.
     static constexpr int FULL_STRENGTH = 2900;
     // What the engine offers beyond the settings' features.
@@ -81,6 +85,9 @@ public:
     void setSt(const std::string& line);
     // time N: the engine's clock in centiseconds, spread over the moves left in the period.
     void setTime(const std::string& line);
+    // otim N: the opponent's clock in centiseconds, which the request carries beside the
+    // engine's (the budget reads only the engine's).
+    void setOtim(const std::string& line);
     // option Engine=NAME: plays on with the built-in engine of that name (the feature line
     // offers them as a combo box); option Strength=ELO (FULL_STRENGTH for full strength) and
     // option MultiPV=N set the engine's strength and lines. Others are refused.
@@ -140,6 +147,9 @@ private:
     void force(const std::string& line);
     void result(const std::string& line);
     void startComputation();
+    // The request of a computation: the clock the board program gave (none for analysis),
+    // the side to move's being the engine's.
+    SearchRequest createRequest(SearchLimits limits, bool withClock);
     GameController& game() { return session_.getGameController(); }
     // Thinking output.
     void post(const std::string& line);
@@ -213,8 +223,19 @@ private:
     std::atomic<bool> analysisSearch_{false};
     std::mutex statusLock_;
     AnalysisStatus status_;
-    // The clock's hard limit for an engine that keeps its own time (after level and time).
-    std::optional<long long> maximumMillis_;
+    // The board program's clock since level or time (none after new, sd and st): the
+    // engine's time and the opponent's, for whichever side the engine moves.
+    struct BoardClock {
+        long long engineMillis = 0;
+        int movesToGo = 0;
+        int periodMoves = 0;
+        long long periodMillis = 0;
+        long long overheadMillis = 0;
+    };
+    std::optional<BoardClock> clock_;
+    // The opponent's clock as otim said it last (since new).
+    std::optional<long long> opponentMillis_;
+
     // Thinking output on (post) or off (nopost, and at start); read on the engine's thread.
     std::atomic<bool> post_{false};
 

@@ -43,8 +43,7 @@ void XBoardInterface::startAnalysis() {
     analysisSearch_ = true;
     SearchLimits limits;
     limits.infinite = true;
-    engine_.setSearchLimits(std::move(limits));
-    session_.startComputation(false);
+    session_.startComputation(createRequest(std::move(limits), false), false);
 }
 
 // ".": where the analysis stands, as "stat01: TIME NODES DEPTH MOVESLEFT MOVESTOTAL [MOVE]".
@@ -119,10 +118,8 @@ void XBoardInterface::startPonder(const MoveInput& reply, long computation) {
     analysisSearch_ = false;
     SearchLimits limits;
     limits.ponder = true;
-    limits.maximumMillis = maximumMillis_;
-    engine_.setSearchLimits(std::move(limits));
     try {
-        session_.startComputation();
+        session_.startComputation(createRequest(std::move(limits), true));
     } catch (...) {
         cancelPonder();
         throw;
