@@ -79,6 +79,8 @@ struct ProEngine::Plan {
     // A fixed time per move, spent as a whole rather than as the search's certainty calls for.
     bool fixedMoveTime = false;
     std::optional<int> mateMoves;
+    // The most nodes (the request's, or fewer for a limited strength); 0: none.
+    std::int64_t nodeLimit = 0;
     std::optional<Strength> strength;
     bool infinite = false;
 };
@@ -149,13 +151,8 @@ Position ProEngine::readGame(const Game& game, ProSearchShared& shared) {
     return toPosition(game.getCurrentBoard(), game.getCurrentColorToMove(), clock);
 }
 
-EngineResult ProEngine::computeNextMove(const SearchRequest& request, const Game& game) {
-    started_ = std::chrono::steady_clock::now();
-    lastProgress_ = started_;
-    const SearchLimits& limits = request.limits;
-    const TimeBudget budget = getTimeBudget();
-    ProSearchShared shared;
-    const Position root = readGame(game, shared);
+// The legal root moves, only those of searchmoves when it names any the position has.
+void ProEngine::selectRootMoves(const Position& root, const SearchLimits& limits) {
     MoveList legal;
     generateMoves(root, legal);
     rootMoves_.clear();
@@ -169,41 +166,66 @@ EngineResult ProEngine::computeNextMove(const SearchRequest& request, const Game
     if (legal.size == 0) throw EngineException("The position has no legal move");
     // Root moves to search that the position does not have leave all moves to search.
     if (rootMoves_.empty()) rootMoves_.assign(legal.begin(), legal.end());
+}
 
-    const std::shared_ptr<const EngineSettings> settings = request.getSettings();
+// Depth, lines, threads, time and strength of this search, from its settings, limits and
+// budget.
+ProEngine::Plan ProEngine::createPlan(const EngineSettings& settings, const SearchLimits& limits,
+                                      const TimeBudget& budget) {
     Plan plan;
-    plan.strength = getStrength(*settings);
-    // The book as the other engine uses it, unless the settings switch it off or the search is
-    // asked for something only a search gives.
-    const bool bookAllowed = settings->getBoolean(EngineSettings::OPENING_BOOK) &&
+    plan.strength = getStrength(settings);
+    plan.infinite = limits.infinite;
+    plan.time = plan.infinite ? std::nullopt : getTimeLimits(budget);
+    plan.fixedMoveTime = budget.kind == TimeBudget::Kind::FIXED_MOVE_TIME;
+    plan.mateMoves = limits.mateMoves;
+    plan.nodeLimit = limits.nodes ? std::max<std::int64_t>(1, *limits.nodes) : 0;
+    plan.maxDepth = budget.depth && !plan.infinite
+                        ? std::clamp(*budget.depth, 1, MAX_ITERATION_DEPTH)
+                        : MAX_ITERATION_DEPTH;
+    plan.lines =
+        std::clamp(settings.getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
+    plan.threads = std::clamp(settings.getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
+    if (plan.strength) {
+        plan.maxDepth = std::min(plan.maxDepth, plan.strength->depth);
+        plan.lines = std::max(plan.lines, plan.strength->lines);
+        plan.threads = 1;
+        if (plan.nodeLimit == 0 || plan.nodeLimit > plan.strength->nodes) {
+            plan.nodeLimit = plan.strength->nodes;
+        }
+    }
+    return plan;
+}
+
+// The book as the other engine uses it, unless the settings switch it off or the search is
+// asked for something only a search gives.
+std::optional<EngineResult> ProEngine::findBookMove(const Game& game,
+                                                    const EngineSettings& settings,
+                                                    const SearchLimits& limits, const Plan& plan) {
+    const bool bookAllowed = settings.getBoolean(EngineSettings::OPENING_BOOK) &&
                              limits.searchMoves.empty() && !limits.infinite && !limits.ponder &&
                              !limits.mateMoves && !limits.nodes && !plan.strength;
     // The process-wide book is read on its first use: not for a search that may not use it.
     OpeningBook* book =
         !bookAllowed ? nullptr : (openingBook_ ? *openingBook_ : &OpeningBook::getInstance());
-    if (book != nullptr) {
-        // The root moves as a search would list them before it scores any: score 0 at depth 0.
-        std::vector<MoveInput> bookRoot =
-            Chess::generateLegalMovesList(game.getCurrentBoard(), game.getCurrentColorToMove());
-        for (MoveInput& move : bookRoot) {
-            move.setScore(0);
-            move.setScoreDepth(0);
-        }
-        if (std::optional<EngineResult> result = findOpeningBookMove(
-                *book, game, bookRoot, [this] { return elapsedMillis(); }, logger())) {
-            return *result;
-        }
+    if (book == nullptr) return std::nullopt;
+    // The root moves as a search would list them before it scores any: score 0 at depth 0.
+    std::vector<MoveInput> bookRoot =
+        Chess::generateLegalMovesList(game.getCurrentBoard(), game.getCurrentColorToMove());
+    for (MoveInput& move : bookRoot) {
+        move.setScore(0);
+        move.setScoreDepth(0);
     }
+    return findOpeningBookMove(
+        *book, game, bookRoot, [this] { return elapsedMillis(); }, logger());
+}
 
-    ProTranspositionTable& table = prepareTable(
-        static_cast<std::size_t>(std::max(1, settings->getInt(EngineSettings::HASH_SIZE_MB))));
-    table.newSearch();
+// What the threads share besides the game's keys: the table, the stop conditions (the
+// engine's running flag, the clock's hard deadline, the node limit) and the progress report.
+void ProEngine::prepareShared(ProSearchShared& shared, ProTranspositionTable& table,
+                              const Plan& plan) {
     activeTable_ = &table;
     shared.table = &table;
     shared.isRunning = [this] { return isRunning(); };
-    plan.infinite = limits.infinite;
-    plan.time = plan.infinite ? std::nullopt : getTimeLimits(budget);
-    plan.fixedMoveTime = budget.kind == TimeBudget::Kind::FIXED_MOVE_TIME;
     // A pondering search gets its hard limit from the engine's timer once its move is played.
     if (plan.time && !isPondering()) {
         shared.hardDeadline =
@@ -213,22 +235,7 @@ EngineResult ProEngine::computeNextMove(const SearchRequest& request, const Game
                     .time_since_epoch())
                 .count();
     }
-    if (limits.nodes) shared.nodeLimit = std::max<std::int64_t>(1, *limits.nodes);
-    plan.mateMoves = limits.mateMoves;
-    plan.maxDepth = budget.depth && !plan.infinite
-                        ? std::clamp(*budget.depth, 1, MAX_ITERATION_DEPTH)
-                        : MAX_ITERATION_DEPTH;
-    plan.lines =
-        std::clamp(settings->getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
-    plan.threads = std::clamp(settings->getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
-    if (plan.strength) {
-        plan.maxDepth = std::min(plan.maxDepth, plan.strength->depth);
-        plan.lines = std::max(plan.lines, plan.strength->lines);
-        plan.threads = 1;
-        if (shared.nodeLimit == 0 || shared.nodeLimit > plan.strength->nodes) {
-            shared.nodeLimit = plan.strength->nodes;
-        }
-    }
+    shared.nodeLimit = plan.nodeLimit;
     shared.onRootMove = [this, &shared](int depth, pro::Move move, int number) {
         const auto now = std::chrono::steady_clock::now();
         if (now - started_ < std::chrono::milliseconds(static_cast<int>(PROGRESS_AFTER_MILLIS)) ||
@@ -246,6 +253,25 @@ EngineResult ProEngine::computeNextMove(const SearchRequest& request, const Game
         progress.currentMoveNumber = number;
         notifySearchProgress(progress);
     };
+}
+
+// One search in steps: the position and its history, the root moves, the plan, the book, the
+// table, then the search on the threads and its result.
+EngineResult ProEngine::computeNextMove(const SearchRequest& request, const Game& game) {
+    started_ = std::chrono::steady_clock::now();
+    lastProgress_ = started_;
+    ProSearchShared shared;
+    const Position root = readGame(game, shared);
+    selectRootMoves(root, request.limits);
+    const std::shared_ptr<const EngineSettings> settings = request.getSettings();
+    const Plan plan = createPlan(*settings, request.limits, getTimeBudget());
+    if (std::optional<EngineResult> book = findBookMove(game, *settings, request.limits, plan)) {
+        return *book;
+    }
+    ProTranspositionTable& table = prepareTable(
+        static_cast<std::size_t>(std::max(1, settings->getInt(EngineSettings::HASH_SIZE_MB))));
+    table.newSearch();
+    prepareShared(shared, table, plan);
     EngineResult result = searchOnThreads(root, shared, plan);
     activeTable_ = nullptr;
     return result;

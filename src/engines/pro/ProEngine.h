@@ -82,9 +82,14 @@ private:
     // The table of the size the settings ask for: the one kept, unless its size changed.
     ProTranspositionTable& prepareTable(std::size_t megabytes);
     void clearForNewGame() override;
-    // The root position with the half-move clock of the game, and the keys of the game's
-    // positions before it for the repetition rule.
+    // The steps of one search (computeNextMove).
     static pro::Position readGame(const Game& game, ProSearchShared& shared);
+    void selectRootMoves(const pro::Position& root, const SearchLimits& limits);
+    static Plan createPlan(const EngineSettings& settings, const SearchLimits& limits,
+                           const TimeBudget& budget);
+    std::optional<EngineResult> findBookMove(const Game& game, const EngineSettings& settings,
+                                             const SearchLimits& limits, const Plan& plan);
+    void prepareShared(ProSearchShared& shared, ProTranspositionTable& table, const Plan& plan);
     // Iterative deepening on the first thread, helpers on the others once the first
     // iteration is done.
     EngineResult searchOnThreads(const pro::Position& root, ProSearchShared& shared,
