@@ -217,7 +217,7 @@ void XBoardInterface::newGame(const std::string&) {
     // What the engine learnt in the last game (its table) does not steer this one.
     engine_.newGame();
     movesDone_ = 0;
-    forceMode_ = false;
+    advance(Event::NEW_GAME);
     clock_.reset();
     opponentMillis_.reset();
     startAnalysis();
@@ -228,7 +228,7 @@ void XBoardInterface::force(const std::string&) {
     // The board program now feeds moves for both sides (book moves, a set-up game); a reply
     // of ours would be out of turn. A move being computed is dropped as well.
     session_.stopComputation();
-    forceMode_ = true;
+    advance(Event::FORCE);
 }
 
 void XBoardInterface::result(const std::string&) {
@@ -239,13 +239,13 @@ void XBoardInterface::result(const std::string&) {
 void XBoardInterface::go(const std::string& line) {
     log().fine("Go received.");
     if (!requireGame(line)) return;
-    if (analyzing_) {
+    if (isAnalysing()) {
         log().info("Go ignored while analysing.");
         return;
     }
-    forceMode_ = false;
     // The engine plays the side to move from now on, whichever side it played before: a board
     // program may switch the engine's side mid-game or let it play both.
+    advance(Event::GO);
     if (session_.isComputing()) {
         log().fine("Go ignored, as allready engine turn");
         return;
@@ -265,8 +265,9 @@ void XBoardInterface::receiveMove(const std::string& line) {
         if (isPonderReply(XBoardMove::xBoard2Kest(line))) return ponderHit();
         cancelPonder();
     }
+    const bool analysing = isAnalysing();
     // The analysis of the position before the move is over either way.
-    if (analyzing_) session_.stopComputation();
+    if (analysing) session_.stopComputation();
     if (session_.isComputing()) {
         log().info("Move ignored while the engine computes: " + line);
         return;
@@ -278,9 +279,9 @@ void XBoardInterface::receiveMove(const std::string& line) {
         startAnalysis();
         throw;
     }
-    if (analyzing_) return startAnalysis();
+    if (analysing) return startAnalysis();
     // In force mode no engine move is requested for this position: a later go starts one.
-    if (forceMode_) return;
+    if (getState() == State::FORCE) return;
     const GameState state = game().getCurrentGameState();
     if (state.gameOpen()) {
         log().fine("Compute next move.");
@@ -309,17 +310,12 @@ SearchRequest XBoardInterface::createRequest(SearchLimits limits, bool withClock
 
 // The engine's own move, on the board program's clock (after level or time) or in the
 // settings' search mode.
-void XBoardInterface::startComputation() {
-    analysisSearch_ = false;
-    session_.startComputation(createRequest({}, true));
-}
+void XBoardInterface::startComputation() { session_.startComputation(createRequest({}, true)); }
 
 // Only the answer of a computation still wanted arrives here; the session drops the others.
 void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long computation) {
     // An analysis that ended by itself (its depth reached) has no move to play.
-    if (analysisSearch_.load()) {
-        return log().info("Analysis ended: " + result.getEngineStatsOneLine());
-    }
+    if (isAnalysing()) return log().info("Analysis ended: " + result.getEngineStatsOneLine());
     try {
         log().info(result.getEngineStatsOneLine());
         const std::string text = XBoardMove::kest2XBoard(result.getSelectedMove());
@@ -419,7 +415,7 @@ void XBoardInterface::engineIterationFinished(const GameControllerResult& result
         status_.nodes = engine.getNodes();
         status_.depth = engine.getDepth();
     }
-    if (post_.load() || analysisSearch_.load()) send(getThinkingLine(result));
+    if (post_.load() || isAnalysing()) send(getThinkingLine(result));
 }
 
 std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {

@@ -205,22 +205,52 @@ private:
         std::string moveName;
     };
 
+    // What the handler is doing, shared with the engine's thread under stateLock_; every
+    // change goes through nextState (see there for the transitions).
+    enum class State {
+        // The engine plays: it answers the opponent's moves and moves on go (computing its move
+        // while the session computes).
+        PLAYING,
+        // force: the board program enters both sides' moves; go makes the engine play again.
+        FORCE,
+        // After its move the engine searches the reply its line expects, which is in the game
+        // as a guess (hard); an answer that comes meanwhile is held for the hit.
+        PONDERING,
+        // That search is being stopped; its guess (and an answer held) leaves the game.
+        CANCELLING_PONDER,
+        // analyze: every position the game reaches is searched until exit; nothing is played.
+        // Exit goes back to playing, or from ANALYSING_IN_FORCE (force came before or during
+        // the analysis) to force mode.
+        ANALYSING,
+        ANALYSING_IN_FORCE,
+    };
+    enum class Event {
+        NEW_GAME,
+        FORCE,
+        GO,
+        ANALYZE,
+        EXIT,
+        PONDER,
+        PONDER_HIT,
+        CANCEL_PONDER,
+        PONDER_CANCELLED
+    };
+    // The state after `event` in `state`: the handler's one transition table.
+    static State nextState(State state, Event event);
+    // Moves to the state after `event`; the state it was in.
+    State advance(Event event);
+    State getState();
+    bool isAnalysing();
+
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};
-    bool forceMode_ = false;
-    bool analyzing_ = false;
-    // Pondering wanted (hard); read on the engine's thread.
+    // Pondering wanted (hard): a setting, not a state; read on the engine's thread.
     std::atomic<bool> hard_{false};
-    // NONE: no pondering computation; PONDERING: one runs on the guess; HIT: the guess was
-    // played; CANCELLING: it is being stopped. Its answer, should it come while the engine
-    // still ponders, is held. Both are shared with the engine's thread.
-    enum class PonderPhase { NONE, PONDERING, HIT, CANCELLING };
-    std::mutex ponderLock_;
-    PonderPhase ponderPhase_ = PonderPhase::NONE;
+    std::mutex stateLock_;
+    State state_ = State::PLAYING;
+    // The answer of a pondering search that came before the opponent moved.
     std::optional<HeldMove> heldAnswer_;
     MoveInput ponderReply_{"", ""};
-    // Whether the running computation is an analysis; read on the engine's thread.
-    std::atomic<bool> analysisSearch_{false};
     std::mutex statusLock_;
     AnalysisStatus status_;
     // The board program's clock since level or time (none after new, sd and st): the
@@ -235,7 +265,6 @@ private:
     std::optional<BoardClock> clock_;
     // The opponent's clock as otim said it last (since new).
     std::optional<long long> opponentMillis_;
-
     // Thinking output on (post) or off (nopost, and at start); read on the engine's thread.
     std::atomic<bool> post_{false};
 
