@@ -125,7 +125,6 @@ void Engine::startEngine(SearchRequest request, std::unique_ptr<EngineListener> 
     request_ = std::move(request);
     game_ = std::move(game);
     pondering_.store(request_.limits.ponder);
-    clockStart_ = std::chrono::steady_clock::now();
     if (!request_.limits.ponder && !request_.limits.infinite) startTimer();
     thread_ = std::thread([self = shared_from_this()] { self->run(); });
 }
@@ -146,14 +145,8 @@ void Engine::startTimer() {
 void Engine::ponderHit() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!searching_ || !pondering_.load()) return;
-    clockStart_ = std::chrono::steady_clock::now();
     if (!request_.limits.infinite) startTimer();
     pondering_.store(false);
-}
-
-std::chrono::steady_clock::time_point Engine::getClockStart() const {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return clockStart_;
 }
 
 void Engine::join() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,8 +62,6 @@ public:
     void ponderHit();
     // Whether the running search still thinks on the opponent's time.
     bool isPondering() const { return pondering_.load(); }
-    // When the running search stopped pondering; its start when it never pondered.
-    std::chrono::steady_clock::time_point getClockStart() const;
     std::optional<EngineResult> getEngineResult() const;
     // Seconds of the timer started for this move, or nothing in a mode without one.
     std::optional<double> getTimerSeconds() const;
@@ -132,7 +129,6 @@ private:
     std::shared_ptr<const EngineSettings> engineSettings_;
     TimeBudget budget_;
     std::atomic<bool> pondering_{false};
-    std::chrono::steady_clock::time_point clockStart_;
     std::optional<EngineResult> engineResult_;
     std::unique_ptr<EngineTimer> timer_;
     std::optional<double> timerSeconds_;
