@@ -25,9 +25,10 @@ void engineSearch(benchmark::State& state) {
         auto engine = std::make_shared<KestrionEngine>();
         engine->setOpeningBook(nullptr);
         engine->setWorkerCount(static_cast<int>(state.range(0)));
-        engine->setEngineSettings(settings);
-        engine->setEngineSearchParameters(game.getCurrentBoard(), game.getCurrentColorToMove(), "");
-        engine->startEngine();
+        SearchRequest request;
+        request.setPosition(game);
+        request.settings = settings;
+        engine->startEngine(std::move(request));
         engine->join();
         nodes += engine->getEngineResult()->getNodes();
     }

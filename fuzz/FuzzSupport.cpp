@@ -46,8 +46,9 @@ public:
 
     std::string getEngineName() const override { return "Scripted Engine"; }
 
-    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
-        std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
+    EngineResult computeNextMove(const SearchRequest&, const Game& game) override {
+        std::vector<MoveInput> legal =
+            Chess::generateLegalMovesList(game.getCurrentBoard(), game.getCurrentColorToMove());
         if (legal.empty()) throw EngineException("No legal move to play");
         for (MoveInput& move : legal) move.setScore(0);
         const EngineResult result(legal.front(), legal, 1, "", 1, 0, 1, 1);

@@ -204,32 +204,36 @@ void GameController::engineMoveNow() {
     if (engine) engine->setRunning(false);
 }
 
-// Creates the engine of the side to move and hands it the position. A position without legal
-// moves is never handed to an engine: there is nothing to compute.
-std::shared_ptr<Engine> GameController::prepareEngine() {
+// Creates the engine of the side to move and completes its request: the game's position and
+// the player's settings, a copy, so that an edit of the player's settings during the search
+// counts from the next one. A position without legal moves is never handed to an engine:
+// there is nothing to compute.
+std::shared_ptr<Engine> GameController::prepareEngine(SearchRequest& request) {
     if (!game_.getCurrentGameState().gameOpen()) {
         throw GameControllerException("The game has ended: there is no move to compute");
     }
     std::shared_ptr<Engine> engine = getCurrentEngine();
-    engine->setEngineSearchParameters(game_.getCurrentBoard(), game_.getCurrentColorToMove(),
-                                      PGN::exportPGNMovesLine(game_, 0));
+    const auto& player = dynamic_cast<const PlayerEngine&>(getCurrentPlayer());
+    request.setPosition(game_);
+    request.settings = std::make_shared<const EngineSettings>(*player.getEngineSettings());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     currentEngine_ = engine;
     return engine;
 }
 
-std::optional<GameControllerResult> GameController::computeNextMoveNow(bool enterMove) {
-    std::shared_ptr<Engine> engine = prepareEngine();
-    engine->startEngine();
+std::optional<GameControllerResult> GameController::computeNextMoveNow(SearchRequest request,
+                                                                       bool enterMove) {
+    std::shared_ptr<Engine> engine = prepareEngine(request);
+    engine->startEngine(std::move(request));
     engine->join();
     const std::optional<EngineResult> result = engine->getEngineResult();
     if (!result) return std::nullopt;
     return mapAndEnterResult(*result, enterMove);
 }
 
-void GameController::computeNextMove(bool enterMove) {
-    std::shared_ptr<Engine> engine = prepareEngine();
-    engine->startEngine(std::make_unique<EngineAdapter>(*this, enterMove));
+void GameController::computeNextMove(SearchRequest request, bool enterMove) {
+    std::shared_ptr<Engine> engine = prepareEngine(request);
+    engine->startEngine(std::move(request), std::make_unique<EngineAdapter>(*this, enterMove));
 }
 
 std::unique_ptr<GameController> GameController::copyGame() const {

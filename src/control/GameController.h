@@ -8,6 +8,7 @@
 
 #include "control/GameControllerResult.h"
 #include "control/player/Player.h"
+#include "engines/SearchRequest.h"
 #include "model/board/Board.h"
 #include "model/game/Game.h"
 
@@ -85,10 +86,13 @@ public:
 
     // Asks the running computation to stop and play the best move found so far.
     void engineMoveNow();
-    // Computes the next move and waits for it; no listener is notified.
-    std::optional<GameControllerResult> computeNextMoveNow(bool enterMove);
-    // Starts computing the next move and returns; the result reaches the listeners.
-    void computeNextMove(bool enterMove);
+    // Computes the next move and waits for it; no listener is notified. `request` gives the
+    // search's limits and clock; its position becomes the game's (its start position and its
+    // moves) and its settings those of the player to move, whatever it held.
+    std::optional<GameControllerResult> computeNextMoveNow(SearchRequest request, bool enterMove);
+    // Starts computing the next move (the request as above) and returns; the result reaches
+    // the listeners.
+    void computeNextMove(SearchRequest request, bool enterMove);
     // Waits until the computation started last has ended (its listeners have been called).
     void waitForEngine();
     // A new controller for the same game: copies of the players (engines of their own), the
@@ -100,7 +104,7 @@ private:
     class EngineAdapter;
     void logMoveEntered() const;
     std::shared_ptr<Engine> engineOf(const Player& player) const;
-    std::shared_ptr<Engine> prepareEngine();
+    std::shared_ptr<Engine> prepareEngine(SearchRequest& request);
 
     mutable std::recursive_mutex lock_;
     std::vector<GameControllerListener*> listeners_;

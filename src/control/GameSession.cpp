@@ -60,7 +60,7 @@ void GameSession::replacePlayers(std::unique_ptr<Player> white, std::unique_ptr<
     controller_->setPlayerBlack(std::move(black));
 }
 
-long GameSession::startComputation(bool enterMove) {
+long GameSession::startComputation(SearchRequest request, bool enterMove) {
     if (!controller_) throw GameControllerException("There is no game to compute a move in");
     // A previous engine's thread may still be on its way out after delivering its move: it
     // has finished with the game, and is let go before the next engine starts.
@@ -78,7 +78,7 @@ long GameSession::startComputation(bool enterMove) {
         pgnAtStart_ = std::move(pgn);
     }
     try {
-        controller_->computeNextMove(enterMove);
+        controller_->computeNextMove(std::move(request), enterMove);
     } catch (...) {
         std::lock_guard<std::mutex> guard(lock_);
         computing_ = false;

@@ -72,12 +72,15 @@ public:
     // engine the front end keeps itself (a shared one) are replaced.
     void replacePlayers(std::unique_ptr<Player> white, std::unique_ptr<Player> black);
 
-    // Starts the engine of the side to move on its own thread and returns the computation's
-    // number. Throws GameControllerException when there is nothing to compute (the game has
-    // ended, the side to move is human, its engine cannot be created); nothing runs then.
+    // Starts the engine of the side to move on its own thread with `request` and returns the
+    // computation's number. The front end gives the request's limits and clock; the session
+    // makes its position the game's (the start position and the moves since) and its settings
+    // those of the player to move. Throws GameControllerException when there is nothing to
+    // compute (the game has ended, the side to move is human, its engine cannot be created)
+    // and the engine's EngineException when it refuses the request; nothing runs then.
     // Without `enterMove` (analysis) the engine's answer is reported but never played: the
     // game stays as it is.
-    long startComputation(bool enterMove = true);
+    long startComputation(SearchRequest request = {}, bool enterMove = true);
     bool isComputing() const;
     // The colour the running computation plays; no value while none runs.
     std::optional<int> getComputingColor() const;

@@ -20,6 +20,8 @@ const Logger& log() {
 
 }  // namespace
 
+Engine::Engine() = default;
+
 Engine::~Engine() {
     // The thread keeps its engine alive, so the last owner may be that thread itself.
     if (thread_.joinable()) {
@@ -55,18 +57,19 @@ void Engine::releaseStopRequests() {
     stopPending_ = false;
 }
 
-void Engine::setEngineSettings(std::shared_ptr<const EngineSettings> settings) {
+SearchRequest Engine::getSearchRequest() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (searching_) {
-        pendingSettings_ = std::move(settings);
-    } else {
-        engineSettings_ = std::move(settings);
-    }
+    return request_;
 }
 
 std::shared_ptr<const EngineSettings> Engine::getEngineSettings() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return engineSettings_;
+}
+
+TimeBudget Engine::getTimeBudget() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return budget_;
 }
 
 bool Engine::isSearching() const {
@@ -78,13 +81,6 @@ void Engine::newGame() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (searching_) throw EngineException("A new game cannot begin while the engine searches");
     clearForNewGame();
-}
-
-void Engine::setEngineSearchParameters(const Board& board, int colorToMove, std::string playedPGN) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    board_ = board;
-    colorToMove_ = colorToMove;
-    playedPGN_ = std::move(playedPGN);
 }
 
 std::optional<EngineResult> Engine::getEngineResult() const {
@@ -104,8 +100,10 @@ void Engine::addEngineListener(EngineListener* listener) {
     }
 }
 
-void Engine::startEngine(std::unique_ptr<EngineListener> searchListener) {
+void Engine::startEngine(SearchRequest request, std::unique_ptr<EngineListener> searchListener) {
     if (isSearching()) throw EngineException("The engine is still searching");
+    // Played out before anything changes: a request that does not play starts nothing.
+    Game game = request.replay();
     // The previous search has delivered; its thread is on its way out.
     join();
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -114,8 +112,6 @@ void Engine::startEngine(std::unique_ptr<EngineListener> searchListener) {
     searchListener_ = std::move(searchListener);
     engineResult_.reset();
     timerSeconds_.reset();
-    if (pendingSettings_) engineSettings_ = std::move(pendingSettings_);
-    if (!engineSettings_) engineSettings_ = std::make_shared<const EngineSettings>();
     {
         // A stop request of the last search (its timer, a move now) does not reach this one.
         std::lock_guard<std::mutex> stopGuard(stopLock_);
@@ -124,24 +120,21 @@ void Engine::startEngine(std::unique_ptr<EngineListener> searchListener) {
         running_.store(true);
     }
 
-    limits_ = std::move(nextLimits_);
-    nextLimits_ = SearchLimits();
-    pondering_.store(limits_.ponder);
-    clockStart_ = std::chrono::steady_clock::now();
-    if (!limits_.ponder && !limits_.infinite) startTimer();
+    engineSettings_ = request.getSettings();
+    budget_ = TimeBudget::create(request, game.getCurrentColorToMove());
+    request_ = std::move(request);
+    game_ = std::move(game);
+    pondering_.store(request_.limits.ponder);
+    if (!request_.limits.ponder && !request_.limits.infinite) startTimer();
     thread_ = std::thread([self = shared_from_this()] { self->run(); });
 }
 
 void Engine::startTimer() {
-    const int mode = engineSettings_->getGameMode();
-    if (mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE &&
-        mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
-        return;
-    }
-    double seconds = engineSettings_->getTimerSeconds();
-    if (limits_.maximumMillis && managesItsTime())
-        seconds = std::max(seconds, *limits_.maximumMillis / 1000.0);
-    if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
+    if (!budget_.isTimed()) return;
+    double seconds = budget_.timerSeconds;
+    if (budget_.maximumMillis && managesItsTime())
+        seconds = std::max(seconds, *budget_.maximumMillis / 1000.0);
+    if (budget_.kind == TimeBudget::Kind::SHARE) {
         log().info("Starting timer with : " + TextTools::formatDouble(seconds));
     }
     timerSeconds_ = seconds;
@@ -149,27 +142,11 @@ void Engine::startTimer() {
     timer_->start();
 }
 
-void Engine::setSearchLimits(SearchLimits limits) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    nextLimits_ = std::move(limits);
-}
-
-SearchLimits Engine::getSearchLimits() const {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return limits_;
-}
-
 void Engine::ponderHit() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!searching_ || !pondering_.load()) return;
-    clockStart_ = std::chrono::steady_clock::now();
-    if (!limits_.infinite) startTimer();
+    if (!request_.limits.infinite) startTimer();
     pondering_.store(false);
-}
-
-std::chrono::steady_clock::time_point Engine::getClockStart() const {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return clockStart_;
 }
 
 void Engine::join() {
@@ -183,19 +160,11 @@ void Engine::join() {
 }
 
 // The running flag is not set here: startEngine set it, and a stop request made between
-// startEngine and the thread's first step must not be lost.
+// startEngine and the thread's first step must not be lost. The request and its game are not
+// written again before this thread has ended (startEngine refuses while it runs).
 void Engine::run() {
-    Board board;
-    int color;
-    std::string pgn;
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        board = board_;
-        color = colorToMove_;
-        pgn = playedPGN_;
-    }
     try {
-        EngineResult result = computeNextMove(board, color, pgn);
+        EngineResult result = computeNextMove(request_, *game_);
         std::lock_guard<std::recursive_mutex> guard(lock_);
         engineResult_ = result;
         notifyComputeNextMoveFinished(result);

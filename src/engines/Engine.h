@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,8 +12,10 @@
 
 #include "engines/EngineResult.h"
 #include "engines/EngineSettings.h"
-#include "engines/SearchLimits.h"
+#include "engines/SearchRequest.h"
+#include "engines/TimeBudget.h"
 #include "model/board/Board.h"
+#include "model/game/Game.h"
 
 namespace kestrion {
 
@@ -22,21 +23,25 @@ class EngineTimer;
 
 // What every chess engine looks like to the rest of the program. An engine object lives as long
 // as the player that owns it and computes one move at a time, each on a thread of its own:
-// configure it, optionally register listeners, start it, then wait for it or receive its result
-// through the listeners; start it again for the next move. It owns whatever it keeps between
-// moves (its tables, its threads' buffers), so two engines share nothing. A stop request
-// (setRunning(false)) may come from any thread at any time; settings and a new game take
-// effect between searches.
+// optionally register listeners, start it with a search request (everything the search is
+// given), then wait for it or receive its result through the listeners; start it again with
+// the next request for the next move. It owns whatever it keeps between moves (its tables, its
+// threads' buffers), so two engines share nothing. A stop request (setRunning(false)) may come
+// from any thread at any time; a new game takes effect between searches.
 class Engine : public std::enable_shared_from_this<Engine> {
 public:
     virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Starts the timer of the game mode, then the engine's thread for one search; returns at
-    // once. `searchListener`, when given, hears this search only (after the registered
+    // Starts one search of `request` on the engine's own thread and returns at once. The
+    // request's position is played out on the model first: a FEN or a move that does not play
+    // is an EngineException with the reason, and nothing starts. Then the time budget is
+    // worked out (TimeBudget) and its timer started, unless the search ponders or is
+    // infinite. `searchListener`, when given, hears this search only (after the registered
     // listeners). A start while the previous search still runs is an EngineException.
-    void startEngine(std::unique_ptr<EngineListener> searchListener = nullptr);
+    void startEngine(SearchRequest request,
+                     std::unique_ptr<EngineListener> searchListener = nullptr);
     // Waits until the engine's thread has ended (its listeners have been called).
     void join();
     // Whether a search has been started and its thread has not yet delivered.
@@ -46,23 +51,17 @@ public:
     // until they are released.
     void setRunning(bool running);
     bool isRunning() const { return running_.load(); }
-    // The settings of the next search; a search that runs keeps those it started with.
-    void setEngineSettings(std::shared_ptr<const EngineSettings> settings);
-    // The settings in force: those of the running search while one runs.
+    // The request of the running search (of the last one between searches).
+    SearchRequest getSearchRequest() const;
+    // Its settings (the defaults when it gave none); null before the first search.
     std::shared_ptr<const EngineSettings> getEngineSettings() const;
-    void setEngineSearchParameters(const Board& board, int colorToMove, std::string playedPGN);
-    // The limits of the next search only: startEngine takes them, and a search started without
-    // any has none. A pondering or infinite search starts no timer.
-    void setSearchLimits(SearchLimits limits);
-    // Those of the running search (of the last one between searches).
-    SearchLimits getSearchLimits() const;
+    // Its time budget.
+    TimeBudget getTimeBudget() const;
     // The move pondered on was played: the pondering search goes on as an ordinary one, its
-    // game mode's time counted from now. Does nothing unless a search ponders.
+    // budget's time counted from now. Does nothing unless a search ponders.
     void ponderHit();
     // Whether the running search still thinks on the opponent's time.
     bool isPondering() const { return pondering_.load(); }
-    // When the running search stopped pondering; its start when it never pondered.
-    std::chrono::steady_clock::time_point getClockStart() const;
     std::optional<EngineResult> getEngineResult() const;
     // Seconds of the timer started for this move, or nothing in a mode without one.
     std::optional<double> getTimerSeconds() const;
@@ -77,9 +76,9 @@ public:
     void notifySearchProgress(const EngineProgress& progress);
 
     virtual std::string getEngineName() const = 0;
-    // The search proper, on the engine's thread.
-    virtual EngineResult computeNextMove(const Board& board, int colorToMove,
-                                         const std::string& playedPGN) = 0;
+    // The search proper, on the engine's thread: `game` is the request's position played out
+    // on the model (its current board is the root, its history the moves before it).
+    virtual EngineResult computeNextMove(const SearchRequest& request, const Game& game) = 0;
     // Whether the engine plays weaker at LIMIT_STRENGTH and STRENGTH_ELO.
     virtual bool hasStrengthLevels() const { return false; }
 
@@ -93,10 +92,11 @@ public:
                                                                       int depth) const;
 
 protected:
-    Engine() = default;
+    // Out of line, where the timer's type is whole.
+    Engine();
 
-    // Whether the engine ends its searches by its own clock within SearchLimits::maximumMillis;
-    // the timer of one that does not stops it at the game mode's share of a move.
+    // Whether the engine ends its searches by its own clock within TimeBudget::maximumMillis;
+    // the timer of one that does not stops it at the budget's share of a move.
     virtual bool managesItsTime() const { return false; }
     // What newGame forgets; on the caller's thread, while no search runs.
     virtual void clearForNewGame() {}
@@ -108,7 +108,7 @@ protected:
 
 private:
     void run();
-    // The game mode's timer, from now; none in a mode without time.
+    // The budget's timer, from now; none for an untimed budget.
     void startTimer();
     template <typename Call>
     void forEachListener(Call call);
@@ -122,16 +122,13 @@ private:
     std::mutex stopLock_;
     bool stopHeld_ = false;
     bool stopPending_ = false;
+    // The running (or last) search: its request, its position played out, its settings and
+    // budget. Written by startEngine only, before the engine's thread starts.
+    SearchRequest request_;
+    std::optional<Game> game_;
     std::shared_ptr<const EngineSettings> engineSettings_;
-    // Settings given while a search runs, for the next one.
-    std::shared_ptr<const EngineSettings> pendingSettings_;
-    Board board_;
-    int colorToMove_ = COLOR_WHITE;
-    std::string playedPGN_;
-    SearchLimits nextLimits_;
-    SearchLimits limits_;
+    TimeBudget budget_;
     std::atomic<bool> pondering_{false};
-    std::chrono::steady_clock::time_point clockStart_;
     std::optional<EngineResult> engineResult_;
     std::unique_ptr<EngineTimer> timer_;
     std::optional<double> timerSeconds_;

@@ -1,8 +1,6 @@
 #include "engines/EngineSettings.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <limits>
 
 #include "framework/controller/VelControllerSettings.h"
 #include "framework/controller/VelSettingsException.h"
@@ -62,12 +60,6 @@ EngineSettings::EngineSettings(const std::string& fileName, bool overwrite) : En
     load(file);
 }
 
-void EngineSettings::setTimeBudgetMillis(long long millis) {
-    const long long limit = 1000LL * std::numeric_limits<int>::max();
-    timeBudgetMillis_ = std::clamp(millis, 0LL, limit);
-    setInt(FIXED_TIME_PER_MOVES_SECONDS, static_cast<int>(timeBudgetMillis_ / 1000));
-}
-
 // A mode the engine does not know would start no timer and set no depth, and the engine would
 // then never move.
 void EngineSettings::replaceUnknownGameMode() {
@@ -89,12 +81,8 @@ double EngineSettings::getTimerSeconds() const {
             // budget over the usual number of moves instead.
             constexpr int kUsualMovesToGo = 40;
             const int count = getInt(FIXED_TIME_PER_MOVES_MOVE_COUNT);
-            const int seconds = getInt(FIXED_TIME_PER_MOVES_SECONDS);
-            // The milliseconds count while they still agree with the stored seconds.
-            const double budget = timeBudgetMillis_ >= 0 && timeBudgetMillis_ / 1000 == seconds
-                                      ? timeBudgetMillis_ / 1000.0
-                                      : seconds;
-            return budget / (count > 0 ? count : kUsualMovesToGo) - hole;
+            const double seconds = getInt(FIXED_TIME_PER_MOVES_SECONDS);
+            return seconds / (count > 0 ? count : kUsualMovesToGo) - hole;
         }
         default:
             return -1;

@@ -50,19 +50,12 @@ public:
 
     int getGameMode() const { return getInt(GAME_MODE); }
     // Seconds the timer of the current game mode allows one move; negative when the mode
-    // has no timer (fixed depth). Never lets a bad move count divide by zero.
+    // has no timer (fixed depth). Never lets a bad move count divide by zero. A clock's time
+    // is TimeBudget's, not the settings'.
     double getTimerSeconds() const;
-
-    // The budget of game mode 2 to the millisecond, as a board program's clock gives it: sets
-    // FIXED_TIME_PER_MOVES_SECONDS to its whole seconds (what the file can hold) and keeps the
-    // milliseconds for the timer as long as that entry is not changed otherwise.
-    void setTimeBudgetMillis(long long millis);
 
 private:
     void replaceUnknownGameMode();
-
-    // Not stored in the file; -1: none.
-    long long timeBudgetMillis_ = -1;
 };
 
 }  // namespace kestrion

@@ -33,11 +33,6 @@ void EngineTimer::cancel() {
     wake_.notify_all();
 }
 
-bool EngineTimer::isActive() const {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return active_;
-}
-
 void EngineTimer::run() {
     const auto length = std::chrono::milliseconds(static_cast<long long>(seconds_ * 1000));
     std::shared_ptr<Engine> engine;

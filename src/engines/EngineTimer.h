@@ -22,14 +22,13 @@ public:
     void start();
     // Forgets the engine: a timer that fires later does nothing.
     void cancel();
-    bool isActive() const;
     double getSeconds() const { return seconds_; }
 
 private:
     void run();
 
     const double seconds_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::weak_ptr<Engine> engine_;
     bool active_ = false;

@@ -7,24 +7,24 @@
 
 namespace kestrion {
 
-// What one search is limited to besides its game mode: set on the engine before a start, they
-// hold for that search only. An engine that cannot honour one plays as if it were unset.
+// What one search is limited to besides its time and depth (which the request's clock and
+// settings give): part of the search request, so they hold for that search only. An engine
+// that cannot honour one plays as if it were unset.
 struct SearchLimits {
-    // Stop after about this many nodes.
+    // Stop after about this many nodes (UCI go nodes).
     std::optional<std::int64_t> nodes;
-    // Look for a mate in this many moves; the search ends when it has found one that short.
+    // Look for a mate in this many moves; the search ends when it has found one that short
+    // (UCI go mate).
     std::optional<int> mateMoves;
-    // Only these root moves, in coordinates ("e2e4", "e7e8q"); empty: all legal moves.
+    // Only these root moves, in coordinates ("e2e4", "e7e8q"); empty: all legal moves (UCI go
+    // searchmoves).
     std::vector<std::string> searchMoves;
-    // Search until stopped: the game mode's time and depth do not end it.
+    // Search until stopped: the time and the depth do not end it (UCI go infinite, XBoard
+    // analyze).
     bool infinite = false;
-    // Think on the opponent's time: like `infinite` until Engine::ponderHit, from when the game
-    // mode's time counts.
+    // Think on the opponent's time: like `infinite` until Engine::ponderHit, from when the
+    // time counts (UCI go ponder, XBoard hard).
     bool ponder = false;
-    // The most this move may take in milliseconds, when the clock leaves room beyond the game
-    // mode's share of a move: the share is what the engine aims at, this is its hard limit
-    // (the engine's timer stops it there).
-    std::optional<long long> maximumMillis;
 };
 
 }  // namespace kestrion

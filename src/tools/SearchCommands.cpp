@@ -13,6 +13,7 @@
 #include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "engines/list/BuiltInEngines.h"
 #include "engines/pro/ProEngine.h"
+#include "model/game/Game.h"
 #include "model/move/MoveTools.h"
 
 namespace kestrion::dev {
@@ -64,9 +65,11 @@ EngineResult search(EngineChoice choice, const Position& position, int depth, do
         kestrion->setWorkerCount(workers);
         engine = kestrion;
     }
-    engine->setEngineSettings(settings);
-    engine->setEngineSearchParameters(position.board, position.color, "");
-    engine->startEngine();
+    SearchRequest request;
+    // The position alone, its counters at 0 and 1: no history steers the search.
+    request.setPosition(Game(position.board, position.color));
+    request.settings = settings;
+    engine->startEngine(std::move(request));
     engine->join();
     const std::optional<EngineResult> result = engine->getEngineResult();
     if (!result) throw UsageError("The search gave no result");

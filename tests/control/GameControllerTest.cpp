@@ -32,9 +32,10 @@ public:
     explicit ScriptedEngine(bool waitForStop = false) : waitForStop_(waitForStop) {}
     std::string getEngineName() const override { return "Scripted Engine"; }
 
-    EngineResult computeNextMove(const Board& board, int color, const std::string& pgn) override {
-        lastPgn = pgn;
-        std::vector<MoveInput> moves = Chess::generateLegalMovesList(board, color);
+    EngineResult computeNextMove(const SearchRequest& request, const Game& game) override {
+        lastRequest = request;
+        std::vector<MoveInput> moves =
+            Chess::generateLegalMovesList(game.getCurrentBoard(), game.getCurrentColorToMove());
         for (MoveInput& m : moves) {
             m.setScore(35);
             m.setScoreDepth(1);
@@ -46,7 +47,7 @@ public:
         return result;
     }
 
-    std::string lastPgn;
+    SearchRequest lastRequest;
 
 private:
     const bool waitForStop_;
@@ -79,7 +80,7 @@ struct RecordingListener : EngineListener, GameControllerListener {
 class FailingEngine : public Engine {
 public:
     std::string getEngineName() const override { return "Failing Engine"; }
-    EngineResult computeNextMove(const Board&, int, const std::string&) override {
+    EngineResult computeNextMove(const SearchRequest&, const Game&) override {
         throw EngineException("A move list holds at most 100 moves");
     }
 };
@@ -104,9 +105,9 @@ TEST(EngineContractTest, TimerLengthsOfTheGameModes) {
         settings->setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, c.moveCount);
         settings->setInt(EngineSettings::FIXED_TIME_PER_MOVE, c.perMove);
         auto engine = std::make_shared<ScriptedEngine>(c.mode != 0);
-        engine->setEngineSettings(settings);
-        engine->setEngineSearchParameters(Board(), COLOR_WHITE, "");
-        engine->startEngine();
+        SearchRequest request;
+        request.settings = settings;
+        engine->startEngine(std::move(request));
         if (c.mode == 0 || c.seconds.value() > 1) engine->setRunning(false);
         engine->join();
         ASSERT_EQ(engine->getTimerSeconds().has_value(), c.seconds.has_value());
@@ -118,23 +119,25 @@ TEST(EngineContractTest, TimerLengthsOfTheGameModes) {
 }
 
 // An engine serves one search after another: each registered listener hears each search
-// once, a start while a search runs is refused, settings given meanwhile count from the next
-// search, and a stop request of one search does not reach the next.
+// once, a start while a search runs is refused (the running search keeps its request), and a
+// stop request of one search does not reach the next.
 TEST(EngineContractTest, ListenersOnceEachAndOneSearchAtATime) {
     RecordingListener listener;
     auto engine = std::make_shared<ScriptedEngine>(true);
     auto depthZero = std::make_shared<EngineSettings>();
     depthZero->setInt(EngineSettings::GAME_MODE, 0);
-    engine->setEngineSettings(depthZero);
-    engine->setEngineSearchParameters(Board(), COLOR_WHITE, "");
+    const auto requestWith = [](std::shared_ptr<const EngineSettings> settings) {
+        SearchRequest request;
+        request.settings = std::move(settings);
+        return request;
+    };
     engine->addEngineListener(&listener);
     engine->addEngineListener(&listener);
-    engine->startEngine();
-    EXPECT_THROW(engine->startEngine(), EngineException);
-    EXPECT_THROW(engine->newGame(), EngineException);
+    engine->startEngine(requestWith(depthZero));
     auto timed = std::make_shared<EngineSettings>(*depthZero);
     timed->setInt(EngineSettings::GAME_MODE, 1);
-    engine->setEngineSettings(timed);
+    EXPECT_THROW(engine->startEngine(requestWith(timed)), EngineException);
+    EXPECT_THROW(engine->newGame(), EngineException);
     EXPECT_EQ(engine->getEngineSettings(), depthZero);
     engine->setRunning(false);
     engine->join();
@@ -142,7 +145,7 @@ TEST(EngineContractTest, ListenersOnceEachAndOneSearchAtATime) {
     EXPECT_EQ(listener.engineDepth.load(), 1);
 
     engine->newGame();
-    engine->startEngine();
+    engine->startEngine(requestWith(timed));
     EXPECT_EQ(engine->getEngineSettings(), timed);
     EXPECT_TRUE(engine->isRunning());
     engine->setRunning(false);
@@ -219,7 +222,7 @@ TEST(GameControllerTest, ComputeNextMoveNowEntersTheMoveAndMapsTexts) {
     GameController controller(scriptedPlayer(), std::make_unique<PlayerHuman>("Ann"));
     controller.enterMove(MoveInput("e2", "e4"));
     controller.takeBackMove();
-    const auto result = controller.computeNextMoveNow(true);
+    const auto result = controller.computeNextMoveNow({}, true);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->getSelectedMove().getSanDescription(), "Na3");
     EXPECT_EQ(controller.getGame().getHistoryMoves().size(), 1u);
@@ -230,11 +233,39 @@ TEST(GameControllerTest, ComputeNextMoveNowEntersTheMoveAndMapsTexts) {
     EXPECT_THROW(controller.getCurrentEngine(), GameControllerException);
 }
 
+// The engine gets the request the front end gave, with the game's start position and moves and
+// a copy of the settings of the player to move as they are when it starts.
+TEST(GameControllerTest, TheRequestCarriesTheGameAndThePlayersSettings) {
+    auto shared = std::make_shared<ScriptedEngine>();
+    EngineSettings settings;
+    settings.setInt(EngineSettings::FIXED_DEPTH, 3);
+    auto player = std::make_unique<PlayerEngine>(shared, settings);
+    const std::shared_ptr<EngineSettings> own = player->getEngineSettings();
+    const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 b - - 3 30";
+    GameController controller(std::make_unique<PlayerHuman>("Ann"), std::move(player), fen);
+    controller.enterMove(MoveInput("e8", "d7"));
+    controller.enterMove(MoveInput("e2", "e4"));
+    own->setInt(EngineSettings::FIXED_DEPTH, 4);
+    SearchRequest request;
+    request.limits.nodes = 5;
+    request.clock.blackMillis = 1000;
+    request.moves = {"a2a4"};  // the game's moves count, not these
+    ASSERT_TRUE(controller.computeNextMoveNow(request, false).has_value());
+    const SearchRequest& got = shared->lastRequest;
+    EXPECT_EQ(got.startFen, fen);
+    EXPECT_EQ(got.moves, (std::vector<std::string>{"e8d7", "e2e4"}));
+    ASSERT_TRUE(got.settings);
+    EXPECT_NE(got.settings.get(), own.get());
+    EXPECT_EQ(got.settings->getInt(EngineSettings::FIXED_DEPTH), 4);
+    EXPECT_EQ(got.limits.nodes, 5);
+    EXPECT_EQ(got.clock.blackMillis, 1000);
+}
+
 TEST(GameControllerTest, ComputeNextMoveNotifiesListenersAndMoveNowStopsTheSearch) {
     RecordingListener listener;
     GameController controller(scriptedPlayer(true), scriptedPlayer(true));
     controller.addGameControllerListener(&listener);
-    controller.computeNextMove(false);
+    controller.computeNextMove({}, false);
     controller.engineMoveNow();  // from another thread than the engine's
     controller.waitForEngine();
     ASSERT_EQ(listener.finished.size(), 1u);
@@ -252,7 +283,7 @@ TEST(GameControllerTest, FailedSearchReachesTheListeners) {
                                                   EngineSettings());
     GameController controller(std::move(failing), scriptedPlayer());
     controller.addGameControllerListener(&listener);
-    controller.computeNextMove(true);
+    controller.computeNextMove({}, true);
     controller.waitForEngine();
     {
         std::lock_guard<std::mutex> guard(listener.mutex);
@@ -261,15 +292,14 @@ TEST(GameControllerTest, FailedSearchReachesTheListeners) {
         EXPECT_TRUE(listener.finished.empty());
     }
     EXPECT_TRUE(controller.getGame().getHistoryMoves().empty());
-    EXPECT_FALSE(controller.computeNextMoveNow(true).has_value());
+    EXPECT_FALSE(controller.computeNextMoveNow({}, true).has_value());
 
     controller.removeGameControllerListener(&listener);
 
     // The engine's own listeners hear it too.
     auto engine = std::make_shared<FailingEngine>();
-    engine->setEngineSearchParameters(Board(), COLOR_WHITE, "");
     engine->addEngineListener(static_cast<EngineListener*>(&listener));
-    engine->startEngine();
+    engine->startEngine({});
     engine->join();
     EXPECT_EQ(listener.engineFinished.load(), 0);
     EXPECT_FALSE(engine->getEngineResult().has_value());
@@ -295,7 +325,7 @@ TEST(GameControllerTest, StatisticsTextsAndEndedGames) {
 
     GameController mated(scriptedPlayer(), scriptedPlayer(),
                          "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
-    EXPECT_THROW(mated.computeNextMoveNow(true), GameControllerException);
+    EXPECT_THROW(mated.computeNextMoveNow({}, true), GameControllerException);
     mated.switchSides();
     EXPECT_EQ(mated.getCurrentPlayer().getPlayerName(), "Scripted Engine");
 }

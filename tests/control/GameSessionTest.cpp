@@ -27,8 +27,9 @@ public:
     explicit SessionEngine(bool patient) : patient_(patient) {}
     std::string getEngineName() const override { return "Session Engine"; }
 
-    EngineResult computeNextMove(const Board& board, int color, const std::string&) override {
-        std::vector<MoveInput> moves = Chess::generateLegalMovesList(board, color);
+    EngineResult computeNextMove(const SearchRequest&, const Game& game) override {
+        std::vector<MoveInput> moves =
+            Chess::generateLegalMovesList(game.getCurrentBoard(), game.getCurrentColorToMove());
         EngineResult result(moves.front(), moves, 0, "", 1, 0, 0, 1);
         notifyComputeNextMoveDepthFinished(result);
         while (patient_ && isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -42,7 +43,7 @@ private:
 class BrokenEngine : public Engine {
 public:
     std::string getEngineName() const override { return "Broken Engine"; }
-    EngineResult computeNextMove(const Board&, int, const std::string&) override {
+    EngineResult computeNextMove(const SearchRequest&, const Game&) override {
         throw EngineException("no move today");
     }
 };

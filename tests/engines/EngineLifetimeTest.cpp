@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "control/GameController.h"
 #include "control/player/PlayerEngine.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/pro/ProEngineTestSupport.h"
@@ -34,11 +35,7 @@ std::shared_ptr<EngineSettings> oneThreadToDepth(int depth) { return test::proSe
 
 // Starts a search of `fen` on `engine`; join() waits for it.
 void start(Engine& engine, const std::string& fen, int depth) {
-    int colour = OWNER_WHITE;
-    const Board board = test::modelFromFen(fen, &colour);
-    engine.setEngineSettings(oneThreadToDepth(depth));
-    engine.setEngineSearchParameters(board, colour == OWNER_WHITE ? COLOR_WHITE : COLOR_BLACK, "");
-    engine.startEngine();
+    engine.startEngine(test::requestOf(fen, oneThreadToDepth(depth)));
 }
 
 std::int64_t nodesOf(Engine& engine, const std::string& fen, int depth) {
@@ -83,19 +80,21 @@ TEST(EngineLifetimeTest, TheTableLastsUntilANewGame) {
     EXPECT_EQ(nodesOf(*kestrion, MIDDLEGAME, 4), first);
 }
 
-// A player owns one engine for its whole life and hands it the player's settings before
-// each search; a copy of the player gets an engine of its own.
+// A player owns one engine for its whole life, and each search request of the player carries
+// the player's settings as they are then; a copy of the player gets an engine of its own.
 TEST(EngineLifetimeTest, APlayerKeepsItsEngineAndItsCopyGetsAnother) {
-    PlayerEngine player(PlayerTools::findEngineClass(ProEngine::ENGINE_CLASS_NAME),
-                        *oneThreadToDepth(3));
+    auto owned = std::make_unique<PlayerEngine>(
+        PlayerTools::findEngineClass(ProEngine::ENGINE_CLASS_NAME), *oneThreadToDepth(3));
+    PlayerEngine& player = *owned;
     const std::shared_ptr<Engine> engine = player.getEngineInstance();
     EXPECT_EQ(player.getEngineInstance(), engine);
     EXPECT_EQ(player.getPlayerName(), ProEngine::ENGINE_NAME);
     EngineSettings bigger = *oneThreadToDepth(3);
     bigger.setInt(EngineSettings::HASH_SIZE_MB, 2);
     player.setEngineSettings(bigger);
-    EXPECT_EQ(player.getEngineInstance()->getEngineSettings()->getInt(EngineSettings::HASH_SIZE_MB),
-              2);
+    GameController game(std::move(owned), std::make_unique<PlayerHuman>("Ann"));
+    ASSERT_TRUE(game.computeNextMoveNow({}, false).has_value());
+    EXPECT_EQ(engine->getEngineSettings()->getInt(EngineSettings::HASH_SIZE_MB), 2);
     const std::unique_ptr<Player> copy = player.clone();
     EXPECT_NE(dynamic_cast<PlayerEngine&>(*copy).getEngineInstance(), engine);
 }

@@ -23,10 +23,6 @@ void ProtocolEngine::newGame() {
     engine_->newGame();
 }
 
-void ProtocolEngine::setSearchLimits(SearchLimits limits) {
-    if (engine_) engine_->setSearchLimits(std::move(limits));
-}
-
 void ProtocolEngine::ponderHit() {
     if (engine_) engine_->ponderHit();
 }

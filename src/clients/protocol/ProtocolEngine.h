@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "engines/SearchLimits.h"
-
 namespace kestrion {
 
 class Engine;
@@ -25,9 +23,6 @@ public:
     void newGame();
     // The engine that plays; null before the first player was made (tests).
     std::shared_ptr<const Engine> getEngine() const { return engine_; }
-    // The limits of the engine's next search, set right before the session starts it; nothing
-    // without an engine.
-    void setSearchLimits(SearchLimits limits);
     // The move the engine ponders on was played: its search goes on as a timed one.
     void ponderHit();
 

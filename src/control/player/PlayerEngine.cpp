@@ -66,7 +66,6 @@ std::shared_ptr<Engine> PlayerEngine::getEngineInstance() const {
         if (!engine) throw PlayerException("InstantiationException");
         engine_ = std::move(engine);
     }
-    engine_->setEngineSettings(engineSettings_);
     return engine_;
 }
 

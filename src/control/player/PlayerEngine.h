@@ -41,11 +41,12 @@ public:
     // engine is a shared one, an engine of its own.
     std::unique_ptr<Player> clone() const override;
 
-    // The settings of the next search.
+    // The settings of the next search: the game controller puts a copy of them into each
+    // search request of this player.
     void setEngineSettings(const EngineSettings& settings);
     std::shared_ptr<EngineSettings> getEngineSettings() const { return engineSettings_; }
-    // The player's engine, its settings set to this player's (the same object, not a copy).
-    // PlayerException "InstantiationException" when the engine cannot be created.
+    // The player's engine. PlayerException "InstantiationException" when the engine cannot be
+    // created.
     std::shared_ptr<Engine> getEngineInstance() const;
     const EngineClass& getEngineClass() const { return engineClass_; }
 

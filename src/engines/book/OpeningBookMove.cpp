@@ -5,48 +5,39 @@
 
 #include "engines/EngineException.h"
 #include "engines/book/OpeningBook.h"
-#include "framework/TextTools.h"
 #include "framework/logging/Logger.h"
 #include "model/game/Game.h"
 #include "model/game/GameException.h"
+#include "model/pgn/PGN.h"
 
 namespace kestrion {
 
 namespace {
 
 // The book's lines are move texts of games from the standard start. A game set up from any
-// other position has the same (empty or short) move text, so a book move is only taken when
-// the move text really leads to the position on the board.
-Game replayFromStart(const std::string& playedPGN) {
-    Game game(Board(), COLOR_WHITE);
-    for (std::string token : TextTools::splitWords(playedPGN)) {
-        const size_t period = token.rfind('.');
-        if (period != std::string::npos) token.erase(0, period + 1);
-        if (token.empty()) continue;
-        game.enterMove(token);
-    }
-    return game;
-}
-
-bool reaches(const Game& game, const Board& board, int colorToMove) {
-    const Board& reached = game.getCurrentBoard();
-    return game.getCurrentColorToMove() == colorToMove &&
-           reached.getFENPosition() == board.getFENPosition() &&
-           reached.getFENCastling() == board.getFENCastling();
+// other position has a move text of its own (empty or short) that a line may begin with all
+// the same, so a book move is only taken in a game that began at the start position.
+bool beganAtTheStart(const Game& game) {
+    const Board start;
+    const Board& first = game.getHistoryBoards().front();
+    return game.getInitialColorToMove() == COLOR_WHITE &&
+           first.getFENPosition() == start.getFENPosition() &&
+           first.getFENCastling() == start.getFENCastling();
 }
 
 }  // namespace
 
-std::optional<EngineResult> findOpeningBookMove(OpeningBook& book, const Board& board,
-                                                int colorToMove, const std::string& playedPGN,
+std::optional<EngineResult> findOpeningBookMove(OpeningBook& book, const Game& played,
                                                 const std::vector<MoveInput>& rootMoves,
                                                 const std::function<double()>& elapsedMillis,
                                                 const Logger& logger) {
+    const int colorToMove = played.getCurrentColorToMove();
     try {
+        // The book is keyed by the game record's move text.
+        const std::string playedPGN = PGN::exportPGNMovesLine(played, 0);
         const std::optional<std::string> line = book.getOpeningLine(playedPGN);
         if (!line) return std::nullopt;
-        Game game = replayFromStart(playedPGN);
-        if (!reaches(game, board, colorToMove)) {
+        if (!beganAtTheStart(played)) {
             logger.finer("Opening book skipped: the game did not begin at the start position");
             return std::nullopt;
         }
@@ -66,11 +57,12 @@ std::optional<EngineResult> findOpeningBookMove(OpeningBook& book, const Board& 
         const size_t end = line->find(' ', start);
         const std::string moveText =
             line->substr(start, end == std::string::npos ? std::string::npos : end - start);
+        Game game = played.clone();
         game.enterMove(moveText);
-        const Move& played = game.getLastMove();
+        const Move& bookMove = game.getLastMove();
         const auto move = std::find_if(rootMoves.begin(), rootMoves.end(), [&](const MoveInput& m) {
-            return m.getFrom() == played.getFrom() && m.getTo() == played.getTo() &&
-                   m.getPromotion() == played.getPromotion();
+            return m.getFrom() == bookMove.getFrom() && m.getTo() == bookMove.getTo() &&
+                   m.getPromotion() == bookMove.getPromotion();
         });
         if (move == rootMoves.end()) {
             throw GameIllegalMoveException("Book move not among the root moves: " + moveText);

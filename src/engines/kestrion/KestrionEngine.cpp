@@ -61,8 +61,10 @@ double KestrionEngine::elapsedMillis() const {
         .count();
 }
 
-EngineResult KestrionEngine::computeNextMove(const Board& board, int colorToMove,
-                                             const std::string& playedPGN) {
+EngineResult KestrionEngine::computeNextMove(const SearchRequest&, const Game& game) {
+    const Board& board = game.getCurrentBoard();
+    const int colorToMove = game.getCurrentColorToMove();
+    budgetDepth_ = getTimeBudget().depth;
     getTable().clear();
     statNodes = 0;
     statPositionsEvaluated = 0;
@@ -74,7 +76,7 @@ EngineResult KestrionEngine::computeNextMove(const Board& board, int colorToMove
     engineColour_ = colorToMove == COLOR_WHITE ? OWNER_WHITE : OWNER_BLACK;
     rootMoves_ = KestrionBoard::generateLegalMovesList(engineBoard_, engineColour_);
 
-    if (std::optional<EngineResult> bookResult = findOpeningMove(board, colorToMove, playedPGN)) {
+    if (std::optional<EngineResult> bookResult = findOpeningMove(game)) {
         return *bookResult;
     }
 
@@ -167,11 +169,7 @@ bool KestrionEngine::continueSearch() const {
     const auto escapes = [](const KestrionMove& move) { return move.score > -MATE_FOUND; };
     if (std::any_of(rootMoves_.begin(), rootMoves_.end(), mateFound)) return false;
     if (std::none_of(rootMoves_.begin(), rootMoves_.end(), escapes)) return false;
-    const std::shared_ptr<const EngineSettings> settings = getEngineSettings();
-    if (settings && settings->getGameMode() == EngineSettings::GAME_MODE_FIXED_DEPTH &&
-        currentTargetDepth_ >= std::max(1, settings->getInt(EngineSettings::FIXED_DEPTH))) {
-        return false;
-    }
+    if (budgetDepth_ && currentTargetDepth_ >= std::max(1, *budgetDepth_)) return false;
     return isRunning();
 }
 
@@ -195,8 +193,7 @@ EngineResult KestrionEngine::createBestCurrentResult() {
                         statPositionsEvaluated.load(), currentTargetDepth_);
 }
 
-std::optional<EngineResult> KestrionEngine::findOpeningMove(const Board& board, int colorToMove,
-                                                            const std::string& playedPGN) {
+std::optional<EngineResult> KestrionEngine::findOpeningMove(const Game& game) {
     const std::shared_ptr<const EngineSettings> settings = getEngineSettings();
     if (settings && !settings->getBoolean(EngineSettings::OPENING_BOOK)) return std::nullopt;
     OpeningBook* book = openingBook_ ? *openingBook_ : &OpeningBook::getInstance();
@@ -205,7 +202,7 @@ std::optional<EngineResult> KestrionEngine::findOpeningMove(const Board& board, 
     roots.reserve(rootMoves_.size());
     for (const KestrionMove& move : rootMoves_) roots.push_back(move.convertToScoredMoveInput());
     return findOpeningBookMove(
-        *book, board, colorToMove, playedPGN, roots, [this] { return elapsedMillis(); }, logger());
+        *book, game, roots, [this] { return elapsedMillis(); }, logger());
 }
 
 std::vector<std::pair<std::string, std::uint64_t>> KestrionEngine::divide(const Board& board,

@@ -23,8 +23,8 @@ class TranspositionTableKest;
 
 // The program's own engine: iterative deepening over the legal root moves, each root move
 // scored by its own alpha-beta task on a pool of two worker threads, after a look into the
-// opening book. Stops on a mate, at the fixed depth of game mode 0, or when a stop request
-// (timer or move now) has cleared `running`.
+// opening book. Stops on a mate, at the depth of an untimed budget (the settings' fixed
+// depth), or when a stop request (timer or move now) has cleared `running`.
 class KestrionEngine : public Engine {
 public:
     static constexpr const char* ENGINE_CLASS_NAME =
@@ -40,8 +40,7 @@ public:
     // Perft on this engine's board, with the moves in its generation order.
     std::vector<std::pair<std::string, std::uint64_t>> divide(const Board& board, int colorToMove,
                                                               int depth) const override;
-    EngineResult computeNextMove(const Board& board, int colorToMove,
-                                 const std::string& playedPGN) override;
+    EngineResult computeNextMove(const SearchRequest& request, const Game& game) override;
     // The result the root moves' current scores give. The root moves are kept sorted: by
     // every iteration, and before the first one all score 0 in generation order.
     EngineResult createBestCurrentResult();
@@ -61,8 +60,7 @@ public:
     std::atomic<std::int64_t> statAbCutOffs{0};
 
 private:
-    std::optional<EngineResult> findOpeningMove(const Board& board, int colorToMove,
-                                                const std::string& playedPGN);
+    std::optional<EngineResult> findOpeningMove(const Game& game);
     void runIteration(int depth);
     std::vector<size_t> getTaskOrder(
         const std::vector<std::unique_ptr<KestrionAlphaBetaRunnable>>& tasks,
@@ -80,6 +78,8 @@ private:
     KestrionBoardArray engineBoard_{};
     int engineColour_ = OWNER_WHITE;
     int currentTargetDepth_ = 0;
+    // The depth of this search's budget: an untimed search ends there.
+    std::optional<int> budgetDepth_;
     // Unset: the process-wide book.
     std::optional<OpeningBook*> openingBook_;
     // Nodes of each root move's task in the last iteration, by getRootMoveKey.

@@ -5,12 +5,10 @@
 #include <thread>
 
 #include "engines/EngineException.h"
-#include "engines/EngineTimer.h"
 #include "engines/book/OpeningBook.h"
 #include "engines/book/OpeningBookMove.h"
 #include "engines/pro/ProMoveGen.h"
 #include "engines/pro/ProTranspositionTable.h"
-#include "framework/TextTools.h"
 #include "framework/logging/Logger.h"
 #include "model/chess/Chess.h"
 #include "model/game/Game.h"
@@ -81,27 +79,26 @@ struct ProEngine::Plan {
     int threads = 1;
     int lines = 1;
     std::optional<TimeLimits> time;
+    // A fixed time per move, spent as a whole rather than as the search's certainty calls for.
+    bool fixedMoveTime = false;
     std::optional<int> mateMoves;
+    // The most nodes (the request's, or fewer for a limited strength); 0: none.
+    std::int64_t nodeLimit = 0;
     std::optional<Strength> strength;
     bool infinite = false;
 };
 
-std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const EngineSettings& settings,
-                                                              const SearchLimits& limits) {
-    const int mode = settings.getGameMode();
-    if (mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE &&
-        mode != EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES) {
-        return std::nullopt;
-    }
+std::optional<ProEngine::TimeLimits> ProEngine::getTimeLimits(const TimeBudget& budget) {
+    if (!budget.isTimed()) return std::nullopt;
     // The engine's timer stops the search at the same time; the hard limit comes just before,
     // so that the search ends by its own clock and not in a race with the timer.
-    const double share = std::max(0.0, settings.getTimerSeconds() * 1000.0);
+    const double share = std::max(0.0, budget.timerSeconds * 1000.0);
     double hard = std::max(0.0, share - SAFETY_MARGIN_MS);
-    if (mode == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE) {
+    if (budget.kind == TimeBudget::Kind::FIXED_MOVE_TIME) {
         return TimeLimits{hard * SOFT_SHARE_FIXED_TIME, hard};
     }
-    if (limits.maximumMillis) {
-        hard = std::max(hard, static_cast<double>(*limits.maximumMillis) - SAFETY_MARGIN_MS);
+    if (budget.maximumMillis) {
+        hard = std::max(hard, static_cast<double>(*budget.maximumMillis) - SAFETY_MARGIN_MS);
     }
     return TimeLimits{std::max(0.0, share - SAFETY_MARGIN_MS), hard};
 }
@@ -141,46 +138,24 @@ Position ProEngine::toPosition(const Board& board, int colorToMove, int halfMove
                              std::to_string(halfMoves) + " 1");
 }
 
-// The game's positions before this one, replayed from its move line, for the repetition rule
-// and the fifty-move rule. A game set up from another position has a move line that does not
-// lead here; it then counts from this position on, like a game without history.
-Position ProEngine::readGame(const Board& board, int colorToMove, const std::string& playedPGN,
-                             ProSearchShared& shared) const {
-    if (playedPGN.empty()) return toPosition(board, colorToMove);
-    try {
-        Game game(Board(), COLOR_WHITE);
-        for (std::string token : TextTools::splitWords(playedPGN)) {
-            const size_t period = token.rfind('.');
-            if (period != std::string::npos) token.erase(0, period + 1);
-            if (!token.empty()) game.enterMove(token);
-        }
-        if (game.getCurrentColorToMove() != colorToMove ||
-            game.getCurrentBoard().getFENPosition() != board.getFENPosition()) {
-            return toPosition(board, colorToMove);
-        }
-        const std::vector<Board>& boards = game.getHistoryBoards();
-        const int clock = game.getHalfMoveClock();
-        const int count = static_cast<int>(boards.size()) - 1;  // the last is the root
-        int colour = COLOR_WHITE;
-        for (int i = 0; i < count; ++i) {
-            if (i >= count - clock) shared.gameKeys.push_back(toPosition(boards[i], colour).key());
-            colour = -colour;
-        }
-        return toPosition(board, colorToMove, clock);
-    } catch (const std::exception& e) {
-        logger().fine(std::string("Game history not read: ") + e.what());
-        shared.gameKeys.clear();
-        return toPosition(board, colorToMove);
+// The root position with the game's half-move clock, and the keys of the game's positions
+// since its last capture or pawn move (the only ones a later position can repeat), for the
+// repetition rule and the fifty-move rule. The positions are the request's game, played out
+// once by the engine contract: nothing is read again or left out here.
+Position ProEngine::readGame(const Game& game, ProSearchShared& shared) {
+    const std::vector<Board>& boards = game.getHistoryBoards();
+    const int clock = game.getHalfMoveClock();
+    const int count = static_cast<int>(boards.size()) - 1;  // the last is the root
+    int colour = game.getInitialColorToMove();
+    for (int i = 0; i < count; ++i) {
+        if (i >= count - clock) shared.gameKeys.push_back(toPosition(boards[i], colour).key());
+        colour = -colour;
     }
+    return toPosition(game.getCurrentBoard(), game.getCurrentColorToMove(), clock);
 }
 
-EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
-                                        const std::string& playedPGN) {
-    started_ = std::chrono::steady_clock::now();
-    lastProgress_ = started_;
-    const SearchLimits limits = getSearchLimits();
-    ProSearchShared shared;
-    const Position root = readGame(board, colorToMove, playedPGN, shared);
+// The legal root moves, only those of searchmoves when it names any the position has.
+void ProEngine::selectRootMoves(const Position& root, const SearchLimits& limits) {
     MoveList legal;
     generateMoves(root, legal);
     rootMoves_.clear();
@@ -194,41 +169,66 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
     if (legal.size == 0) throw EngineException("The position has no legal move");
     // Root moves to search that the position does not have leave all moves to search.
     if (rootMoves_.empty()) rootMoves_.assign(legal.begin(), legal.end());
+}
 
-    const std::shared_ptr<const EngineSettings> settings =
-        getEngineSettings() ? getEngineSettings() : std::make_shared<const EngineSettings>();
+// Depth, lines, threads, time and strength of this search, from its settings, limits and
+// budget.
+ProEngine::Plan ProEngine::createPlan(const EngineSettings& settings, const SearchLimits& limits,
+                                      const TimeBudget& budget) {
     Plan plan;
-    plan.strength = getStrength(*settings);
-    // The book as the other engine uses it, unless the settings switch it off or the search is
-    // asked for something only a search gives.
-    const bool bookAllowed = settings->getBoolean(EngineSettings::OPENING_BOOK) &&
+    plan.strength = getStrength(settings);
+    plan.infinite = limits.infinite;
+    plan.time = plan.infinite ? std::nullopt : getTimeLimits(budget);
+    plan.fixedMoveTime = budget.kind == TimeBudget::Kind::FIXED_MOVE_TIME;
+    plan.mateMoves = limits.mateMoves;
+    plan.nodeLimit = limits.nodes ? std::max<std::int64_t>(1, *limits.nodes) : 0;
+    plan.maxDepth = budget.depth && !plan.infinite
+                        ? std::clamp(*budget.depth, 1, MAX_ITERATION_DEPTH)
+                        : MAX_ITERATION_DEPTH;
+    plan.lines =
+        std::clamp(settings.getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
+    plan.threads = std::clamp(settings.getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
+    if (plan.strength) {
+        plan.maxDepth = std::min(plan.maxDepth, plan.strength->depth);
+        plan.lines = std::max(plan.lines, plan.strength->lines);
+        plan.threads = 1;
+        if (plan.nodeLimit == 0 || plan.nodeLimit > plan.strength->nodes) {
+            plan.nodeLimit = plan.strength->nodes;
+        }
+    }
+    return plan;
+}
+
+// The book as the other engine uses it, unless the settings switch it off or the search is
+// asked for something only a search gives.
+std::optional<EngineResult> ProEngine::findBookMove(const Game& game,
+                                                    const EngineSettings& settings,
+                                                    const SearchLimits& limits, const Plan& plan) {
+    const bool bookAllowed = settings.getBoolean(EngineSettings::OPENING_BOOK) &&
                              limits.searchMoves.empty() && !limits.infinite && !limits.ponder &&
                              !limits.mateMoves && !limits.nodes && !plan.strength;
     // The process-wide book is read on its first use: not for a search that may not use it.
     OpeningBook* book =
         !bookAllowed ? nullptr : (openingBook_ ? *openingBook_ : &OpeningBook::getInstance());
-    if (book != nullptr) {
-        // The root moves as a search would list them before it scores any: score 0 at depth 0.
-        std::vector<MoveInput> bookRoot = Chess::generateLegalMovesList(board, colorToMove);
-        for (MoveInput& move : bookRoot) {
-            move.setScore(0);
-            move.setScoreDepth(0);
-        }
-        if (std::optional<EngineResult> result = findOpeningBookMove(
-                *book, board, colorToMove, playedPGN, bookRoot, [this] { return elapsedMillis(); },
-                logger())) {
-            return *result;
-        }
+    if (book == nullptr) return std::nullopt;
+    // The root moves as a search would list them before it scores any: score 0 at depth 0.
+    std::vector<MoveInput> bookRoot =
+        Chess::generateLegalMovesList(game.getCurrentBoard(), game.getCurrentColorToMove());
+    for (MoveInput& move : bookRoot) {
+        move.setScore(0);
+        move.setScoreDepth(0);
     }
+    return findOpeningBookMove(
+        *book, game, bookRoot, [this] { return elapsedMillis(); }, logger());
+}
 
-    ProTranspositionTable& table = prepareTable(
-        static_cast<std::size_t>(std::max(1, settings->getInt(EngineSettings::HASH_SIZE_MB))));
-    table.newSearch();
+// What the threads share besides the game's keys: the table, the stop conditions (the
+// engine's running flag, the clock's hard deadline, the node limit) and the progress report.
+void ProEngine::prepareShared(ProSearchShared& shared, ProTranspositionTable& table,
+                              const Plan& plan) {
     activeTable_ = &table;
     shared.table = &table;
     shared.isRunning = [this] { return isRunning(); };
-    plan.infinite = limits.infinite;
-    plan.time = plan.infinite ? std::nullopt : getTimeLimits(*settings, limits);
     // A pondering search gets its hard limit from the engine's timer once its move is played.
     if (plan.time && !isPondering()) {
         shared.hardDeadline =
@@ -238,23 +238,7 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
                     .time_since_epoch())
                 .count();
     }
-    if (limits.nodes) shared.nodeLimit = std::max<std::int64_t>(1, *limits.nodes);
-    plan.mateMoves = limits.mateMoves;
-    plan.maxDepth =
-        settings->getGameMode() == EngineSettings::GAME_MODE_FIXED_DEPTH && !plan.infinite
-            ? std::clamp(settings->getInt(EngineSettings::FIXED_DEPTH), 1, MAX_ITERATION_DEPTH)
-            : MAX_ITERATION_DEPTH;
-    plan.lines =
-        std::clamp(settings->getInt(EngineSettings::MULTI_PV), 1, EngineSettings::MAX_MULTI_PV);
-    plan.threads = std::clamp(settings->getInt(EngineSettings::SEARCH_THREADS), 1, MAX_THREADS);
-    if (plan.strength) {
-        plan.maxDepth = std::min(plan.maxDepth, plan.strength->depth);
-        plan.lines = std::max(plan.lines, plan.strength->lines);
-        plan.threads = 1;
-        if (shared.nodeLimit == 0 || shared.nodeLimit > plan.strength->nodes) {
-            shared.nodeLimit = plan.strength->nodes;
-        }
-    }
+    shared.nodeLimit = plan.nodeLimit;
     shared.onRootMove = [this, &shared](int depth, pro::Move move, int number) {
         const auto now = std::chrono::steady_clock::now();
         if (now - started_ < std::chrono::milliseconds(static_cast<int>(PROGRESS_AFTER_MILLIS)) ||
@@ -272,6 +256,25 @@ EngineResult ProEngine::computeNextMove(const Board& board, int colorToMove,
         progress.currentMoveNumber = number;
         notifySearchProgress(progress);
     };
+}
+
+// One search in steps: the position and its history, the root moves, the plan, the book, the
+// table, then the search on the threads and its result.
+EngineResult ProEngine::computeNextMove(const SearchRequest& request, const Game& game) {
+    started_ = std::chrono::steady_clock::now();
+    lastProgress_ = started_;
+    ProSearchShared shared;
+    const Position root = readGame(game, shared);
+    selectRootMoves(root, request.limits);
+    const std::shared_ptr<const EngineSettings> settings = request.getSettings();
+    const Plan plan = createPlan(*settings, request.limits, getTimeBudget());
+    if (std::optional<EngineResult> book = findBookMove(game, *settings, request.limits, plan)) {
+        return *book;
+    }
+    ProTranspositionTable& table = prepareTable(
+        static_cast<std::size_t>(std::max(1, settings->getInt(EngineSettings::HASH_SIZE_MB))));
+    table.newSearch();
+    prepareShared(shared, table, plan);
     EngineResult result = searchOnThreads(root, shared, plan);
     activeTable_ = nullptr;
     return result;
@@ -332,8 +335,7 @@ bool ProEngine::continueAfter(const ProSearch& search, int depth, const Plan& pl
     // With one move there is nothing to choose, however deep the search would go.
     if (rootMoves_.size() == 1) return false;
     double share = plan.time->optimumMillis * SOFT_SHARE_BUDGET;
-    if (getEngineSettings() &&
-        getEngineSettings()->getGameMode() == EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE) {
+    if (plan.fixedMoveTime) {
         share = plan.time->optimumMillis;
     } else {
         // Unsure while the best move changes or the score falls; sure when neither happens.

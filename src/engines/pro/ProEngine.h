@@ -40,8 +40,7 @@ public:
     // Perft on this engine's board, with the moves in its generation order.
     std::vector<std::pair<std::string, std::uint64_t>> divide(const Board& board, int colorToMove,
                                                               int depth) const override;
-    EngineResult computeNextMove(const Board& board, int colorToMove,
-                                 const std::string& playedPGN) override;
+    EngineResult computeNextMove(const SearchRequest& request, const Game& game) override;
 
     // The book to consult instead of the process-wide one (tests, benchmarks); nullptr for
     // none at all.
@@ -49,16 +48,14 @@ public:
     // The table's size in megabytes, 0 before the first search made it (tests).
     std::size_t getTableMegabytes() const;
 
-    // The times of a move in milliseconds, for the settings' game mode and the search's hard
-    // limit: the share it aims at (an iteration that would start after a part of it does not
-    // start, more or less of it as the search is unsure or sure of its move) and the hard
-    // limit; nothing for fixed depth.
+    // The times of a move in milliseconds, for the search's time budget: the share it aims at
+    // (an iteration that would start after a part of it does not start, more or less of it as
+    // the search is unsure or sure of its move) and the hard limit; nothing when untimed.
     struct TimeLimits {
         double optimumMillis;
         double hardMillis;
     };
-    static std::optional<TimeLimits> getTimeLimits(const EngineSettings& settings,
-                                                   const SearchLimits& limits);
+    static std::optional<TimeLimits> getTimeLimits(const TimeBudget& budget);
 
     // How a limited strength plays: at most so many nodes and plies a move, and a choice among
     // the best `lines` moves, each weighted by exp((score - best) / temperature).
@@ -89,10 +86,14 @@ private:
     // The table of the size the settings ask for: the one kept, unless its size changed.
     ProTranspositionTable& prepareTable(std::size_t megabytes);
     void clearForNewGame() override;
-    // The root position with the half-move clock of the game, and the keys of the game's
-    // positions before it for the repetition rule.
-    pro::Position readGame(const Board& board, int colorToMove, const std::string& playedPGN,
-                           ProSearchShared& shared) const;
+    // The steps of one search (computeNextMove).
+    static pro::Position readGame(const Game& game, ProSearchShared& shared);
+    void selectRootMoves(const pro::Position& root, const SearchLimits& limits);
+    static Plan createPlan(const EngineSettings& settings, const SearchLimits& limits,
+                           const TimeBudget& budget);
+    std::optional<EngineResult> findBookMove(const Game& game, const EngineSettings& settings,
+                                             const SearchLimits& limits, const Plan& plan);
+    void prepareShared(ProSearchShared& shared, ProTranspositionTable& table, const Plan& plan);
     // Iterative deepening on the first thread, helpers on the others once the first
     // iteration is done.
     EngineResult searchOnThreads(const pro::Position& root, ProSearchShared& shared,

@@ -96,7 +96,7 @@ TEST_F(DesktopFlowTest, DesktopMoveNowEndsTheSearchAndClicksWaitForIt) {
 class FailingEngine : public Engine {
 public:
     std::string getEngineName() const override { return "Failing Engine"; }
-    EngineResult computeNextMove(const Board&, int, const std::string&) override {
+    EngineResult computeNextMove(const SearchRequest&, const Game&) override {
         throw EngineException("no move for this position");
     }
 };

@@ -148,8 +148,8 @@ TEST_F(EngineSettingsPanelTest, AFieldWithoutAUsableNumberRefusesTheSave) {
     EXPECT_EQ(settings->getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT), 30);
 }
 
-// The object edited is the one the engine player hands to each engine it creates, so the
-// next move is searched with the saved values: fixed depth 3 gives a depth-3 result.
+// The object edited is the engine player's own, whose values the next search request carries:
+// fixed depth 3 gives a depth-3 result.
 TEST_F(EngineSettingsPanelTest, SavedFixedDepthIsTheDepthOfTheNextEngineMove) {
     auto engine = PlayerTools::createPlayerEngine(KestrionEngine::ENGINE_CLASS_NAME, *settings);
     std::shared_ptr<EngineSettings> shared = engine->getEngineSettings();
@@ -163,7 +163,7 @@ TEST_F(EngineSettingsPanelTest, SavedFixedDepthIsTheDepthOfTheNextEngineMove) {
     depth->selectAll();
     QTest::keyClicks(depth, "3");
     test::clickButton(onPlayer->findChild<QAbstractButton*>("saveButton"));
-    std::optional<GameControllerResult> result = game.computeNextMoveNow(true);
+    std::optional<GameControllerResult> result = game.computeNextMoveNow({}, true);
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->isOpeningMove());
     EXPECT_EQ(result->getEngineResult().getDepth(), 3);

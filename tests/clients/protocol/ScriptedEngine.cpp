@@ -76,10 +76,43 @@ MoveInput::ScoreTree lineOf(const MoveInput& chosen, const std::vector<std::stri
     return tree;
 }
 
+// The start of a search of `request` with `budget`, in the settings' terms.
+EngineScript::Start startOf(const SearchRequest& request, const TimeBudget& budget,
+                            std::optional<double> timer, const Board& board) {
+    const EngineSettings& s = *request.getSettings();
+    using Kind = TimeBudget::Kind;
+    const bool share = budget.kind == Kind::SHARE;
+    const int mode = budget.kind == Kind::FIXED_MOVE_TIME
+                         ? EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE
+                     : share        ? EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVES
+                     : budget.depth ? EngineSettings::GAME_MODE_FIXED_DEPTH
+                                    : s.getGameMode();
+    EngineScript::Limits limits;
+    static_cast<SearchLimits&>(limits) = request.limits;
+    limits.maximumMillis = budget.maximumMillis;
+    return {mode,
+            budget.depth.value_or(s.getInt(EngineSettings::FIXED_DEPTH)),
+            s.getInt(EngineSettings::FIXED_TIME_PER_MOVE),
+            share ? static_cast<int>(budget.millis / 1000)
+                  : s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS),
+            share ? budget.moves : s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT),
+            timer,
+            limits,
+            request.clock,
+            s.getInt(EngineSettings::MULTI_PV),
+            s.getBoolean(EngineSettings::LIMIT_STRENGTH),
+            s.getInt(EngineSettings::STRENGTH_ELO),
+            s.getInt(EngineSettings::HASH_SIZE_MB),
+            s.getInt(EngineSettings::SEARCH_THREADS),
+            board.getFENPosition()};
+}
+
 }  // namespace
 
-EngineResult ScriptedEngine::computeNextMove(const Board& board, int color, const std::string&) {
-    std::vector<MoveInput> legal = Chess::generateLegalMovesList(board, color);
+EngineResult ScriptedEngine::computeNextMove(const SearchRequest& request, const Game& game) {
+    const Board& board = game.getCurrentBoard();
+    std::vector<MoveInput> legal =
+        Chess::generateLegalMovesList(board, game.getCurrentColorToMove());
     for (MoveInput& m : legal) m.setScore(0);
     MoveInput chosen = legal.front();
     bool fail = false;
@@ -87,18 +120,10 @@ EngineResult ScriptedEngine::computeNextMove(const Board& board, int color, cons
     std::vector<std::string> line;
     int lineCount = 1;
     std::optional<EngineProgress> progress;
-    const SearchLimits limits = getSearchLimits();
+    const SearchLimits& limits = request.limits;
     {
         std::lock_guard<std::mutex> guard(script().mutex);
-        const EngineSettings& s = *getEngineSettings();
-        script().starts.push_back(
-            {s.getGameMode(), s.getInt(EngineSettings::FIXED_DEPTH),
-             s.getInt(EngineSettings::FIXED_TIME_PER_MOVE),
-             s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS),
-             s.getInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT), getTimerSeconds(), limits,
-             s.getInt(EngineSettings::MULTI_PV), s.getBoolean(EngineSettings::LIMIT_STRENGTH),
-             s.getInt(EngineSettings::STRENGTH_ELO), s.getInt(EngineSettings::HASH_SIZE_MB),
-             s.getInt(EngineSettings::SEARCH_THREADS), board.getFENPosition()});
+        script().starts.push_back(startOf(request, getTimeBudget(), getTimerSeconds(), board));
         if (!script().moves.empty()) {
             const std::string text = script().moves.front();
             script().moves.pop_front();

@@ -18,6 +18,14 @@ inline constexpr const char* SCRIPTED_ENGINE = "test.ScriptedEngine";
 // What the scripted engine plays and what it was started with, shared by the protocol tests
 // that need an engine whose moves, lines and timing they decide.
 struct EngineScript {
+    // The limits of a search request, and the hard limit its time budget gave.
+    struct Limits : SearchLimits {
+        std::optional<long long> maximumMillis = std::nullopt;
+    };
+    // What a search was started with. The time it was given (its request's time budget, from
+    // the clock or the settings) in the settings' terms: the game mode the budget is of, its
+    // depth, and the time of a fixed time per move or of a share of several moves; the
+    // settings' own values where the budget has none.
     struct Start {
         int gameMode;
         int fixedDepth;
@@ -25,7 +33,8 @@ struct EngineScript {
         int seconds;
         int moveCount;
         std::optional<double> timer = std::nullopt;  // seconds of the engine's timer
-        SearchLimits limits = {};
+        Limits limits = {};
+        SearchRequest::Clock clock = {};
         int multiPv = 1;
         bool limitStrength = false;
         int strengthElo = 0;
@@ -65,7 +74,7 @@ void registerScriptedEngine();
 class ScriptedEngine : public Engine {
 public:
     std::string getEngineName() const override { return "Scripted Engine"; }
-    EngineResult computeNextMove(const Board& board, int color, const std::string&) override;
+    EngineResult computeNextMove(const SearchRequest& request, const Game& game) override;
 };
 
 }  // namespace kestrion::test

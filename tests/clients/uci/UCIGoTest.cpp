@@ -1,5 +1,5 @@
-// What a go command asks of the engine: its parameters, the engine mode and timer they map
-// onto, and the scores of the info lines.
+// What a go command asks of the engine: its parameters, the engine mode and timer its search
+// request's time budget comes to, and the scores of the info lines.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "clients/uci/protocol/UCIGo.h"
 #include "clients/uci/protocol/UCIInfo.h"
+#include "engines/TimeBudget.h"
 #include "model/board/Board.h"
 
 namespace kestrion {
@@ -25,6 +26,27 @@ EngineSettings baseSettings() {
     settings.setInt(EngineSettings::GAME_MODE, PER_MOVE);
     settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, 1);
     return settings;
+}
+
+// The time budget the engine works out from the plan's request, for the side to move.
+TimeBudget budgetOf(const UCISearchPlan& plan, int color) {
+    SearchRequest request;
+    request.settings = std::make_shared<const EngineSettings>(plan.settings);
+    request.limits = plan.limits;
+    request.clock = plan.clock;
+    return TimeBudget::create(request, color);
+}
+
+// The settings' game mode that a budget is of.
+int modeOf(const TimeBudget& budget) {
+    switch (budget.kind) {
+        case TimeBudget::Kind::FIXED_MOVE_TIME:
+            return PER_MOVE;
+        case TimeBudget::Kind::SHARE:
+            return BUDGET;
+        default:
+            return DEPTH;
+    }
 }
 
 TEST(UCIGoTest, LimitsMapOntoTheEngineModes) {
@@ -70,13 +92,14 @@ TEST(UCIGoTest, LimitsMapOntoTheEngineModes) {
         SCOPED_TRACE(c.go);
         const UCISearchPlan plan =
             UCISearchPlan::create(UCIGo::parse(c.go), baseSettings(), c.color, OVERHEAD);
-        EXPECT_EQ(plan.settings.getGameMode(), c.mode);
+        const TimeBudget budget = budgetOf(plan, c.color);
+        EXPECT_EQ(modeOf(budget), c.mode);
         EXPECT_EQ(plan.holdBestMove, c.hold);
         if (c.mode == DEPTH) {
-            EXPECT_EQ(plan.settings.getInt(EngineSettings::FIXED_DEPTH), c.depth);
+            EXPECT_EQ(budget.depth, c.depth);
         }
         if (c.timer) {
-            EXPECT_NEAR(plan.settings.getTimerSeconds(), *c.timer, 1e-9);
+            EXPECT_NEAR(budget.timerSeconds, *c.timer, 1e-9);
         }
     }
 }
@@ -94,7 +117,7 @@ TEST(UCIGoTest, ClockTimerNeverReachesTheOverhead) {
                                std::to_string(movesToGo);
         const UCISearchPlan plan =
             UCISearchPlan::create(UCIGo::parse(go), EngineSettings(), COLOR_WHITE, OVERHEAD);
-        const double timer = plan.settings.getTimerSeconds();
+        const double timer = budgetOf(plan, COLOR_WHITE).timerSeconds;
         ASSERT_GE(timer, 0.0) << go;
         ASSERT_LE(timer * 1000.0, static_cast<double>(std::max(clock - OVERHEAD, 0LL))) << go;
     }

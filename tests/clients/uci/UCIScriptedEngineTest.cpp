@@ -86,7 +86,7 @@ TEST_F(UCIScriptedEngineTest, GoHandsItsLimitsToTheEngine) {
                   c.notes);
         const std::vector<EngineScript::Start> starts = script().getStarts();
         ASSERT_EQ(starts.size(), 1u);
-        const SearchLimits& got = starts.front().limits;
+        const EngineScript::Limits& got = starts.front().limits;
         EXPECT_EQ(got.nodes, c.nodes);
         EXPECT_EQ(got.mateMoves, c.mate);
         EXPECT_EQ(got.searchMoves, c.searchMoves);

@@ -22,14 +22,9 @@ const char* const MIDDLEGAME = "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4
 
 EngineResult search(const std::string& fen, std::shared_ptr<EngineSettings> settings,
                     SearchLimits limits = {}) {
-    int colour = OWNER_WHITE;
-    const Board board = test::modelFromFen(fen, &colour);
     auto engine = std::make_shared<ProEngine>();
     engine->setOpeningBook(nullptr);
-    engine->setEngineSettings(std::move(settings));
-    engine->setEngineSearchParameters(board, colour == OWNER_WHITE ? COLOR_WHITE : COLOR_BLACK, "");
-    engine->setSearchLimits(std::move(limits));
-    engine->startEngine();
+    engine->startEngine(test::requestOf(fen, std::move(settings), {}, std::move(limits)));
     engine->join();
     return engine->getEngineResult().value();
 }
@@ -126,18 +121,13 @@ TEST(ProEngineLimitsTest, PonderingGoesOnUntilTheMoveIsPlayed) {
     auto settings = proSettings(6, 1);
     settings->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
     settings->setInt(EngineSettings::FIXED_TIME_PER_MOVE, 0);
-    int colour = OWNER_WHITE;
-    const Board board = test::modelFromFen(MIDDLEGAME, &colour);
     auto engine = std::make_shared<ProEngine>();
     engine->setOpeningBook(nullptr);
-    engine->setEngineSettings(settings);
-    engine->setEngineSearchParameters(board, COLOR_WHITE, "");
     SearchLimits limits;
     limits.ponder = true;
-    engine->setSearchLimits(limits);
     IterationWaiter waiter;
     engine->addEngineListener(&waiter);
-    engine->startEngine();
+    engine->startEngine(test::requestOf(MIDDLEGAME, settings, {}, limits));
     waiter.waitForDepth(4);
     EXPECT_TRUE(engine->isSearching());
     EXPECT_TRUE(engine->isPondering());
@@ -147,15 +137,15 @@ TEST(ProEngineLimitsTest, PonderingGoesOnUntilTheMoveIsPlayed) {
     ASSERT_TRUE(engine->getEngineResult());
     EXPECT_GE(engine->getEngineResult()->getDepth(), 4);
     // The limits were that search's only: the next one ends by the clock on its own.
-    engine->startEngine();
+    engine->startEngine(test::requestOf(MIDDLEGAME, settings));
     engine->join();
-    EXPECT_FALSE(engine->getSearchLimits().ponder);
+    EXPECT_FALSE(engine->getSearchRequest().limits.ponder);
     ASSERT_TRUE(engine->getEngineResult());
 }
 
 // The clock's share of a move is what the search aims at; the hard limit is the share, or the
-// room beyond it that the front end found on the clock, less the margin for the way back.
-TEST(ProEngineLimitsTest, TimeLimitsOfTheGameModes) {
+// room beyond it that the clock leaves, less the margin for the way back.
+TEST(ProEngineLimitsTest, TimeLimitsOfTheBudgets) {
     struct Case {
         const char* name;
         int mode;
@@ -183,16 +173,23 @@ TEST(ProEngineLimitsTest, TimeLimitsOfTheGameModes) {
         settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_SECONDS, 60);
         settings.setInt(EngineSettings::FIXED_TIME_PER_MOVES_MOVE_COUNT, 40);
         settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, 2);
-        SearchLimits limits;
-        limits.maximumMillis = c.maximumMillis;
-        const auto time = ProEngine::getTimeLimits(settings, limits);
+        TimeBudget budget = TimeBudget::fromSettings(settings);
+        budget.maximumMillis = c.maximumMillis;
+        const auto time = ProEngine::getTimeLimits(budget);
         ASSERT_TRUE(time);
         EXPECT_DOUBLE_EQ(time->optimumMillis, c.optimum);
         EXPECT_DOUBLE_EQ(time->hardMillis, c.hard);
     }
     EngineSettings depth;
     depth.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
-    EXPECT_FALSE(ProEngine::getTimeLimits(depth, {}));
+    EXPECT_FALSE(ProEngine::getTimeLimits(TimeBudget::fromSettings(depth)));
+    // A clock of 60 s for 40 moves, with the room it leaves: 1.5 s aimed at, 6 s at most.
+    const TimeBudget clock = TimeBudget::fromClock(
+        {.whiteMillis = 1000, .blackMillis = 60000, .movesToGo = 40}, COLOR_BLACK, 0);
+    const auto time = ProEngine::getTimeLimits(clock);
+    ASSERT_TRUE(time);
+    EXPECT_DOUBLE_EQ(time->optimumMillis, 1500 - margin);
+    EXPECT_DOUBLE_EQ(time->hardMillis, 6000 - margin);
 }
 
 TEST(ProEngineLimitsTest, StrengthLevelsGrowWithTheEloAndStayLegal) {
@@ -224,17 +221,13 @@ TEST(ProEngineLimitsTest, StrengthLevelsGrowWithTheEloAndStayLegal) {
     auto settings = proSettings(20, 1);
     settings->setBoolean(EngineSettings::LIMIT_STRENGTH, true);
     settings->setInt(EngineSettings::STRENGTH_ELO, EngineSettings::MIN_STRENGTH_ELO);
-    int colour = OWNER_WHITE;
-    const Board board = test::modelFromFen(MIDDLEGAME, &colour);
     auto playTwelveMoves = [&](std::uint64_t seed) {
         auto engine = std::make_shared<ProEngine>();
         engine->setOpeningBook(nullptr);
-        engine->setEngineSettings(settings);
         engine->setRandomSeed(seed);
         std::vector<std::string> played;
         for (int i = 0; i < 12; ++i) {
-            engine->setEngineSearchParameters(board, COLOR_WHITE, "");
-            engine->startEngine();
+            engine->startEngine(test::requestOf(MIDDLEGAME, settings));
             engine->join();
             const MoveInput move = engine->getEngineResult().value().getSelectedMove();
             played.push_back(coordinates(move));

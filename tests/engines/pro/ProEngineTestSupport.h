@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engines/EngineSettings.h"
 #include "engines/kestrion/EngineTestSupport.h"
@@ -19,18 +20,25 @@ inline std::shared_ptr<EngineSettings> proSettings(int depth, int threads) {
     return settings;
 }
 
+// A search request: the game from `fen` with `moves` (coordinates) played, and `settings`.
+inline SearchRequest requestOf(const std::string& fen,
+                               std::shared_ptr<const EngineSettings> settings,
+                               std::vector<std::string> moves = {}, SearchLimits limits = {}) {
+    SearchRequest request;
+    request.startFen = fen;
+    request.moves = std::move(moves);
+    request.settings = std::move(settings);
+    request.limits = std::move(limits);
+    return request;
+}
+
 // One move of the second engine as the game controller runs it (own thread, then join),
 // without the opening book, on a new engine (an empty table).
 inline EngineResult proSearch(const std::string& fen, std::shared_ptr<EngineSettings> settings,
-                              const std::string& playedPGN = "") {
-    int colour = OWNER_WHITE;
-    const Board board = modelFromFen(fen, &colour);
+                              std::vector<std::string> moves = {}) {
     auto engine = std::make_shared<ProEngine>();
     engine->setOpeningBook(nullptr);
-    engine->setEngineSettings(std::move(settings));
-    engine->setEngineSearchParameters(board, colour == OWNER_WHITE ? COLOR_WHITE : COLOR_BLACK,
-                                      playedPGN);
-    engine->startEngine();
+    engine->startEngine(requestOf(fen, std::move(settings), std::move(moves)));
     engine->join();
     return engine->getEngineResult().value();
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engines/EngineException.h"
 #include "engines/pro/ProEngineTestSupport.h"
 #include "engines/pro/ProSearch.h"
 #include "engines/pro/ProTranspositionTable.h"
@@ -47,33 +49,93 @@ TEST(ProSearchTest, DrawsAreScoredZero) {
     struct Case {
         const char* name;
         const char* fen;
-        const char* playedPGN;
         int depth;
     };
     const Case cases[] = {
         // A queen and a rook down, White checks for ever: repetition on the search path.
-        {"perpetual check", "7k/3Q2p1/8/8/8/7K/r7/q7 w - - 0 1", "", 8},
+        {"perpetual check", "7k/3Q2p1/8/8/8/7K/r7/q7 w - - 0 1", 8},
         // King and knight cannot mate.
-        {"dead material", "8/8/4k3/8/8/3NK3/8/8 w - - 0 1", "", 4},
+        {"dead material", "8/8/4k3/8/8/3NK3/8/8 w - - 0 1", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EngineResult result = proSearch(c.fen, proSettings(c.depth, 1), c.playedPGN);
+        const EngineResult result = proSearch(c.fen, proSettings(c.depth, 1));
         EXPECT_EQ(result.getSelectedMove().getScore(), 0);
     }
 }
 
 // White gave its queen away and then moved its knight back and forth: going back to g1 once
 // more repeats a position of the game, a draw that the search prefers to being a queen down.
-// Without the game's moves the same position offers no such way out.
+// Without the game's moves the same position offers no such way out. The game's positions
+// count whether it began at the start position or was set up (the request's start FEN), and
+// whether or not the search may see the repetition on its own path.
 TEST(ProSearchTest, RepetitionOfTheGamesPositionsIsADraw) {
     const char* fen = "r1bqkbnr/pppp1ppp/2n5/8/4P3/5N2/PPPP1PPP/RNB1KB1R w KQkq - 6 7";
-    const std::string played = "1.e4 e5 2.Qh5 Nc6 3.Qxe5+ Nxe5 4.Nf3 Nc6 5.Ng1 Ne5 6.Nf3 Nc6";
-    const EngineResult withGame = proSearch(fen, proSettings(5, 1), played);
-    EXPECT_EQ(coordinates(withGame.getSelectedMove()), "f3g1");
-    EXPECT_EQ(withGame.getSelectedMove().getScore(), 0);
-    const EngineResult withoutGame = proSearch(fen, proSettings(5, 1), "");
-    EXPECT_LT(withoutGame.getSelectedMove().getScore(), -500);
+    const std::vector<std::string> played = {"e2e4", "e7e5", "d1h5", "b8c6", "h5e5", "c6e5",
+                                             "g1f3", "e5c6", "f3g1", "c6e5", "g1f3", "e5c6"};
+    // The same game set up after its fourth move (4.Nf3 to play, the queens traded off).
+    const char* setUp = "r1bqkbnr/pppp1ppp/8/4n3/4P3/8/PPPP1PPP/RNB1KBNR w KQkq - 0 4";
+    const std::vector<std::string> setUpPlayed(played.begin() + 6, played.end());
+    struct Case {
+        const char* name;
+        const char* startFen;
+        std::vector<std::string> moves;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"from the start", SearchRequest::START_FEN, played, true},
+        {"from a set-up position", setUp, setUpPlayed, true},
+        {"without the game", fen, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineResult result = proSearch(c.startFen, proSettings(5, 1), c.moves);
+        if (c.drawn) {
+            EXPECT_EQ(coordinates(result.getSelectedMove()), "f3g1");
+            EXPECT_EQ(result.getSelectedMove().getScore(), 0);
+        } else {
+            EXPECT_LT(result.getSelectedMove().getScore(), -500);
+        }
+    }
+}
+
+// A request whose moves do not play is refused at the start with the move and the reason, and
+// the engine searches nothing: a search without the game's history would miss its draws.
+TEST(ProSearchTest, ARequestWhoseMovesDoNotPlayIsRefused) {
+    struct Case {
+        const char* name;
+        const char* startFen;
+        std::vector<std::string> moves;
+        const char* message;  // the beginning of the engine's reason
+    };
+    const Case cases[] = {
+        {"an illegal move",
+         SearchRequest::START_FEN,
+         {"e2e4", "e7e5", "e1e3"},
+         "The search's move 3 \"e1e3\" does not play after "
+         "\"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\""},
+        {"not a move",
+         SearchRequest::START_FEN,
+         {"e2e4", "Nf6"},
+         "The search's move 2 \"Nf6\" is not a coordinate move"},
+        {"a FEN that does not play",
+         "8/8/8/8/8/8/8/8 w - - 0 1",
+         {},
+         "The search's start position does not play: \"8/8/8/8/8/8/8/8 w - - 0 1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = std::make_shared<ProEngine>();
+        engine->setOpeningBook(nullptr);
+        try {
+            engine->startEngine(test::requestOf(c.startFen, proSettings(3, 1), c.moves));
+            ADD_FAILURE() << "the request was taken";
+        } catch (const EngineException& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+        }
+        EXPECT_FALSE(engine->isSearching());
+        EXPECT_FALSE(engine->getEngineResult().has_value());
+    }
 }
 
 // A queen up but 99 half-moves without a capture or pawn move: no move can keep the game

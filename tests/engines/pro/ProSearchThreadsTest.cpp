@@ -69,15 +69,11 @@ public:
 
 TEST(ProSearchThreadsTest, StopRequestKeepsTheLastCompletedIteration) {
     const char* fen = "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - 0 1";
-    int colour = OWNER_WHITE;
-    const Board board = test::modelFromFen(fen, &colour);
     auto engine = std::make_shared<ProEngine>();
     engine->setOpeningBook(nullptr);
-    engine->setEngineSettings(proSettings(60, 2));
-    engine->setEngineSearchParameters(board, COLOR_WHITE, "");
     FirstIterationListener listener;
     engine->addEngineListener(&listener);
-    engine->startEngine();
+    engine->startEngine(test::requestOf(fen, proSettings(60, 2)));
     {
         std::unique_lock lock(listener.lock);
         listener.changed.wait(lock, [&] { return !listener.depths.empty(); });

@@ -4,7 +4,7 @@
 #include "control/GameController.h"
 #include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
-#include "engines/SearchLimits.h"
+#include "engines/SearchRequest.h"
 #include "engines/pro/ProEngine.h"
 #include "framework/logging/Logger.h"
 
@@ -46,11 +46,10 @@ void DesktopAnalysis::follow(const Game& game, int ply) {
     controller->getGame() = std::move(position);
     session_.replaceGame(std::move(controller));
     if (!session_.getGameController().getCurrentGameState().gameOpen()) return;
-    SearchLimits limits;
-    limits.infinite = true;
-    engine_->setSearchLimits(limits);
+    SearchRequest request;
+    request.limits.infinite = true;
     try {
-        session_.startComputation(false);
+        session_.startComputation(std::move(request), false);
     } catch (const std::exception&) {
         log().log(LogLevel::WARNING, "Analysis not started", std::current_exception());
     }

@@ -6,7 +6,6 @@
 
 #include "clients/desktop/controller/GuiDispatcher.h"
 #include "clients/desktop/gui/Desktop.h"
-#include "control/ClockBudget.h"
 #include "control/pgn/PGNReader.h"
 #include "control/player/PlayerEngine.h"
 #include "engines/Engine.h"
@@ -160,28 +159,30 @@ void DesktopGame::pressClock() {
     if (isGameOver()) clock_->stop(time);
 }
 
-void DesktopGame::prepareEngineClock() {
-    GameController* game = getGameController();
-    if (!clock_ || game == nullptr) return;
-    const int color = game->getCurrentColorToMove();
-    auto* player = dynamic_cast<const PlayerEngine*>(&game->getCurrentPlayer());
-    if (player == nullptr) return;
+SearchRequest DesktopGame::createRequest() const {
+    SearchRequest request;
+    if (!clock_) return request;
     const TimeControl& control = clock_->getTimeControl();
+    const long long time = now();
+    SearchRequest::Clock& clock = request.clock;
+    for (const int color : {COLOR_WHITE, COLOR_BLACK}) {
+        const TimeControl::Period& period =
+            control.getPeriods()[control.periodAfter(clock_->movesMade(color))];
+        const long long remaining = clock_->remaining(color, time);
+        (color == COLOR_WHITE ? clock.whiteMillis : clock.blackMillis) = remaining;
+        (color == COLOR_WHITE ? clock.whiteIncrementMillis : clock.blackIncrementMillis) =
+            period.incrementMillis;
+    }
+    const Game* game = getReadableGame();
+    const int toMove = game != nullptr ? game->getCurrentColorToMove() : COLOR_WHITE;
     const TimeControl::Period& period =
-        control.getPeriods()[control.periodAfter(clock_->movesMade(color))];
-    const ClockBudget budget =
-        ClockBudget::create({.remainingMillis = clock_->remaining(color, now()),
-                             .incrementMillis = period.incrementMillis,
-                             .movesToGo = clock_->movesToGo(color),
-                             .overheadMillis = ENGINE_OVERHEAD_MILLIS,
-                             .keepTwentieth = true},
-                            *player->getEngineSettings());
-    // The player's settings object is the engine's own: the budget holds for this move, and
-    // the next move's budget replaces it.
-    *player->getEngineSettings() = budget.settings;
-    SearchLimits limits;
-    limits.maximumMillis = budget.maximumMillis;
-    player->getEngineInstance()->setSearchLimits(std::move(limits));
+        control.getPeriods()[control.periodAfter(clock_->movesMade(toMove))];
+    clock.movesToGo = clock_->movesToGo(toMove);
+    clock.periodMoves = period.moves;
+    clock.periodMillis = period.millis;
+    clock.overheadMillis = ENGINE_OVERHEAD_MILLIS;
+    clock.keepTwentieth = true;
+    return request;
 }
 
 void DesktopGame::continueGame() {
@@ -203,8 +204,7 @@ void DesktopGame::computeNextMove(bool enterMove) {
     desktop_.closeInterface();
     desktop_.engineIsComputing();
     try {
-        prepareEngineClock();
-        session_.startComputation(enterMove);
+        session_.startComputation(createRequest(), enterMove);
     } catch (const std::exception& e) {
         // No engine runs: the board is handed back with the reason, never left waiting.
         awaitingAnswer_ = false;

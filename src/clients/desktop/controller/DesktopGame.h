@@ -135,9 +135,9 @@ private:
     // A move was made: the clock of the side that made it stops and the other's runs; at the
     // game's end both stop.
     void pressClock();
-    // The engine about to move plays on its own clock: its remaining time, increment and
-    // moves to go make its budget for this move.
-    void prepareEngineClock();
+    // The search request of the engine about to move: in a timed game the clocks as they stand
+    // now, whose remaining time, increment and moves to go make the engine's budget.
+    SearchRequest createRequest() const;
     // Runs `work` on the window thread unless this object is gone by then.
     void post(std::function<void()> work);
 

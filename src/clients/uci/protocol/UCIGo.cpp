@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "control/ClockBudget.h"
+#include "engines/TimeBudget.h"
 #include "framework/TextTools.h"
 #include "model/board/Board.h"
 
@@ -118,7 +118,7 @@ UCIGo UCIGo::parse(const std::string& line) {
 
 UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base, int colorToMove,
                                     int overheadMillis) {
-    UCISearchPlan plan{base, {}, go.infinite || go.ponder, ""};
+    UCISearchPlan plan{base, {}, {}, go.infinite || go.ponder, ""};
     SearchLimits& limits = plan.limits;
     limits.nodes = go.nodes;
     limits.mateMoves = go.mate;
@@ -126,29 +126,25 @@ UCISearchPlan UCISearchPlan::create(const UCIGo& go, const EngineSettings& base,
     limits.infinite = go.infinite;
     limits.ponder = go.ponder;
     if (!go.searchmoves.empty()) plan.settings.setBoolean(EngineSettings::OPENING_BOOK, false);
-    const std::optional<long long> clock = colorToMove == COLOR_WHITE ? go.wtime : go.btime;
-    const long long increment = (colorToMove == COLOR_WHITE ? go.winc : go.binc).value_or(0);
+    SearchRequest::Clock clock{.whiteMillis = go.wtime,
+                               .blackMillis = go.btime,
+                               .whiteIncrementMillis = go.winc.value_or(0),
+                               .blackIncrementMillis = go.binc.value_or(0),
+                               .movesToGo = go.movestogo.value_or(0),
+                               .moveTimeMillis = go.movetime,
+                               .overheadMillis = overheadMillis,
+                               .keepTwentieth = true};
     if (go.infinite) {
         // Until stop: deeper than any search gets in the time a board program waits.
         setDepth(plan.settings, UCIGo::MAX_DEPTH);
         plan.description = "until stop";
-    } else if (go.movetime) {
-        const ClockBudget budget = ClockBudget::create(
-            {.moveTimeMillis = *go.movetime, .overheadMillis = overheadMillis}, plan.settings);
-        plan.settings = budget.settings;
-        limits.maximumMillis = budget.maximumMillis;
-        plan.description = std::to_string(budget.millisPerMove) + " ms for this move";
-    } else if (clock) {
-        const ClockBudget budget = ClockBudget::create({.remainingMillis = *clock,
-                                                        .incrementMillis = increment,
-                                                        .movesToGo = go.movestogo.value_or(0),
-                                                        .overheadMillis = overheadMillis,
-                                                        .keepTwentieth = true},
-                                                       plan.settings);
-        plan.settings = budget.settings;
-        limits.maximumMillis = budget.maximumMillis;
-        plan.description = std::to_string(budget.millisPerMove) + " ms a move for " +
-                           std::to_string(budget.moves) + " moves";
+    } else if (clock.isTimed(colorToMove)) {
+        plan.clock = clock;
+        const TimeBudget budget = TimeBudget::fromClock(
+            clock, colorToMove, plan.settings.getDouble(EngineSettings::TIME_HOLE));
+        plan.description = go.movetime ? std::to_string(budget.millisPerMove) + " ms for this move"
+                                       : std::to_string(budget.millisPerMove) + " ms a move for " +
+                                             std::to_string(budget.moves) + " moves";
     } else if (go.depth || go.mate) {
         // A mate in n moves is n moves of the winner and n - 1 replies deep.
         setDepth(

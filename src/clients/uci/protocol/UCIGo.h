@@ -6,6 +6,7 @@
 
 #include "engines/EngineSettings.h"
 #include "engines/SearchLimits.h"
+#include "engines/SearchRequest.h"
 
 namespace kestrion {
 
@@ -31,23 +32,25 @@ struct UCIGo {
     static UCIGo parse(const std::string& line);
 };
 
-// How one search is run: the engine's settings, the limits of this search alone, and whether
-// its move waits for stop (or ponderhit) however early the search ends.
+// How one search is run: the engine's settings, the limits and the clock of its search request,
+// and whether its move waits for stop (or ponderhit) however early the search ends.
 struct UCISearchPlan {
     EngineSettings settings;
     SearchLimits limits;
+    SearchRequest::Clock clock;
     bool holdBestMove = false;
     // For the log and debug mode: "depth 3", "1850 ms for 40 moves", ...
     std::string description;
 
     // The plan of a go for the side to move (COLOR_WHITE or COLOR_BLACK). `base` are the
-    // settings a go without limits searches with. A clock or a movetime goes through
-    // ClockBudget: the clock's share of a move leaves `overheadMillis` and a twentieth of the
-    // clock (at most a second) for the way to the board program, so that the engine's move
-    // arrives before its flag falls; an engine that keeps its own time gets the clock's hard
-    // limit as well. A mate search without a clock or a depth goes as deep as a mate in that
-    // many moves reaches (an engine that cannot stop at the mate still finds it there), and
-    // searchmoves keep the opening book out (it knows no such restriction).
+    // settings a go without limits searches with. The clocks and a movetime go to the engine
+    // as the request's clock, whose time budget keeps `overheadMillis` and a twentieth of the
+    // clock (at most a second) back for the way to the board program, so that the engine's
+    // move arrives before its flag falls. A time limit wins over a depth (the clock must never
+    // run out) and a search until stop has none. A depth is the settings' fixed depth; a mate
+    // search without a clock or a depth goes as deep as a mate in that many moves reaches (an
+    // engine that cannot stop at the mate still finds it there), and searchmoves keep the
+    // opening book out (it knows no such restriction).
     static UCISearchPlan create(const UCIGo& go, const EngineSettings& base, int colorToMove,
                                 int overheadMillis);
 };

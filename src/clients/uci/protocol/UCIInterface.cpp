@@ -169,7 +169,7 @@ void UCIInterface::startSearch(UCIGo go) {
                                                 game->getPlayerBlack().clone(),
                                                 withoutDrawCount(game->getFEN()));
     }
-    const UCISearchPlan plan =
+    UCISearchPlan plan =
         UCISearchPlan::create(go, options_->getEngineSettings(), game->getCurrentColorToMove(),
                               options_->getMoveOverheadMillis());
     log().fine("Searching: " + plan.description);
@@ -179,9 +179,7 @@ void UCIInterface::startSearch(UCIGo go) {
     const bool searchable = game->getCurrentGameState().gameOpen();
     {
         std::lock_guard<std::mutex> guard(searchLock_);
-        searching_ = true;
-        holdBestMove_ = plan.holdBestMove;
-        heldBestMove_.reset();
+        advance(plan.holdBestMove ? SearchEvent::GO_HOLDING : SearchEvent::GO);
         fallbackMove_ =
             go.searchmoves.empty() ? UCIMove::format(legal.front()) : go.searchmoves.front();
         lastProgressMillis_ = 0;
@@ -190,17 +188,14 @@ void UCIInterface::startSearch(UCIGo go) {
     try {
         // A game drawn by its material alone has nothing to search for: any move will do.
         if (!searchable) throw UCIInputException("the game is drawn by its material");
-        // Set last, right before the start that takes them: limits hold for one search only.
-        engine_.setSearchLimits(plan.limits);
-        session_.startComputation();
+        SearchRequest request;
+        request.limits = std::move(plan.limits);
+        request.clock = plan.clock;
+        session_.startComputation(std::move(request));
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> guard(searchLock_);
         send(std::string("info string no search: ") + e.what());
-        if (holdBestMove_) {
-            heldBestMove_ = fallbackMove_;
-        } else {
-            sendBestMove(fallbackMove_);
-        }
+        advance(SearchEvent::MOVE, fallbackMove_);
     }
 }
 
@@ -221,15 +216,17 @@ void UCIInterface::perft(int depth) {
 
 bool UCIInterface::isSearching() {
     std::lock_guard<std::mutex> guard(searchLock_);
-    return searching_;
+    return state_ != SearchState::IDLE;
 }
 
+// A held move goes out now; a search that holds its move no longer does, and is asked to move.
 void UCIInterface::stop(const std::string&) {
     {
         std::lock_guard<std::mutex> guard(searchLock_);
-        if (!searching_) return;
-        holdBestMove_ = false;
-        if (heldBestMove_) return sendBestMove(*heldBestMove_);
+        if (state_ == SearchState::IDLE) return;
+        const bool held = state_ == SearchState::MOVE_HELD;
+        advance(SearchEvent::RELEASE);
+        if (held) return;
     }
     session_.moveNow();
 }
@@ -241,27 +238,53 @@ void UCIInterface::ponderHit(const std::string&) {
     // Not under the search lock: the engine calls back with its own lock held, then takes it.
     engine_.ponderHit();
     std::lock_guard<std::mutex> guard(searchLock_);
-    if (!searching_) return;
-    holdBestMove_ = false;
-    if (heldBestMove_) sendBestMove(*heldBestMove_);
+    advance(SearchEvent::RELEASE);
 }
 
 void UCIInterface::finishSearch() {
     stop("stop");
     std::unique_lock<std::mutex> lock(searchLock_);
-    searchEnded_.wait(lock, [this] { return !searching_; });
+    searchEnded_.wait(lock, [this] { return state_ == SearchState::IDLE; });
+}
+
+//   IDLE      --go-->         SEARCHING, or HOLDING for go infinite and go ponder
+//   SEARCHING --move-->       IDLE, bestmove sent
+//   HOLDING   --move-->       MOVE_HELD
+//   HOLDING   --stop, ponderhit--> SEARCHING
+//   MOVE_HELD --stop, ponderhit--> IDLE, the held move sent as bestmove
+// Anything else leaves the state as it is.
+void UCIInterface::advance(SearchEvent event, const std::string& move) {
+    switch (event) {
+        case SearchEvent::GO:
+        case SearchEvent::GO_HOLDING:
+            if (state_ != SearchState::IDLE) return;
+            heldBestMove_.reset();
+            state_ = event == SearchEvent::GO ? SearchState::SEARCHING : SearchState::HOLDING;
+            return;
+        case SearchEvent::MOVE:
+            if (state_ == SearchState::SEARCHING) return sendBestMove(move);
+            if (state_ == SearchState::HOLDING) {
+                heldBestMove_ = move;
+                state_ = SearchState::MOVE_HELD;
+            }
+            return;
+        case SearchEvent::RELEASE:
+            if (state_ == SearchState::HOLDING) state_ = SearchState::SEARCHING;
+            if (state_ == SearchState::MOVE_HELD) sendBestMove(*heldBestMove_);
+            return;
+    }
 }
 
 void UCIInterface::sendBestMove(const std::string& move) {
     send("bestmove " + move);
-    searching_ = false;
+    state_ = SearchState::IDLE;
     heldBestMove_.reset();
     searchEnded_.notify_all();
 }
 
 void UCIInterface::engineMoveEntered(const GameControllerResult& result, long) {
     std::lock_guard<std::mutex> guard(searchLock_);
-    if (!searching_) return;
+    if (state_ == SearchState::IDLE) return;
     log().info(result.getEngineStatsOneLine());
     std::string move = UCIMove::format(result.getSelectedMove());
     if (result.isOpeningMove()) {
@@ -275,16 +298,12 @@ void UCIInterface::engineMoveEntered(const GameControllerResult& result, long) {
         replies.push_back(UCIMove::format(reply));
     }
     if (const auto ponder = UCIInfo::getPonderMove(result, replies)) move += " ponder " + *ponder;
-    if (holdBestMove_) {
-        heldBestMove_ = move;
-    } else {
-        sendBestMove(move);
-    }
+    advance(SearchEvent::MOVE, move);
 }
 
 void UCIInterface::engineIterationFinished(const GameControllerResult& result, long) {
     std::lock_guard<std::mutex> guard(searchLock_);
-    if (!searching_) return;
+    if (state_ == SearchState::IDLE) return;
     fallbackMove_ = UCIMove::format(result.getSelectedMove());
     for (const std::string& line : UCIInfo::getInfoLines(result)) send(line);
 }
@@ -292,7 +311,7 @@ void UCIInterface::engineIterationFinished(const GameControllerResult& result, l
 // From the search's first second on, a few times a second at most, whatever the engine sends.
 void UCIInterface::engineSearchProgress(const EngineProgress& progress, long) {
     std::lock_guard<std::mutex> guard(searchLock_);
-    if (!searching_ || progress.millis < PROGRESS_START_MILLIS ||
+    if (state_ == SearchState::IDLE || progress.millis < PROGRESS_START_MILLIS ||
         progress.millis < lastProgressMillis_ + PROGRESS_INTERVAL_MILLIS) {
         return;
     }
@@ -302,14 +321,10 @@ void UCIInterface::engineSearchProgress(const EngineProgress& progress, long) {
 
 void UCIInterface::engineFailed(const std::string& message, long) {
     std::lock_guard<std::mutex> guard(searchLock_);
-    if (!searching_) return;
+    if (state_ == SearchState::IDLE) return;
     log().severe("The engine gave no move: " + message);
     send("info string the search failed: " + message);
-    if (holdBestMove_) {
-        heldBestMove_ = fallbackMove_;
-    } else {
-        sendBestMove(fallbackMove_);
-    }
+    advance(SearchEvent::MOVE, fallbackMove_);
 }
 
 }  // namespace kestrion

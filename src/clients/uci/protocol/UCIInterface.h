@@ -91,6 +91,31 @@ private:
     bool isSearching();
     // Stops a running search and waits until its bestmove has been sent.
     void finishSearch();
+
+    // Where the search of the last go stands; shared with the engine's thread under
+    // searchLock_ and changed only by advance.
+    enum class SearchState {
+        // No search: the last go has had its bestmove.
+        IDLE,
+        // A search whose move goes out as bestmove as soon as it comes.
+        SEARCHING,
+        // A search of go infinite or go ponder: its move waits for stop or ponderhit.
+        HOLDING,
+        // Such a search has ended: its move (heldBestMove_) waits for stop or ponderhit.
+        MOVE_HELD,
+    };
+    enum class SearchEvent {
+        // go: a search starts, holding its move or not.
+        GO,
+        GO_HOLDING,
+        // The search's move (or the move sent in its place) has come.
+        MOVE,
+        // stop or ponderhit: the move is wanted now.
+        RELEASE,
+    };
+    // The one place the search state changes, with searchLock_ held: the state after `event`,
+    // sending bestmove `move` (MOVE) or the held move (RELEASE) when that is due.
+    void advance(SearchEvent event, const std::string& move = {});
     // Called with searchLock_ held.
     void sendBestMove(const std::string& move);
 
@@ -98,10 +123,7 @@ private:
     // the engine's thread.
     std::mutex searchLock_;
     std::condition_variable searchEnded_;
-    // From go until its bestmove has been sent.
-    bool searching_ = false;
-    // Infinite and ponder searches: the move waits for stop or ponderhit.
-    bool holdBestMove_ = false;
+    SearchState state_ = SearchState::IDLE;
     std::optional<std::string> heldBestMove_;
     // The move sent should the engine fail: the last iteration's best, else a legal move.
     std::string fallbackMove_;

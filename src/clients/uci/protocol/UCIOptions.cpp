@@ -79,8 +79,6 @@ UCIOptions::UCIOptions(const EngineSettings& settings, std::string engineClassNa
 
 int UCIOptions::getMoveOverheadMillis() const { return own_.at("Move Overhead"); }
 
-bool UCIOptions::isPonderOn() const { return own_.at("Ponder") != 0; }
-
 // A skill level below the top plays at its own Elo; with UCI_LimitStrength as well, the lower
 // of the two Elos counts.
 EngineSettings UCIOptions::getEngineSettings() const {

@@ -41,7 +41,6 @@ public:
     // strength.
     EngineSettings getEngineSettings() const;
     int getMoveOverheadMillis() const;
-    bool isPonderOn() const;
     const std::string& getEngineClassName() const { return engineClassName_; }
 
 private:

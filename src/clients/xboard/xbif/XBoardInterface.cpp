@@ -17,6 +17,7 @@
 #include "control/GameControllerException.h"
 #include "control/player/PlayerEngine.h"
 #include "engines/EngineSettings.h"
+#include "engines/TimeBudget.h"
 #include "engines/list/BuiltInEngines.h"
 #include "framework/KestrionException.h"
 #include "framework/TextTools.h"
@@ -82,7 +83,7 @@ const XBoardInterface::Command XBoardInterface::COMMANDS[] = {
     {"sd", &XBoardInterface::setSd},
     {"st", &XBoardInterface::setSt},
     {"time", &XBoardInterface::setTime},
-    {"otim", nullptr},
+    {"otim", &XBoardInterface::setOtim},
     {"option", &XBoardInterface::setOption},
     {"hard", &XBoardInterface::hard},
     {"ping", &XBoardInterface::ping},
@@ -190,8 +191,9 @@ void XBoardInterface::newGame(const std::string&) {
     // What the engine learnt in the last game (its table) does not steer this one.
     engine_.newGame();
     movesDone_ = 0;
-    forceMode_ = false;
-    maximumMillis_.reset();
+    advance(Event::NEW_GAME);
+    clock_.reset();
+    opponentMillis_.reset();
     startAnalysis();
 }
 
@@ -200,7 +202,7 @@ void XBoardInterface::force(const std::string&) {
     // The board program now feeds moves for both sides (book moves, a set-up game); a reply
     // of ours would be out of turn. A move being computed is dropped as well.
     session_.stopComputation();
-    forceMode_ = true;
+    advance(Event::FORCE);
 }
 
 void XBoardInterface::result(const std::string&) {
@@ -211,13 +213,13 @@ void XBoardInterface::result(const std::string&) {
 void XBoardInterface::go(const std::string& line) {
     log().fine("Go received.");
     if (!requireGame(line)) return;
-    if (analyzing_) {
+    if (isAnalysing()) {
         log().info("Go ignored while analysing.");
         return;
     }
-    forceMode_ = false;
     // The engine plays the side to move from now on, whichever side it played before: a board
     // program may switch the engine's side mid-game or let it play both.
+    advance(Event::GO);
     if (session_.isComputing()) {
         log().fine("Go ignored, as allready engine turn");
         return;
@@ -237,8 +239,9 @@ void XBoardInterface::receiveMove(const std::string& line) {
         if (isPonderReply(XBoardMove::xBoard2Kest(line))) return ponderHit();
         cancelPonder();
     }
+    const bool analysing = isAnalysing();
     // The analysis of the position before the move is over either way.
-    if (analyzing_) session_.stopComputation();
+    if (analysing) session_.stopComputation();
     if (session_.isComputing()) {
         log().info("Move ignored while the engine computes: " + line);
         return;
@@ -250,9 +253,9 @@ void XBoardInterface::receiveMove(const std::string& line) {
         startAnalysis();
         throw;
     }
-    if (analyzing_) return startAnalysis();
+    if (analysing) return startAnalysis();
     // In force mode no engine move is requested for this position: a later go starts one.
-    if (forceMode_) return;
+    if (getState() == State::FORCE) return;
     const GameState state = game().getCurrentGameState();
     if (state.gameOpen()) {
         log().fine("Compute next move.");
@@ -262,22 +265,31 @@ void XBoardInterface::receiveMove(const std::string& line) {
     }
 }
 
-// The clock's hard limit (after time or level) goes with the search, for an engine that keeps
-// its own time.
-void XBoardInterface::startComputation() {
-    analysisSearch_ = false;
-    SearchLimits limits;
-    limits.maximumMillis = maximumMillis_;
-    engine_.setSearchLimits(std::move(limits));
-    session_.startComputation();
+SearchRequest XBoardInterface::createRequest(SearchLimits limits, bool withClock) {
+    SearchRequest request;
+    request.limits = std::move(limits);
+    if (withClock && clock_) {
+        const int engine = game().getCurrentColorToMove();
+        const std::optional<long long> opponent = opponentMillis_;
+        SearchRequest::Clock& clock = request.clock;
+        clock.whiteMillis = engine == COLOR_WHITE ? clock_->engineMillis : opponent;
+        clock.blackMillis = engine == COLOR_WHITE ? opponent : clock_->engineMillis;
+        clock.movesToGo = clock_->movesToGo;
+        clock.periodMoves = clock_->periodMoves;
+        clock.periodMillis = clock_->periodMillis;
+        clock.overheadMillis = clock_->overheadMillis;
+    }
+    return request;
 }
+
+// The engine's own move, on the board program's clock (after level or time) or in the
+// settings' search mode.
+void XBoardInterface::startComputation() { session_.startComputation(createRequest({}, true)); }
 
 // Only the answer of a computation still wanted arrives here; the session drops the others.
 void XBoardInterface::engineMoveEntered(const GameControllerResult& result, long computation) {
     // An analysis that ended by itself (its depth reached) has no move to play.
-    if (analysisSearch_.load()) {
-        return log().info("Analysis ended: " + result.getEngineStatsOneLine());
-    }
+    if (isAnalysing()) return log().info("Analysis ended: " + result.getEngineStatsOneLine());
     try {
         log().info(result.getEngineStatsOneLine());
         const std::string text = XBoardMove::kest2XBoard(result.getSelectedMove());
@@ -377,7 +389,7 @@ void XBoardInterface::engineIterationFinished(const GameControllerResult& result
         status_.nodes = engine.getNodes();
         status_.depth = engine.getDepth();
     }
-    if (post_.load() || analysisSearch_.load()) send(getThinkingLine(result));
+    if (post_.load() || isAnalysing()) send(getThinkingLine(result));
 }
 
 std::string XBoardInterface::getThinkingLine(const GameControllerResult& result) {
@@ -556,15 +568,21 @@ void XBoardInterface::setLevel(const std::string& line) {
         logIgnored(line, e);
         return;
     }
-    // MPS 0 is sudden death: the whole game in BASE.
-    const ClockBudget budget = ClockBudget::create(
-        {.remainingMillis = seconds * 1000LL, .movesToGo = movesPerSession}, EngineSettings());
-    maximumMillis_ = budget.maximumMillis;
+    // MPS 0 is sudden death: the whole game in BASE. The clock goes to the engine with every
+    // search request (its time budget spreads it over the moves to go), and both sides start
+    // with BASE on it.
+    clock_ = BoardClock{.engineMillis = seconds * 1000LL,
+                        .movesToGo = movesPerSession,
+                        .periodMoves = movesPerSession,
+                        .periodMillis = seconds * 1000LL};
+    opponentMillis_ = seconds * 1000LL;
     movesTotal_ = movesPerSession;
     movesDone_ = 0;
     log().fine("Setting engine to " + std::to_string(movesPerSession) + " moves in " +
                std::to_string(seconds) + " seconds");
-    installPlayers(budget.settings);
+    // The engine's own settings with the default search settings beside them: the clock, not
+    // the settings file's search mode, times its moves.
+    installPlayers(EngineSettings());
 }
 
 void XBoardInterface::setSd(const std::string& line) {
@@ -580,7 +598,7 @@ void XBoardInterface::setSd(const std::string& line) {
     EngineSettings settings;
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_DEPTH);
     settings.setInt(EngineSettings::FIXED_DEPTH, depth);
-    maximumMillis_.reset();
+    clock_.reset();
     log().fine("Setting engine to depth " + std::to_string(depth));
     installPlayers(settings);
 }
@@ -601,7 +619,7 @@ void XBoardInterface::setSt(const std::string& line) {
     settings.setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
     settings.setInt(EngineSettings::FIXED_TIME_PER_MOVE, seconds);
     settings.setDouble(EngineSettings::TIME_HOLE, reserveForFixedTime(seconds));
-    maximumMillis_.reset();
+    clock_.reset();
     log().fine("Setting engine to " + std::to_string(seconds) + " seconds per move");
     installPlayers(settings);
 }
@@ -625,21 +643,40 @@ void XBoardInterface::setTime(const std::string& line) {
     // has run down (or over) leaves no time to plan with, and the engine then moves at once.
     // The clock is kept to the millisecond: rounding it to whole seconds would throw away up
     // to a second, which on a short clock is most of the time there is. A period with no
-    // moves left (or none at all) is spread over the sudden-death horizon.
+    // moves left (or none at all) is spread over the sudden-death horizon. The engine's own
+    // reserve is the usual one, whatever the settings file says.
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
-    const ClockBudget budget = ClockBudget::create(
-        {.remainingMillis = centiseconds * 10LL,
-         .movesToGo = movesTotal_.load() > 0 ? movesTotal_.load() - movesDone_.load() : 0,
-         .overheadMillis = 1000},
-        settings);
+    BoardClock clock = clock_.value_or(BoardClock{});
+    clock.engineMillis = centiseconds * 10LL;
+    clock.movesToGo = movesTotal_.load() > 0 ? movesTotal_.load() - movesDone_.load() : 0;
+    clock.overheadMillis = 1000;
+    clock_ = clock;
+    // As the engine's budget will spread it (the loop may not read the game now: the engine
+    // may be pondering).
+    const TimeBudget budget =
+        TimeBudget::fromClock({.whiteMillis = clock.engineMillis,
+                               .movesToGo = clock.movesToGo,
+                               .overheadMillis = clock.overheadMillis},
+                              COLOR_WHITE, settings.getDouble(EngineSettings::TIME_HOLE));
     log().info(
         "********* Setting remaining time to: " + TextTools::formatDouble(budget.millis / 1000.0) +
         " for " + std::to_string(budget.moves) + " moves");
     // A new record rather than a change in place: an engine that is still running reads the
     // old one.
-    maximumMillis_ = budget.maximumMillis;
-    installPlayers(budget.settings);
+    installPlayers(settings);
+}
+
+void XBoardInterface::setOtim(const std::string& line) {
+    if (!requireGame(line)) return;
+    int centiseconds = 0;
+    try {
+        centiseconds = readInt(argumentOf(TextTools::splitWords(line)));
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+        return;
+    }
+    opponentMillis_ = centiseconds * 10LL;
 }
 
 void XBoardInterface::announceGameEnd(const GameState& state) {

@@ -11,10 +11,11 @@
 
 #include "clients/protocol/ProtocolEngine.h"
 #include "clients/protocol/ProtocolLoop.h"
-#include "control/ClockBudget.h"
 #include "control/GameController.h"
 #include "control/GameControllerResult.h"
 #include "control/GameSession.h"
+#include "engines/SearchRequest.h"
+#include "engines/TimeBudget.h"
 #include "model/game/GameState.h"
 
 namespace kestrion {
@@ -44,6 +45,9 @@ class XBoardPositionEditor;
 // stops the computation and takes the guess back before it is handled. An answer that comes
 // while the engine still ponders waits for the hit.
 //
+// The clock commands (level, time, otim) give the search request's clock; sd and st set the
+// engine's search mode (the settings' fixed depth and fixed time per move), as the window does.
+//
 // Threads: run() reads on the calling thread; the engine's move arrives on the engine's
 // thread. Output lines are written whole under one lock. The game session keeps the game to
 // one thread at a time: while a computation runs, the loop leaves the game alone (moves are
@@ -51,7 +55,7 @@ class XBoardPositionEditor;
 class XBoardInterface : public ProtocolLoop, public GameSessionListener {
 public:
     // Moves a sudden-death clock (and a period with no moves left) is spread over.
-    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = ClockBudget::HORIZON_MOVES;
+    static constexpr int SUDDEN_DEATH_MOVES_TO_GO = TimeBudget::HORIZON_MOVES;
     // What the engine offers beyond the settings' features.
     static constexpr std::string_view OWN_FEATURES = "ping=1 setboard=1 analyze=1 memory=1 smp=1";
 
@@ -79,6 +83,9 @@ public:
     void setSt(const std::string& line);
     // time N: the engine's clock in centiseconds, spread over the moves left in the period.
     void setTime(const std::string& line);
+    // otim N: the opponent's clock in centiseconds, which the request carries beside the
+    // engine's (the budget reads only the engine's).
+    void setOtim(const std::string& line);
     // option Engine=NAME: plays on with the built-in engine of that name (the feature line
     // offers them as a combo box); option Strength=ELO (XBoardOptions::FULL_STRENGTH for full
     // strength) and option MultiPV=N set the engine's strength and lines. Others are refused.
@@ -138,6 +145,9 @@ private:
     void force(const std::string& line);
     void result(const std::string& line);
     void startComputation();
+    // The request of a computation: the clock the board program gave (none for analysis),
+    // the side to move's being the engine's.
+    SearchRequest createRequest(SearchLimits limits, bool withClock);
     GameController& game() { return session_.getGameController(); }
     // Thinking output.
     void post(const std::string& line);
@@ -193,26 +203,66 @@ private:
         std::string moveName;
     };
 
+    // What the handler is doing, shared with the engine's thread under stateLock_; every
+    // change goes through nextState (see there for the transitions).
+    enum class State {
+        // The engine plays: it answers the opponent's moves and moves on go (computing its move
+        // while the session computes).
+        PLAYING,
+        // force: the board program enters both sides' moves; go makes the engine play again.
+        FORCE,
+        // After its move the engine searches the reply its line expects, which is in the game
+        // as a guess (hard); an answer that comes meanwhile is held for the hit.
+        PONDERING,
+        // That search is being stopped; its guess (and an answer held) leaves the game.
+        CANCELLING_PONDER,
+        // analyze: every position the game reaches is searched until exit; nothing is played.
+        // Exit goes back to playing, or from ANALYSING_IN_FORCE (force came before or during
+        // the analysis) to force mode.
+        ANALYSING,
+        ANALYSING_IN_FORCE,
+    };
+    enum class Event {
+        NEW_GAME,
+        FORCE,
+        GO,
+        ANALYZE,
+        EXIT,
+        PONDER,
+        PONDER_HIT,
+        CANCEL_PONDER,
+        PONDER_CANCELLED
+    };
+    // The state after `event` in `state`: the handler's one transition table.
+    static State nextState(State state, Event event);
+    // Moves to the state after `event`; the state it was in.
+    State advance(Event event);
+    State getState();
+    bool isAnalysing();
+
     std::atomic<int> movesTotal_{0};
     std::atomic<int> movesDone_{0};
-    bool forceMode_ = false;
-    bool analyzing_ = false;
-    // Pondering wanted (hard); read on the engine's thread.
+    // Pondering wanted (hard): a setting, not a state; read on the engine's thread.
     std::atomic<bool> hard_{false};
-    // NONE: no pondering computation; PONDERING: one runs on the guess; HIT: the guess was
-    // played; CANCELLING: it is being stopped. Its answer, should it come while the engine
-    // still ponders, is held. Both are shared with the engine's thread.
-    enum class PonderPhase { NONE, PONDERING, HIT, CANCELLING };
-    std::mutex ponderLock_;
-    PonderPhase ponderPhase_ = PonderPhase::NONE;
+    std::mutex stateLock_;
+    State state_ = State::PLAYING;
+    // The answer of a pondering search that came before the opponent moved.
     std::optional<HeldMove> heldAnswer_;
     MoveInput ponderReply_{"", ""};
-    // Whether the running computation is an analysis; read on the engine's thread.
-    std::atomic<bool> analysisSearch_{false};
     std::mutex statusLock_;
     AnalysisStatus status_;
-    // The clock's hard limit for an engine that keeps its own time (after level and time).
-    std::optional<long long> maximumMillis_;
+    // The board program's clock since level or time (none after new, sd and st): the
+    // engine's time and the opponent's, for whichever side the engine moves.
+    struct BoardClock {
+        long long engineMillis = 0;
+        int movesToGo = 0;
+        int periodMoves = 0;
+        long long periodMillis = 0;
+        long long overheadMillis = 0;
+    };
+    std::optional<BoardClock> clock_;
+    // The opponent's clock as otim said it last (since new).
+    std::optional<long long> opponentMillis_;
     // Thinking output on (post) or off (nopost, and at start); read on the engine's thread.
     std::atomic<bool> post_{false};
 

@@ -16,23 +16,75 @@ const Logger& log() { return XBoardInterface::getLog(); }
 
 }  // namespace
 
+// The handler's states and what moves it from one to the next, in one table. A change of the
+// position (a move, undo, new, setboard, edit) leaves the state as it is: the analysis of an
+// analysing handler restarts on the new position.
+XBoardInterface::State XBoardInterface::nextState(State state, Event event) {
+    const bool analysing = state == State::ANALYSING || state == State::ANALYSING_IN_FORCE;
+    switch (event) {
+        case Event::NEW_GAME:
+            // A new game leaves force mode, not analysis.
+            return analysing ? State::ANALYSING : State::PLAYING;
+        case Event::FORCE:
+            return analysing ? State::ANALYSING_IN_FORCE : State::FORCE;
+        case Event::GO:
+            // While analysing, go is ignored.
+            return analysing ? state : State::PLAYING;
+        case Event::ANALYZE:
+            if (analysing) return state;
+            return state == State::FORCE ? State::ANALYSING_IN_FORCE : State::ANALYSING;
+        case Event::EXIT:
+            if (state == State::ANALYSING) return State::PLAYING;
+            return state == State::ANALYSING_IN_FORCE ? State::FORCE : state;
+        case Event::PONDER:
+            return state == State::PLAYING ? State::PONDERING : state;
+        case Event::PONDER_HIT:
+            // The pondering search goes on as the engine's own move.
+            return state == State::PONDERING ? State::PLAYING : state;
+        case Event::CANCEL_PONDER:
+            return state == State::PONDERING ? State::CANCELLING_PONDER : state;
+        case Event::PONDER_CANCELLED:
+            return state == State::CANCELLING_PONDER ? State::PLAYING : state;
+    }
+    return state;
+}
+
+XBoardInterface::State XBoardInterface::advance(Event event) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    const State before = state_;
+    state_ = nextState(state_, event);
+    return before;
+}
+
+XBoardInterface::State XBoardInterface::getState() {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return state_;
+}
+
+bool XBoardInterface::isAnalysing() {
+    const State state = getState();
+    return state == State::ANALYSING || state == State::ANALYSING_IN_FORCE;
+}
+
 void XBoardInterface::analyze(const std::string& line) {
     if (!requireGame(line)) return;
     session_.stopComputation();
-    analyzing_ = true;
+    advance(Event::ANALYZE);
     startAnalysis();
 }
 
+// The analysis computation is stopped before the state changes: until then an answer it gives
+// is still an analysis's, never a move to send.
 void XBoardInterface::exitAnalysis(const std::string&) {
-    if (!analyzing_) return;
-    analyzing_ = false;
+    if (!isAnalysing()) return;
     session_.stopComputation();
+    advance(Event::EXIT);
 }
 
 // While analysing: the engine searches the game's position until the next change; its answer
 // never enters the game. Nothing to search in an ended game.
 void XBoardInterface::startAnalysis() {
-    if (!analyzing_ || !session_.hasGame()) return;
+    if (!isAnalysing() || !session_.hasGame()) return;
     session_.stopComputation();
     if (!game().getCurrentGameState().gameOpen()) return;
     {
@@ -40,16 +92,14 @@ void XBoardInterface::startAnalysis() {
         status_ = AnalysisStatus{};
         status_.movesTotal = static_cast<int>(game().getCurrentLegalMoves().size());
     }
-    analysisSearch_ = true;
     SearchLimits limits;
     limits.infinite = true;
-    engine_.setSearchLimits(std::move(limits));
-    session_.startComputation(false);
+    session_.startComputation(createRequest(std::move(limits), false), false);
 }
 
 // ".": where the analysis stands, as "stat01: TIME NODES DEPTH MOVESLEFT MOVESTOTAL [MOVE]".
 void XBoardInterface::analysisStatus(const std::string&) {
-    if (!analyzing_) return;
+    if (!isAnalysing()) return;
     std::lock_guard<std::mutex> guard(statusLock_);
     const AnalysisStatus& s = status_;
     std::string text = "stat01: " + std::to_string(s.centiseconds) + " " + std::to_string(s.nodes) +
@@ -75,12 +125,8 @@ void XBoardInterface::engineSearchProgress(const EngineProgress& progress, long)
 // A search that pondered ended before the opponent moved: its answer waits for the opponent's
 // move (or goes with the guess). True when it was held.
 bool XBoardInterface::holdPonderAnswer(HeldMove answer) {
-    std::lock_guard<std::mutex> guard(ponderLock_);
-    if (ponderPhase_ == PonderPhase::NONE) return false;
-    if (ponderPhase_ == PonderPhase::HIT) {
-        ponderPhase_ = PonderPhase::NONE;
-        return false;
-    }
+    std::lock_guard<std::mutex> guard(stateLock_);
+    if (state_ != State::PONDERING && state_ != State::CANCELLING_PONDER) return false;
     heldAnswer_ = std::move(answer);
     return true;
 }
@@ -101,7 +147,7 @@ void XBoardInterface::offerPonder(const GameControllerResult& result, const Game
 // after it, pondering, as an ordinary computation of the session: a hit turns it into the
 // timed search of the engine's next move, anything else takes the guess back.
 void XBoardInterface::startPonder(const MoveInput& reply, long computation) {
-    if (!hard_.load() || analyzing_ || forceMode_ || editor_ || !session_.hasGame() ||
+    if (!hard_.load() || getState() != State::PLAYING || editor_ || !session_.hasGame() ||
         session_.isComputing() || !session_.isCurrent(computation)) {
         return;
     }
@@ -111,18 +157,15 @@ void XBoardInterface::startPonder(const MoveInput& reply, long computation) {
         return;
     }
     {
-        std::lock_guard<std::mutex> guard(ponderLock_);
-        ponderPhase_ = PonderPhase::PONDERING;
+        std::lock_guard<std::mutex> guard(stateLock_);
+        state_ = nextState(state_, Event::PONDER);
         heldAnswer_.reset();
     }
     ponderReply_ = reply;
-    analysisSearch_ = false;
     SearchLimits limits;
     limits.ponder = true;
-    limits.maximumMillis = maximumMillis_;
-    engine_.setSearchLimits(std::move(limits));
     try {
-        session_.startComputation();
+        session_.startComputation(createRequest(std::move(limits), true));
     } catch (...) {
         cancelPonder();
         throw;
@@ -130,10 +173,7 @@ void XBoardInterface::startPonder(const MoveInput& reply, long computation) {
     log().fine("Pondering on " + reply.getFrom() + reply.getTo());
 }
 
-bool XBoardInterface::isPondering() {
-    std::lock_guard<std::mutex> guard(ponderLock_);
-    return ponderPhase_ == PonderPhase::PONDERING;
-}
+bool XBoardInterface::isPondering() { return getState() == State::PONDERING; }
 
 // The opponent played the move pondered on: the search goes on with its clock from now, and
 // an answer it already has goes out at once.
@@ -142,10 +182,10 @@ void XBoardInterface::ponderHit() {
     engine_.ponderHit();
     std::optional<HeldMove> held;
     {
-        std::lock_guard<std::mutex> guard(ponderLock_);
+        std::lock_guard<std::mutex> guard(stateLock_);
         held = std::move(heldAnswer_);
         heldAnswer_.reset();
-        ponderPhase_ = held ? PonderPhase::NONE : PonderPhase::HIT;
+        state_ = nextState(state_, Event::PONDER_HIT);
     }
     if (!held) return;
     if (held->failed) return startComputation();
@@ -156,17 +196,17 @@ void XBoardInterface::ponderHit() {
 // answer to it, when the search had already entered one) leaves the game.
 void XBoardInterface::cancelPonder() {
     {
-        std::lock_guard<std::mutex> guard(ponderLock_);
-        if (ponderPhase_ != PonderPhase::PONDERING) return;
-        ponderPhase_ = PonderPhase::CANCELLING;
+        std::lock_guard<std::mutex> guard(stateLock_);
+        if (state_ != State::PONDERING) return;
+        state_ = nextState(state_, Event::CANCEL_PONDER);
     }
     session_.stopComputation();
     bool answered = false;
     {
-        std::lock_guard<std::mutex> guard(ponderLock_);
+        std::lock_guard<std::mutex> guard(stateLock_);
         answered = heldAnswer_ && !heldAnswer_->failed;
         heldAnswer_.reset();
-        ponderPhase_ = PonderPhase::NONE;
+        state_ = nextState(state_, Event::PONDER_CANCELLED);
     }
     session_.takeBack(answered ? 2 : 1);
     log().fine("Pondering stopped");

@@ -17,17 +17,15 @@
 #include <vector>
 
 #include "control/player/PlayerEngine.h"
+#include "engines/SearchRequest.h"
 #include "engines/book/OpeningBook.h"
 #include "engines/kestrion/AllocationCounter.h"
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/list/BuiltInEngines.h"
-#include "model/game/Game.h"
 
 namespace kestrion {
 namespace {
-
-using test::modelFromFen;
 
 class RecordingListener : public EngineListener {
 public:
@@ -56,18 +54,17 @@ std::shared_ptr<EngineSettings> fixedDepth(int depth) {
 
 // One engine move as the game controller runs it: own thread, listener, join.
 SearchRun search(const std::string& fen, std::shared_ptr<EngineSettings> settings,
-                 OpeningBook* book = nullptr, const std::string& playedPGN = "",
+                 OpeningBook* book = nullptr, std::vector<std::string> moves = {},
                  bool stopFirst = false) {
-    int colour = OWNER_WHITE;
-    const Board board = modelFromFen(fen, &colour);
     auto engine = std::make_shared<KestrionEngine>();
     engine->setOpeningBook(book);
-    engine->setEngineSettings(std::move(settings));
-    engine->setEngineSearchParameters(board, colour == OWNER_WHITE ? COLOR_WHITE : COLOR_BLACK,
-                                      playedPGN);
+    SearchRequest request;
+    request.startFen = fen;
+    request.moves = std::move(moves);
+    request.settings = std::move(settings);
     RecordingListener listener;
     engine->addEngineListener(&listener);
-    engine->startEngine();
+    engine->startEngine(std::move(request));
     if (stopFirst) engine->setRunning(false);
     engine->join();
     EXPECT_EQ(listener.finals.size(), 1u);
@@ -129,7 +126,7 @@ TEST(KestrionSearchThreads, StopBeforeTheSearchStillCompletesTheFirstIteration) 
     auto noTime = std::make_shared<EngineSettings>();
     noTime->setInt(EngineSettings::GAME_MODE, EngineSettings::GAME_MODE_FIXED_TIME_PER_MOVE);
     noTime->setInt(EngineSettings::FIXED_TIME_PER_MOVE, 0);
-    const SearchRun stopped = search(MIDDLEGAME, fixedDepth(6), nullptr, "", true);
+    const SearchRun stopped = search(MIDDLEGAME, fixedDepth(6), nullptr, {}, true);
     const SearchRun timedOut = search(MIDDLEGAME, noTime);
     const SearchRun depthOne = search(MIDDLEGAME, fixedDepth(1));
     for (const SearchRun* run : {&stopped, &timedOut}) {
@@ -192,10 +189,11 @@ private:
 std::shared_ptr<KestrionEngine> startDeepSearch(DepthListener& listener) {
     auto engine = std::make_shared<KestrionEngine>();
     engine->setOpeningBook(nullptr);
-    engine->setEngineSettings(fixedDepth(30));
-    engine->setEngineSearchParameters(modelFromFen(MIDDLEGAME), COLOR_WHITE, "");
     engine->addEngineListener(&listener);
-    engine->startEngine();
+    SearchRequest request;
+    request.startFen = MIDDLEGAME;
+    request.settings = fixedDepth(30);
+    engine->startEngine(std::move(request));
     return engine;
 }
 
@@ -247,7 +245,7 @@ TEST(KestrionSearchThreads, SearchesWithTwoWorkerThreads) {
 TEST(KestrionSearchThreads, BookHitGivesAnOpeningResultWithoutSearching) {
     OpeningBook book({"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6"});
     const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-    const SearchRun first = search(start, fixedDepth(4), &book, "");
+    const SearchRun first = search(start, fixedDepth(4), &book);
     EXPECT_TRUE(first.result.isOpeningMove());
     EXPECT_TRUE(first.depths.empty());
     EXPECT_EQ(first.result.getDepth(), 0);
@@ -256,19 +254,18 @@ TEST(KestrionSearchThreads, BookHitGivesAnOpeningResultWithoutSearching) {
     EXPECT_EQ(first.result.getOpeningLine(), "1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6");
     EXPECT_EQ(first.result.getCalculatedMoves().size(), 20u);
 
-    Game game(start);
-    for (const char* san : {"e4", "e5", "Nf3"}) game.enterMove(std::string(san));
-    const SearchRun black = search(game.getFEN(), fixedDepth(4), &book, game.getPlayedPGN());
+    std::vector<std::string> moves = {"e2e4", "e7e5", "g1f3"};
+    const SearchRun black = search(start, fixedDepth(4), &book, moves);
     EXPECT_TRUE(black.result.isOpeningMove());
     EXPECT_EQ(coordinates(black.result.getSelectedMove()), "b8c6");
-    game.enterMove(std::string("Nc6"));
-    const SearchRun white = search(game.getFEN(), fixedDepth(4), &book, game.getPlayedPGN());
+    moves.push_back("b8c6");
+    const SearchRun white = search(start, fixedDepth(4), &book, moves);
     EXPECT_EQ(coordinates(white.result.getSelectedMove()), "f1c4");
 
     // Out of the book: searched.
-    game.enterMove(std::string("Bc4"));
-    game.enterMove(std::string("Nf6"));
-    const SearchRun left = search(game.getFEN(), fixedDepth(2), &book, game.getPlayedPGN());
+    moves.push_back("f1c4");
+    moves.push_back("g8f6");
+    const SearchRun left = search(start, fixedDepth(2), &book, moves);
     EXPECT_FALSE(left.result.isOpeningMove());
     EXPECT_EQ(left.depths, (std::vector<int>{1, 2}));
 }
@@ -278,7 +275,7 @@ TEST(KestrionSearchThreads, BookSwitchedOffInTheSettingsIsNotConsulted) {
     const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     std::shared_ptr<EngineSettings> noBook = fixedDepth(1);
     noBook->setBoolean(EngineSettings::OPENING_BOOK, false);
-    const SearchRun run = search(start, noBook, &book, "");
+    const SearchRun run = search(start, noBook, &book);
     EXPECT_FALSE(run.result.isOpeningMove());
     EXPECT_EQ(run.depths, (std::vector<int>{1}));
 }
@@ -293,10 +290,7 @@ TEST(KestrionSearchThreads, BookMovesOnlyForGamesFromTheStartPosition) {
 
 TEST(KestrionSearchThreads, BookLineWithAnIllegalNextMoveFallsBackToSearch) {
     OpeningBook book({"1.e4 e5 2.Nf7 Nc6 3.O-O"});
-    Game game("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    game.enterMove(std::string("e4"));
-    game.enterMove(std::string("e5"));
-    const SearchRun run = search(game.getFEN(), fixedDepth(1), &book, game.getPlayedPGN());
+    const SearchRun run = search(SearchRequest::START_FEN, fixedDepth(1), &book, {"e2e4", "e7e5"});
     EXPECT_FALSE(run.result.isOpeningMove());
     EXPECT_EQ(run.result.getDepth(), 1);
 }
