@@ -11,39 +11,6 @@
 
 namespace kestrion {
 
-namespace {
-
-bool isSquare(const std::string& text, std::size_t at) {
-    return text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
-}
-
-int promotionOf(char letter) {
-    switch (letter) {
-        case 'q':
-            return PIECE_QUEEN;
-        case 'r':
-            return PIECE_ROOK;
-        case 'b':
-            return PIECE_BISHOP;
-        case 'n':
-            return PIECE_KNIGHT;
-        default:
-            return 0;
-    }
-}
-
-// A coordinate move as the request holds it ("e2e4", "e7e8q"); nothing for any other text.
-std::optional<MoveInput> readCoordinates(const std::string& text) {
-    const std::string lower = TextTools::toLower(text);
-    const bool readable = (lower.size() == 4 || lower.size() == 5) && isSquare(lower, 0) &&
-                          isSquare(lower, 2) && (lower.size() == 4 || promotionOf(lower[4]) != 0);
-    if (!readable) return std::nullopt;
-    return MoveInput(lower.substr(0, 2), lower.substr(2, 2),
-                     lower.size() == 5 ? promotionOf(lower[4]) : 0);
-}
-
-}  // namespace
-
 std::optional<long long> SearchRequest::Clock::getRemainingMillis(int color) const {
     return color == COLOR_WHITE ? whiteMillis : blackMillis;
 }
@@ -81,7 +48,7 @@ Game SearchRequest::replay() const {
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const std::string where = "move " + std::to_string(i + 1) + " \"" + moves[i] + "\"";
-        const std::optional<MoveInput> move = readCoordinates(moves[i]);
+        const std::optional<MoveInput> move = MoveTools::readCoordinateText(moves[i]);
         if (!move) throw EngineException("The search's " + where + " is not a coordinate move");
         try {
             game->enterMove(*move);

@@ -275,4 +275,37 @@ std::string getCoordinateText(const std::string& from, const std::string& to, in
     return text;
 }
 
+namespace {
+
+bool isSquareAt(const std::string& text, std::size_t at) {
+    return text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
+}
+
+int promotionOfLetter(char letter) {
+    switch (letter) {
+        case 'q':
+            return PIECE_QUEEN;
+        case 'r':
+            return PIECE_ROOK;
+        case 'b':
+            return PIECE_BISHOP;
+        case 'n':
+            return PIECE_KNIGHT;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::optional<MoveInput> readCoordinateText(const std::string& text) {
+    const std::string lower = TextTools::toLower(text);
+    const bool readable = (lower.size() == 4 || lower.size() == 5) && isSquareAt(lower, 0) &&
+                          isSquareAt(lower, 2) &&
+                          (lower.size() == 4 || promotionOfLetter(lower[4]) != 0);
+    if (!readable) return std::nullopt;
+    return MoveInput(lower.substr(0, 2), lower.substr(2, 2),
+                     lower.size() == 5 ? promotionOfLetter(lower[4]) : 0);
+}
+
 }  // namespace kestrion::MoveTools

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ std::string getMoveTreeDump(const Move& move);
 
 // Coordinate text as engine protocols write it: e2e4, a7a8q.
 std::string getCoordinateText(const std::string& from, const std::string& to, int promotion);
+
+// A move in coordinates as the engine protocols write it: from- and to-square a1..h8 and, for a
+// promotion, q, r, b or n ("e2e4", "e7e8q"; either case). Nothing for any other text; whether
+// the move is legal is the game's question.
+std::optional<MoveInput> readCoordinateText(const std::string& text);
 
 }  // namespace MoveTools
 }  // namespace kestrion

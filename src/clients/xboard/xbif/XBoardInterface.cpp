@@ -4,6 +4,7 @@
 #include <climits>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,17 @@ constexpr std::string_view ENGINE_OPTION_FIELDS[] = {
 
 void logIgnored(const std::string& line, const std::exception& e) {
     log().info("Ignoring malformed command: " + line + " (" + e.what() + ")");
+}
+
+// The clock of "time N" and "otim N" (N in centiseconds) in milliseconds; a malformed line is
+// logged and gives nothing.
+std::optional<long long> readClockMillis(const std::string& line) {
+    try {
+        return readInt(argumentOf(TextTools::splitWords(line))) * 10LL;
+    } catch (const std::invalid_argument& e) {
+        logIgnored(line, e);
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -626,13 +638,8 @@ void XBoardInterface::setSt(const std::string& line) {
 
 void XBoardInterface::setTime(const std::string& line) {
     if (!requireGame(line)) return;
-    int centiseconds = 0;
-    try {
-        centiseconds = readInt(argumentOf(TextTools::splitWords(line)));
-    } catch (const std::invalid_argument& e) {
-        logIgnored(line, e);
-        return;
-    }
+    const std::optional<long long> millis = readClockMillis(line);
+    if (!millis) return;
     // Both players hold the same time control; the white player's stands for both.
     const auto* player = dynamic_cast<const PlayerEngine*>(&session_.getPlayer(COLOR_WHITE));
     if (player == nullptr) return;
@@ -648,7 +655,7 @@ void XBoardInterface::setTime(const std::string& line) {
     settings.setDouble(EngineSettings::TIME_HOLE,
                        EngineSettings().getDouble(EngineSettings::TIME_HOLE));
     BoardClock clock = clock_.value_or(BoardClock{});
-    clock.engineMillis = centiseconds * 10LL;
+    clock.engineMillis = *millis;
     clock.movesToGo = movesTotal_.load() > 0 ? movesTotal_.load() - movesDone_.load() : 0;
     clock.overheadMillis = 1000;
     clock_ = clock;
@@ -669,14 +676,9 @@ void XBoardInterface::setTime(const std::string& line) {
 
 void XBoardInterface::setOtim(const std::string& line) {
     if (!requireGame(line)) return;
-    int centiseconds = 0;
-    try {
-        centiseconds = readInt(argumentOf(TextTools::splitWords(line)));
-    } catch (const std::invalid_argument& e) {
-        logIgnored(line, e);
-        return;
-    }
-    opponentMillis_ = centiseconds * 10LL;
+    const std::optional<long long> millis = readClockMillis(line);
+    if (!millis) return;
+    opponentMillis_ = *millis;
 }
 
 void XBoardInterface::announceGameEnd(const GameState& state) {
