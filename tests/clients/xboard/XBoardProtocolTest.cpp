@@ -25,6 +25,7 @@
 #include "framework/logging/VelLoggingConsoleFormatter.h"
 #include "model/board/Board.h"
 #include "model/chess/Chess.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 namespace {
@@ -348,11 +349,11 @@ TEST_F(XBoardProtocolTest, PostSendsThinkingLinesUntilNopost) {
          {"e2e4"},
          {{"new", {}}, {"post", {}}, {"go", {"3 -120 123 5678 e4", "move e2e4"}}}},
         {"mate found in two moves",
-         99996,
+         MATE_SCORE - 3,
          {"e7e5"},
          {{"post", {}}, {"new", {}}, {"e2e4", {"3 100002 123 5678 e5", "move e7e5"}}}},
         {"mate suffered in one move",
-         -99997,
+         -(MATE_SCORE - 2),
          {"e7e5"},
          {{"new", {}}, {"post", {}}, {"e2e4", {"3 -100001 123 5678 e5", "move e7e5"}}}},
         {"nopost",
@@ -375,9 +376,15 @@ TEST_F(XBoardProtocolTest, PostSendsThinkingLinesUntilNopost) {
 }
 
 TEST_F(XBoardProtocolTest, ThinkingScoresFollowTheMateConvention) {
-    const std::pair<int, int> cases[] = {
-        {0, 0},          {35, 35},          {-98999, -98999},  {99998, 100001},  {99996, 100002},
-        {99000, 100500}, {-99997, -100001}, {-99995, -100002}, {-99999, -100000}};
+    const std::pair<int, int> cases[] = {{0, 0},
+                                         {35, 35},
+                                         {-(MATE_BOUND - 1), -98999},
+                                         {MATE_SCORE - 1, 100001},
+                                         {MATE_SCORE - 3, 100002},
+                                         {MATE_BOUND, 100500},
+                                         {-(MATE_SCORE - 2), -100001},
+                                         {-(MATE_SCORE - 4), -100002},
+                                         {-MATE_SCORE, -100000}};
     for (const auto& [score, expected] : cases) {
         EXPECT_EQ(XBoardInterface::getThinkingScore(score), expected) << score;
     }

@@ -23,6 +23,7 @@
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/list/BuiltInEngines.h"
 #include "model/game/Game.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 namespace {
@@ -86,13 +87,13 @@ TEST(KestrionSearchThreads, MateInOneStopsAfterTheSecondIteration) {
     EXPECT_EQ(run.depths, (std::vector<int>{1, 2}));
     EXPECT_EQ(run.result.getDepth(), 2);
     EXPECT_EQ(coordinates(run.result.getSelectedMove()), "a1a8");
-    EXPECT_EQ(run.result.getSelectedMove().getScore(), 99998);
+    EXPECT_EQ(run.result.getSelectedMove().getScore(), MATE_SCORE - 1);
     EXPECT_EQ(run.result.getSelectedMove().getScoreDepth(), 2);
     EXPECT_FALSE(run.result.isOpeningMove());
     // The listed moves are best first, each scored at the last iteration.
     EXPECT_EQ(coordinates(run.result.getCalculatedMoves().front()), "a1a8");
     // A move that does not mate scores below it at depth 1 already (no mate seen at a leaf).
-    EXPECT_LT(run.intermediate.front().getCalculatedMoves().front().getScore(), 99000);
+    EXPECT_LT(run.intermediate.front().getCalculatedMoves().front().getScore(), MATE_BOUND);
 }
 
 TEST(KestrionSearchThreads, FixedDepthReportsEveryIteration) {
@@ -116,10 +117,10 @@ TEST(KestrionSearchThreads, AllowedMateInOneIsSeenFromTheThirdIteration) {
     ASSERT_EQ(run.result.getDepth(), 3);
     int mated = 0;
     for (const MoveInput& move : run.result.getCalculatedMoves()) {
-        if (move.getScore() == -99997) ++mated;
+        if (move.getScore() == -(MATE_SCORE - 2)) ++mated;
     }
     EXPECT_GT(mated, 0);
-    EXPECT_GT(run.result.getSelectedMove().getScore(), -99000);
+    EXPECT_GT(run.result.getSelectedMove().getScore(), -MATE_BOUND);
 }
 
 // However short the time, the move played is a searched one: a stop request made before the
@@ -149,7 +150,7 @@ TEST(KestrionSearchThreads, EqualBestScoresGiveTheFirstMove) {
     for (int i = 0; i < 8; ++i) {
         const SearchRun run = search(fen, fixedDepth(5));
         EXPECT_EQ(run.result.getDepth(), 3);  // every move loses to a mate: stop
-        EXPECT_EQ(run.result.getSelectedMove().getScore(), -99997);
+        EXPECT_EQ(run.result.getSelectedMove().getScore(), -(MATE_SCORE - 2));
         if (first.empty()) first = coordinates(run.result.getSelectedMove());
         EXPECT_EQ(coordinates(run.result.getSelectedMove()), first);
     }
