@@ -128,14 +128,14 @@ private:
 };
 
 // The scripted engine is neither of the built-in engines the option offers: none is marked.
-const std::string FEATURE_LINE =
+const std::string SCRIPTED_FEATURE_LINE =
     "feature myname=\"Kestrion 0.5\" ping=1 setboard=1 analyze=1 memory=1 smp=1 "
     "option=\"Engine -combo Kestrion Engine 0.5 /// Kestrion Pro 1.0\" "
     "option=\"Strength -spin 2900 800 2900\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
     "sigterm=0 done=1";
 
 // Protocol lines as one text for a test's trace.
-std::string joinLines(const std::vector<std::string>& lines) {
+std::string traceText(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "; ";
     return text;
@@ -194,7 +194,7 @@ protected:
     // A session whose feature line has been read.
     std::unique_ptr<Session> startSession() {
         auto session = std::make_unique<Session>();
-        EXPECT_EQ(session->readLine(), FEATURE_LINE);
+        EXPECT_EQ(session->readLine(), SCRIPTED_FEATURE_LINE);
         return session;
     }
 
@@ -230,7 +230,7 @@ protected:
 TEST_F(XBoardProtocolTest, FeatureLineComesFirstAndPlainCommandsStaySilent) {
     Session session;
     // Nothing has been sent yet: the feature line must not wait for input.
-    EXPECT_EQ(session.readLine(), FEATURE_LINE);
+    EXPECT_EQ(session.readLine(), SCRIPTED_FEATURE_LINE);
     session.sendAll({"xboard", "protover 2", "accepted done", "random", "hard", "easy", "post",
                      "nopost", "otim 100", "white", "black", "computer", "# comment", "edit", ".",
                      "result 1-0 {x}", "newgame", "quit now"});
@@ -621,7 +621,7 @@ TEST_F(XBoardProtocolTest, TimeControlCommandsSetTheEngineOfTheNextMove) {
         {{"level 40 5 0", "time 12abc"}, {PER_MOVES, 6, 10, 300, 40}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(joinLines(c.lines));
+        SCOPED_TRACE(traceText(c.lines));
         const Start got = startAfter(c.lines);
         const Start& want = c.expected;
         EXPECT_EQ(got.gameMode, want.gameMode);
@@ -686,7 +686,7 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
         {{"level 0 1 0", "time 600"}, 5.0 / 40 - 0.1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(joinLines(c.lines));
+        SCOPED_TRACE(traceText(c.lines));
         const EngineScript::Start got = startAfter(c.lines);
         ASSERT_TRUE(got.timer.has_value());
         EXPECT_NEAR(*got.timer, c.timer, 1e-9);

@@ -6,7 +6,6 @@
 #include "engines/EngineSettings.h"
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/pro/ProEngine.h"
-#include "model/move/MoveTools.h"
 
 namespace kestrion::test {
 
@@ -33,10 +32,6 @@ inline EngineResult proSearch(const std::string& fen, std::shared_ptr<EngineSett
     engine->startEngine();
     engine->join();
     return engine->getEngineResult().value();
-}
-
-inline std::string coordinates(const MoveInput& move) {
-    return MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion());
 }
 
 }  // namespace kestrion::test

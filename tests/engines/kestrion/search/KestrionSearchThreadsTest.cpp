@@ -75,12 +75,9 @@ SearchRun search(const std::string& fen, std::shared_ptr<EngineSettings> setting
     return SearchRun{*engine->getEngineResult(), listener.depths, listener.intermediate};
 }
 
-std::string coordinates(const MoveInput& move) {
-    std::string text = move.getFrom() + move.getTo();
-    return text;
-}
+using test::coordinates;
 
-const std::string MIDDLEGAME = "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - 0 1";
+using test::MIDDLEGAME;
 
 TEST(KestrionSearchThreads, MateInOneStopsAfterTheSecondIteration) {
     const SearchRun run = search("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", fixedDepth(6));
