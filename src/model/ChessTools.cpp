@@ -54,11 +54,4 @@ std::string getPieceDescription(int code) {
     return letter;
 }
 
-std::string getPieceDescriptionByPiceCode(int pieceCode) {
-    for (const PieceLetter& entry : kLetters) {
-        if (pieceCode == entry.piece) return std::string(1, static_cast<char>(entry.upper + 32));
-    }
-    return "";
-}
-
 }  // namespace kestrion::ChessTools

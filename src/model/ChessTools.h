@@ -19,8 +19,6 @@ std::string getFieldValueDescription(int code);
 int getPiece(int code);
 // Upper-case letter of the piece in a code, "" for none.
 std::string getPieceDescription(int code);
-// Lower-case letter of a piece code, "" for anything else.
-std::string getPieceDescriptionByPiceCode(int pieceCode);
 
 }  // namespace ChessTools
 }  // namespace kestrion

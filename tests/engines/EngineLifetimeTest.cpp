@@ -16,7 +16,7 @@
 namespace kestrion {
 namespace {
 
-const std::string MIDDLEGAME = "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - 0 1";
+using test::MIDDLEGAME;
 const std::string ENDGAME = "8/5pk1/6p1/8/3R4/6P1/5PK1/2r5 w - - 0 1";
 
 std::shared_ptr<Engine> newEngine(bool pro) {

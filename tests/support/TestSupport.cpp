@@ -35,6 +35,11 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
 std::vector<std::string> settingNames(const std::string& xml) {
     const std::string tag = "<SETTING NAME=\"";
     std::vector<std::string> names;

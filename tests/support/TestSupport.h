@@ -11,6 +11,8 @@ std::filesystem::path fixturePath(const std::string& name);
 
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& file);
+// Writes `text` as the whole file, making its directory first when there is none.
+void writeFile(const std::filesystem::path& file, const std::string& text);
 
 // The NAME attributes of the SETTING elements of a settings file's text, in file order.
 std::vector<std::string> settingNames(const std::string& xml);
@@ -27,6 +29,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The program's own directory in a home directory made for a test.
+inline std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
 
 // Outcome of running a program to its end.
 struct ProcessResult {

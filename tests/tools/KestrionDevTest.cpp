@@ -8,6 +8,7 @@
 
 #include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "engines/list/BuiltInEngines.h"
+#include "model/move/Score.h"
 #include "support/TestSupport.h"
 
 namespace kestrion {
@@ -76,7 +77,8 @@ TEST(KestrionDevTest, SearchOfTheMostMovesPositionGivesAMove) {
         {"search", KestrionPerftPositions::get("maxmoves").fen, "--depth", "2", "--workers", "1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.rfind("depth 2\n", 0), 0u) << result.out;
-    EXPECT_NE(result.out.find(" score 99998\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(" score " + std::to_string(MATE_SCORE - 1) + "\n"), std::string::npos)
+        << result.out;
 }
 
 TEST(KestrionDevTest, DivideListsRootMovesInOrderThenTheTotal) {

@@ -208,10 +208,6 @@ std::vector<std::string> VelSettings::getFieldNames() const {
     return names;
 }
 
-bool VelSettings::hasField(std::string_view name) const {
-    return const_cast<VelSettings*>(this)->findEntry(name) != nullptr;
-}
-
 VelSettings::FieldType VelSettings::getFieldType(std::string_view name) const {
     return static_cast<FieldType>(entry(name).field.value.index());
 }

@@ -67,7 +67,6 @@ public:
 
     // Entry names in the order of the file.
     std::vector<std::string> getFieldNames() const;
-    bool hasField(std::string_view name) const;
     FieldType getFieldType(std::string_view name) const;
     const std::string& getFieldDescription(std::string_view name) const;
 

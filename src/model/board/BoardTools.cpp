@@ -106,11 +106,6 @@ int getPiece(const std::string& name, const Board& board) {
     return board.getPiece(getPlayingFieldIndex(name));
 }
 
-int getColor(const std::string& name, const Board& board) {
-    return (board.getFieldCode(getPlayingFieldIndex(name)) & OWNER_BLACK) ? COLOR_BLACK
-                                                                          : COLOR_WHITE;
-}
-
 bool isEmptyField(const std::string& name, const Board& board) {
     return board.isEmptyField(getPlayingFieldIndex(name));
 }

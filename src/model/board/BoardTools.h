@@ -30,7 +30,6 @@ int getPieceCodeByDescription(const std::string& letter);
 
 // Square queries by name.
 int getPiece(const std::string& name, const Board& board);
-int getColor(const std::string& name, const Board& board);  // play colour of the piece there
 bool isEmptyField(const std::string& name, const Board& board);
 
 }  // namespace BoardTools

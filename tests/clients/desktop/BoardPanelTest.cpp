@@ -19,11 +19,7 @@
 namespace kestrion {
 namespace {
 
-ChessSet packagedChessSet() {
-    return ChessSet::load([](const std::string& name) {
-        return VelResources("en", "default").getGuiResourceURL(name);
-    });
-}
+using test::packagedChessSet;
 
 Board emptyBoard() { return Board(std::string("8/8/8/8/8/8/8/8")); }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "clients/desktop/DesktopTestSupport.h"
 #include "clients/desktop/gui/board/ChessSet.h"
 #include "framework/controller/VelResources.h"
 #include "framework/controller/VelResourcesException.h"
@@ -15,11 +16,8 @@
 namespace kestrion {
 namespace {
 
-ResourceLocator packagedFile(const std::string& name) {
-    return VelResources("en", "default").getGuiResourceURL(name);
-}
-
-ChessSet packagedChessSet() { return ChessSet::load(packagedFile); }
+using test::packagedChessSet;
+using test::packagedFile;
 
 constexpr int PIECES[] = {PIECE_PAWN, PIECE_BISHOP, PIECE_KNIGHT,
                           PIECE_ROOK, PIECE_QUEEN,  PIECE_KING};

@@ -15,6 +15,12 @@
 
 namespace kestrion::test {
 
+ResourceLocator packagedFile(const std::string& name) {
+    return VelResources("en", "default").getGuiResourceURL(name);
+}
+
+ChessSet packagedChessSet() { return ChessSet::load(packagedFile); }
+
 std::filesystem::path DesktopFixture::userDirectory() {
     return VelControllerSettings::getUserDirectory("kestrion");
 }

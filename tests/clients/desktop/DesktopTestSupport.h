@@ -12,8 +12,14 @@
 
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
+#include "clients/desktop/gui/board/ChessSet.h"
+#include "framework/controller/VelResources.h"
 
 namespace kestrion::test {
+
+// A file packaged with the window, and the piece set drawn from the packaged files.
+ResourceLocator packagedFile(const std::string& name);
+ChessSet packagedChessSet();
 
 // A started desktop on the offscreen platform with engine and desktop settings written by
 // the test, torn down again (engine stopped, window deleted) at the end of each test.

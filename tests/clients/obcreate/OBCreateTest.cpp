@@ -42,9 +42,7 @@ std::string withoutTimes(std::string text) {
     return text;
 }
 
-void writeFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
+using test::writeFile;
 
 struct OpeningCase {
     const char* name;

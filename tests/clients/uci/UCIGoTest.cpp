@@ -11,6 +11,7 @@
 #include "clients/uci/protocol/UCIInfo.h"
 #include "engines/TimeBudget.h"
 #include "model/board/Board.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 namespace {
@@ -161,9 +162,15 @@ TEST(UCIGoTest, WhatDoesNotReadIsLeftOutAndNamed) {
 
 TEST(UCIGoTest, ScoresInCentipawnsOrMovesToMate) {
     const std::pair<int, const char*> cases[] = {
-        {0, "cp 0"},         {35, "cp 35"},       {-98999, "cp -98999"},
-        {99998, "mate 1"},   {99996, "mate 2"},   {99000, "mate 500"},
-        {-99997, "mate -1"}, {-99995, "mate -2"}, {-99999, "mate -1"},
+        {0, "cp 0"},
+        {35, "cp 35"},
+        {-(MATE_BOUND - 1), "cp -98999"},
+        {MATE_SCORE - 1, "mate 1"},
+        {MATE_SCORE - 3, "mate 2"},
+        {MATE_BOUND, "mate 500"},
+        {-(MATE_SCORE - 2), "mate -1"},
+        {-(MATE_SCORE - 4), "mate -2"},
+        {-MATE_SCORE, "mate -1"},
     };
     for (const auto& [score, text] : cases) {
         EXPECT_EQ(UCIInfo::getScoreText(score), text) << score;

@@ -18,7 +18,7 @@ using test::readFile;
 using test::settingNames;
 using test::TempDir;
 
-std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
+using test::userDir;
 
 // Reads up to the line that starts with `prefix` and gives it.
 std::string readUpTo(ChildProcess& program, const std::string& prefix) {

@@ -29,14 +29,14 @@ using test::UCISession;
 // a move legal in the session's position ("(none)" where there is none), <score> "cp <int>"
 // or "mate <int>", <any> any text. A reply starting with "*" matches any number of lines
 // (none too) until the next reply matches.
-struct Step {
+struct UCIStep {
     std::string line;
     std::vector<std::string> replies;
 };
 
-struct SessionCase {
+struct UCISessionCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<UCIStep> steps;
 };
 
 // An info line of a completed iteration (of its first line), whatever the engine adds of
@@ -134,10 +134,10 @@ bool matches(const std::string& pattern, const std::string& line) {
 }
 
 // Plays the steps one by one and expects no more answers once the input ends.
-void play(const std::vector<Step>& steps) {
+void play(const std::vector<UCIStep>& steps) {
     UCISession session;
     std::string position = START;
-    for (const Step& step : steps) {
+    for (const UCIStep& step : steps) {
         session.send(step.line);
         std::string pending;
         for (std::size_t i = 0; i < step.replies.size();) {
@@ -167,7 +167,7 @@ void play(const std::vector<Step>& steps) {
 }
 
 TEST(UCIProtocolTest, Sessions) {
-    const std::vector<SessionCase> cases = {
+    const std::vector<UCISessionCase> cases = {
         {"handshake, in any order with isready",
          {{"isready", {"readyok"}},
           {"uci",
@@ -353,7 +353,7 @@ TEST(UCIProtocolTest, Sessions) {
            {"h1g1: 1", "h1h2: 1", "h1g2: 1", "c7c8n: 1", "c7c8q: 1", "c7c8r: 1", "c7c8b: 1",
             "Nodes searched: 7"}}}},
     };
-    for (const SessionCase& c : cases) {
+    for (const UCISessionCase& c : cases) {
         SCOPED_TRACE(c.name);
         play(c.steps);
     }

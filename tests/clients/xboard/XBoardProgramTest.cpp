@@ -25,7 +25,7 @@ const std::string FEATURE_LINE =
     "option=\"Strength -spin 2900 800 2900\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
     "sigterm=0 done=1";
 
-std::filesystem::path userDir(const TempDir& home) { return home.path() / ".kestrion"; }
+using test::userDir;
 
 using test::readFile;
 using test::settingNames;

@@ -25,6 +25,7 @@
 #include "framework/logging/VelLoggingConsoleFormatter.h"
 #include "model/board/Board.h"
 #include "model/chess/Chess.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 namespace {
@@ -127,14 +128,14 @@ private:
 };
 
 // The scripted engine is neither of the built-in engines the option offers: none is marked.
-const std::string FEATURE_LINE =
+const std::string SCRIPTED_FEATURE_LINE =
     "feature myname=\"Kestrion 0.5\" ping=1 setboard=1 analyze=1 memory=1 smp=1 "
     "option=\"Engine -combo Kestrion Engine 0.5 /// Kestrion Pro 1.0\" "
     "option=\"Strength -spin 2900 800 2900\" option=\"MultiPV -spin 1 1 8\" sigint=0 "
     "sigterm=0 done=1";
 
 // Protocol lines as one text for a test's trace.
-std::string joinLines(const std::vector<std::string>& lines) {
+std::string traceText(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "; ";
     return text;
@@ -193,7 +194,7 @@ protected:
     // A session whose feature line has been read.
     std::unique_ptr<Session> startSession() {
         auto session = std::make_unique<Session>();
-        EXPECT_EQ(session->readLine(), FEATURE_LINE);
+        EXPECT_EQ(session->readLine(), SCRIPTED_FEATURE_LINE);
         return session;
     }
 
@@ -229,7 +230,7 @@ protected:
 TEST_F(XBoardProtocolTest, FeatureLineComesFirstAndPlainCommandsStaySilent) {
     Session session;
     // Nothing has been sent yet: the feature line must not wait for input.
-    EXPECT_EQ(session.readLine(), FEATURE_LINE);
+    EXPECT_EQ(session.readLine(), SCRIPTED_FEATURE_LINE);
     session.sendAll({"xboard", "protover 2", "accepted done", "random", "hard", "easy", "post",
                      "nopost", "otim 100", "white", "black", "computer", "# comment", "edit", ".",
                      "result 1-0 {x}", "newgame", "quit now"});
@@ -348,11 +349,11 @@ TEST_F(XBoardProtocolTest, PostSendsThinkingLinesUntilNopost) {
          {"e2e4"},
          {{"new", {}}, {"post", {}}, {"go", {"3 -120 123 5678 e4", "move e2e4"}}}},
         {"mate found in two moves",
-         99996,
+         MATE_SCORE - 3,
          {"e7e5"},
          {{"post", {}}, {"new", {}}, {"e2e4", {"3 100002 123 5678 e5", "move e7e5"}}}},
         {"mate suffered in one move",
-         -99997,
+         -(MATE_SCORE - 2),
          {"e7e5"},
          {{"new", {}}, {"post", {}}, {"e2e4", {"3 -100001 123 5678 e5", "move e7e5"}}}},
         {"nopost",
@@ -375,9 +376,15 @@ TEST_F(XBoardProtocolTest, PostSendsThinkingLinesUntilNopost) {
 }
 
 TEST_F(XBoardProtocolTest, ThinkingScoresFollowTheMateConvention) {
-    const std::pair<int, int> cases[] = {
-        {0, 0},          {35, 35},          {-98999, -98999},  {99998, 100001},  {99996, 100002},
-        {99000, 100500}, {-99997, -100001}, {-99995, -100002}, {-99999, -100000}};
+    const std::pair<int, int> cases[] = {{0, 0},
+                                         {35, 35},
+                                         {-(MATE_BOUND - 1), -98999},
+                                         {MATE_SCORE - 1, 100001},
+                                         {MATE_SCORE - 3, 100002},
+                                         {MATE_BOUND, 100500},
+                                         {-(MATE_SCORE - 2), -100001},
+                                         {-(MATE_SCORE - 4), -100002},
+                                         {-MATE_SCORE, -100000}};
     for (const auto& [score, expected] : cases) {
         EXPECT_EQ(XBoardInterface::getThinkingScore(score), expected) << score;
     }
@@ -614,7 +621,7 @@ TEST_F(XBoardProtocolTest, TimeControlCommandsSetTheEngineOfTheNextMove) {
         {{"level 40 5 0", "time 12abc"}, {PER_MOVES, 6, 10, 300, 40}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(joinLines(c.lines));
+        SCOPED_TRACE(traceText(c.lines));
         const Start got = startAfter(c.lines);
         const Start& want = c.expected;
         EXPECT_EQ(got.gameMode, want.gameMode);
@@ -679,7 +686,7 @@ TEST_F(XBoardProtocolTest, TimersLeaveTimeForTheWayBack) {
         {{"level 0 1 0", "time 600"}, 5.0 / 40 - 0.1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(joinLines(c.lines));
+        SCOPED_TRACE(traceText(c.lines));
         const EngineScript::Start got = startAfter(c.lines);
         ASSERT_TRUE(got.timer.has_value());
         EXPECT_NEAR(*got.timer, c.timer, 1e-9);

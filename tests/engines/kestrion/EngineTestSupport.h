@@ -7,8 +7,14 @@
 
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "model/board/Board.h"
+#include "model/move/MoveInput.h"
+#include "model/move/MoveTools.h"
 
 namespace kestrion::test {
+
+// A middlegame with pieces of every kind, for searches that should take a little work.
+inline const std::string MIDDLEGAME =
+    "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - 0 1";
 
 // An engine position and its side to move (engine colour, 4 or 8).
 struct EnginePosition {
@@ -50,6 +56,11 @@ inline KestrionMove findPseudoMove(const EnginePosition& position, const std::st
         if (moves[i].getCoordinateText() == text) return moves[i];
     }
     throw std::runtime_error("no generated move " + text);
+}
+
+// A move in coordinates: "e2e4", "a7a8q".
+inline std::string coordinates(const MoveInput& move) {
+    return MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion());
 }
 
 }  // namespace kestrion::test

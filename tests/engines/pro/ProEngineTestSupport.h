@@ -7,7 +7,6 @@
 #include "engines/EngineSettings.h"
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/pro/ProEngine.h"
-#include "model/move/MoveTools.h"
 
 namespace kestrion::test {
 
@@ -41,10 +40,6 @@ inline EngineResult proSearch(const std::string& fen, std::shared_ptr<EngineSett
     engine->startEngine(requestOf(fen, std::move(settings), std::move(moves)));
     engine->join();
     return engine->getEngineResult().value();
-}
-
-inline std::string coordinates(const MoveInput& move) {
-    return MoveTools::getCoordinateText(move.getFrom(), move.getTo(), move.getPromotion());
 }
 
 }  // namespace kestrion::test

@@ -18,15 +18,15 @@ namespace kestrion {
 
 void PrintTo(const KestrionPerftPosition& c, std::ostream* out);
 
+// Inside the engine's namespace: its names (Move among them) come before the game model's.
+namespace pro {
 namespace {
-
-using namespace pro;
 
 // Deeper in the release build than the model's own perft tests can go: this board is the
 // fast one.
-constexpr std::uint64_t kTestLeaves = 20000000;
+constexpr std::uint64_t kProTestLeaves = 20000000;
 
-const std::vector<KestrionPerftPosition>& kPositions = KestrionPerftPositions::getAll();
+const std::vector<KestrionPerftPosition>& kProPositions = KestrionPerftPositions::getAll();
 
 class ProPerftRows : public ::testing::TestWithParam<KestrionPerftPosition> {};
 
@@ -36,7 +36,7 @@ TEST_P(ProPerftRows, PublishedCountsAndTheBoardComesBackUnchanged) {
     const std::string before = position.toFen();
     const std::uint64_t key = position.key();
     EXPECT_EQ(perft(position, 0), 1u);
-    for (int depth = 1; depth <= c.getDepthWithin(kTestLeaves); ++depth) {
+    for (int depth = 1; depth <= c.getDepthWithin(kProTestLeaves); ++depth) {
         SCOPED_TRACE("depth " + std::to_string(depth));
         EXPECT_EQ(perft(position, depth), c.nodes[depth - 1]);
         EXPECT_EQ(position.toFen(), before);
@@ -44,7 +44,7 @@ TEST_P(ProPerftRows, PublishedCountsAndTheBoardComesBackUnchanged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardPositions, ProPerftRows, ::testing::ValuesIn(kPositions),
+INSTANTIATE_TEST_SUITE_P(StandardPositions, ProPerftRows, ::testing::ValuesIn(kProPositions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Walks the tree three plies deep: after every move the incremental key equals the one of the
@@ -145,9 +145,9 @@ TEST(ProPosition, BadFenIsRefusedWithTheReason) {
 }
 
 TEST(ProPosition, DevClientCountsOnTheProBoard) {
-    for (const KestrionPerftPosition& c : kPositions) {
+    for (const KestrionPerftPosition& c : kProPositions) {
         SCOPED_TRACE(c.name);
-        const int depth = std::max(1, c.getDepthWithin(kTestLeaves) - 1);
+        const int depth = std::max(1, c.getDepthWithin(kProTestLeaves) - 1);
         const auto perftRun = test::runProgram(
             "kestrion-dev", {"perft", "--engine", "pro", c.fen, std::to_string(depth)});
         EXPECT_EQ(perftRun.exitCode, 0) << perftRun.err;
@@ -159,9 +159,10 @@ TEST(ProPosition, DevClientCountsOnTheProBoard) {
             << divide.out;
     }
     const auto unknown =
-        test::runProgram("kestrion-dev", {"perft", "--engine", "nope", kPositions[0].fen, "1"});
+        test::runProgram("kestrion-dev", {"perft", "--engine", "nope", kProPositions[0].fen, "1"});
     EXPECT_EQ(unknown.exitCode, 2);
 }
 
 }  // namespace
+}  // namespace pro
 }  // namespace kestrion

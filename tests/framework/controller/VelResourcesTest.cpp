@@ -14,11 +14,7 @@ namespace kestrion {
 namespace {
 
 using test::readFile;
-
-void writeFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using test::writeFile;
 
 // The repository's own resources/ directory, to compare the packaged copies with.
 std::filesystem::path sourceResources() {

@@ -43,10 +43,7 @@ public:
 };
 
 using test::readFile;
-
-void writeFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
+using test::writeFile;
 
 // A settings document with the given SETTING elements.
 std::string document(const std::string& settings) {

@@ -4,6 +4,7 @@
 #include "model/game/GameException.h"
 #include "model/move/MoveException.h"
 #include "model/move/MoveTools.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 namespace {
@@ -101,10 +102,11 @@ TEST(MoveDumpTest, ScoreTexts) {
         int score;
         const char* dump;
     };
-    for (const Case& c :
-         {Case{"Nf3", true, 35, "Nf3   Score: 35"}, Case{"Qxf7#", true, 99998, "Qxf7# Mates"},
-          Case{"Qh4e1+", true, -99990, "Qh4e1+Mate in 9"}, Case{"exd8=Q+", false, 0, "exd8=Q"},
-          Case{"e4", true, -98999, "e4    Score: -98999"}}) {
+    for (const Case& c : {Case{"Nf3", true, 35, "Nf3   Score: 35"},
+                          Case{"Qxf7#", true, MATE_SCORE - 1, "Qxf7# Mates"},
+                          Case{"Qh4e1+", true, -(MATE_SCORE - 9), "Qh4e1+Mate in 9"},
+                          Case{"exd8=Q+", false, 0, "exd8=Q"},
+                          Case{"e4", true, -(MATE_BOUND - 1), "e4    Score: -98999"}}) {
         SCOPED_TRACE(c.san);
         Move move("e2", "e4", PIECE_PAWN, 0, c.scored, c.score, 3, {}, false, false, false, false,
                   false);

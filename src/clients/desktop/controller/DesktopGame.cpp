@@ -75,7 +75,8 @@ void DesktopGame::post(std::function<void()> work) {
     });
 }
 
-long long DesktopGame::now() {
+long long DesktopGame::now() const {
+    if (timeSource_) return timeSource_();
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();

@@ -110,8 +110,10 @@ public:
     // Ends the game when the running clock has fallen: a loss on time, or a draw when the
     // other side cannot mate. Called often by the window.
     void checkClock();
-    // The steady time line the clocks run on, in milliseconds.
-    static long long now();
+    // The time line the clocks run on, in milliseconds: the steady clock, unless a test has
+    // set a clock of its own that it advances by hand, so that a timed game takes no real time.
+    long long now() const;
+    void setTimeSource(std::function<long long()> source) { timeSource_ = std::move(source); }
 
     // Session notifications (engine's thread).
     void engineMoveEntered(const GameControllerResult& result, long computation) override;
@@ -153,6 +155,8 @@ private:
     // offer. Index 0 White, 1 Black.
     std::array<std::optional<int>, 2> lastEngineScore_;
     std::optional<GameClock> clock_;
+    // Empty: the steady clock.
+    std::function<long long()> timeSource_;
     // The human player whose side an engine plays for one move (make next move), and its
     // colour; restored once that move is made or dropped.
     std::unique_ptr<Player> lentPlayer_;

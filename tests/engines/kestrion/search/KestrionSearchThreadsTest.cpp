@@ -23,6 +23,8 @@
 #include "engines/kestrion/EngineTestSupport.h"
 #include "engines/kestrion/KestrionEngine.h"
 #include "engines/list/BuiltInEngines.h"
+#include "model/game/Game.h"
+#include "model/move/Score.h"
 
 namespace kestrion {
 namespace {
@@ -71,25 +73,22 @@ SearchRun search(const std::string& fen, std::shared_ptr<EngineSettings> setting
     return SearchRun{*engine->getEngineResult(), listener.depths, listener.intermediate};
 }
 
-std::string coordinates(const MoveInput& move) {
-    std::string text = move.getFrom() + move.getTo();
-    return text;
-}
+using test::coordinates;
 
-const std::string MIDDLEGAME = "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - 0 1";
+using test::MIDDLEGAME;
 
 TEST(KestrionSearchThreads, MateInOneStopsAfterTheSecondIteration) {
     const SearchRun run = search("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", fixedDepth(6));
     EXPECT_EQ(run.depths, (std::vector<int>{1, 2}));
     EXPECT_EQ(run.result.getDepth(), 2);
     EXPECT_EQ(coordinates(run.result.getSelectedMove()), "a1a8");
-    EXPECT_EQ(run.result.getSelectedMove().getScore(), 99998);
+    EXPECT_EQ(run.result.getSelectedMove().getScore(), MATE_SCORE - 1);
     EXPECT_EQ(run.result.getSelectedMove().getScoreDepth(), 2);
     EXPECT_FALSE(run.result.isOpeningMove());
     // The listed moves are best first, each scored at the last iteration.
     EXPECT_EQ(coordinates(run.result.getCalculatedMoves().front()), "a1a8");
     // A move that does not mate scores below it at depth 1 already (no mate seen at a leaf).
-    EXPECT_LT(run.intermediate.front().getCalculatedMoves().front().getScore(), 99000);
+    EXPECT_LT(run.intermediate.front().getCalculatedMoves().front().getScore(), MATE_BOUND);
 }
 
 TEST(KestrionSearchThreads, FixedDepthReportsEveryIteration) {
@@ -113,10 +112,10 @@ TEST(KestrionSearchThreads, AllowedMateInOneIsSeenFromTheThirdIteration) {
     ASSERT_EQ(run.result.getDepth(), 3);
     int mated = 0;
     for (const MoveInput& move : run.result.getCalculatedMoves()) {
-        if (move.getScore() == -99997) ++mated;
+        if (move.getScore() == -(MATE_SCORE - 2)) ++mated;
     }
     EXPECT_GT(mated, 0);
-    EXPECT_GT(run.result.getSelectedMove().getScore(), -99000);
+    EXPECT_GT(run.result.getSelectedMove().getScore(), -MATE_BOUND);
 }
 
 // However short the time, the move played is a searched one: a stop request made before the
@@ -146,7 +145,7 @@ TEST(KestrionSearchThreads, EqualBestScoresGiveTheFirstMove) {
     for (int i = 0; i < 8; ++i) {
         const SearchRun run = search(fen, fixedDepth(5));
         EXPECT_EQ(run.result.getDepth(), 3);  // every move loses to a mate: stop
-        EXPECT_EQ(run.result.getSelectedMove().getScore(), -99997);
+        EXPECT_EQ(run.result.getSelectedMove().getScore(), -(MATE_SCORE - 2));
         if (first.empty()) first = coordinates(run.result.getSelectedMove());
         EXPECT_EQ(coordinates(run.result.getSelectedMove()), first);
     }
