@@ -22,7 +22,7 @@ namespace kestrion {
 // (they may be two different threads); stop, waitForExit, isRunning and exitStatus may be
 // called from any thread, also while another thread waits in readLine (that call then reports
 // CLOSED). setLineObserver and start come before everything else; the destructor runs when no
-// other call is under way.
+// other call is under way, and ends a process still running as stop(0ms) would.
 class EngineProcess {
 public:
     // A line longer than this is cut here and the rest of it dropped, so that an engine that
