@@ -300,6 +300,7 @@ std::optional<EngineOption> UciEngineLines::readOption(std::string_view rest,
     }
     const std::optional<EngineOption::Type> type =
         parts.type ? EngineOption::typeFromName(*parts.type) : std::nullopt;
+    // UCI has the first five types; the others are XBoard's.
     if (!type || *type > EngineOption::Type::BUTTON) {
         problems.push_back("option " + inQuotes(*parts.name) +
                            " has no UCI type: " + inQuotes(parts.type.value_or("")));
