@@ -60,6 +60,16 @@ void readFeatures(std::string_view rest, Line& result) {
     }
 }
 
+// Where the first `count` words of the line end; engines may separate them by tabs as well.
+std::size_t endOfWords(std::string_view line, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t word = 0; word < count; ++word) {
+        while (i < line.size() && TextTools::isSpace(line[i])) ++i;
+        while (i < line.size() && !TextTools::isSpace(line[i])) ++i;
+    }
+    return i;
+}
+
 // "ply score time nodes [more numbers<TAB>] pv": the four numbers or nothing. Newer engines
 // put selective depth, speed and table hits between the nodes and a tab before the pv.
 void readThinking(const std::vector<std::string>& words, std::string_view line, Line& result) {
@@ -85,7 +95,7 @@ void readThinking(const std::vector<std::string>& words, std::string_view line, 
     if (thinking.score > MATE) thinking.mateIn = thinking.score - MATE;
     if (thinking.score < -MATE) thinking.mateIn = -MATE - thinking.score;
     if (thinking.mateIn && thinking.score < 0) thinking.mateIn = -*thinking.mateIn;
-    const std::size_t tab = line.find('\t');
+    const std::size_t tab = line.find('\t', endOfWords(line, 4));
     if (tab != std::string_view::npos) {
         thinking.pv = TextTools::splitWords(line.substr(tab + 1));
     } else {

@@ -159,6 +159,9 @@ TEST(XBoardEngineLinesTest, ThinkingOutputAndMateScores) {
          "7 +25 100 5000 9 12000 0\te2e4 e7e5",
          {7, 25, std::nullopt, 100, 5000, {"e2e4", "e7e5"}}},
         {"no pv", "1 -7 0 20", {1, -7, std::nullopt, 0, 20, {}}},
+        {"tabs between the numbers",
+         "\t6\t31\t12\t900\tg1f3 b8c6",
+         {6, 31, std::nullopt, 12, 900, {"g1f3", "b8c6"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
