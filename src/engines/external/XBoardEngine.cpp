@@ -1,0 +1,314 @@
+#include "engines/external/XBoardEngine.h"
+
+#include <algorithm>
+
+#include "engines/EngineException.h"
+#include "engines/external/EngineProcessException.h"
+#include "framework/KestrionException.h"
+#include "framework/logging/Logger.h"
+#include "model/move/MoveTools.h"
+
+namespace kestrion {
+
+namespace Lines = XBoardEngineLines;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.engines.external.XBoardEngine");
+    return logger;
+}
+
+// How long an ended engine has to be collected, so that its exit status can be told.
+constexpr std::chrono::milliseconds EXIT_WAIT{1000};
+// Progress reports come from the first second on and no more often than this.
+constexpr std::chrono::milliseconds PROGRESS_EVERY{250};
+
+// `text` played on `game`'s current position, in coordinates or (for an engine that ignored
+// our san=0) SAN, as the model recorded it; nothing when it does not play.
+std::optional<MoveInput> playableMove(const Game& game, const std::string& text) {
+    std::optional<MoveInput> input = MoveTools::readCoordinateText(text);
+    if (!input) input.emplace(text);
+    Game copy = game;
+    try {
+        copy.enterMove(*input);
+    } catch (const KestrionException&) {
+        return std::nullopt;
+    }
+    const Move& played = copy.getLastMove();
+    return MoveInput(played.getFrom(), played.getTo(), played.getPromotion());
+}
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+struct XBoardEngine::Search {
+    Clock::time_point start = Clock::now();
+    Clock::time_point lastProgress = start;
+    std::optional<Lines::Thinking> thinking;
+};
+
+XBoardEngine::XBoardEngine(std::filesystem::path program, std::vector<std::string> arguments,
+                           std::chrono::milliseconds handshakeTimeout,
+                           std::vector<std::pair<std::string, std::string>> optionValues)
+    : program_(std::move(program)),
+      arguments_(std::move(arguments)),
+      handshakeTimeout_(handshakeTimeout),
+      optionValues_(std::move(optionValues)),
+      name_(program_.filename().string()) {}
+
+XBoardEngine::~XBoardEngine() {
+    std::lock_guard<std::mutex> guard(processLock_);
+    endProcess(QUIT_GRACE);
+}
+
+void XBoardEngine::start() {
+    std::lock_guard<std::mutex> guard(processLock_);
+    startLocked();
+}
+
+std::vector<EngineOption> XBoardEngine::getOptions() const {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    return options_;
+}
+
+std::string XBoardEngine::getEngineName() const {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    return name_;
+}
+
+// A process that has ended since the last search is started anew; whatever fails on the way
+// leaves no process behind.
+void XBoardEngine::startLocked() {
+    if (process_ && process_->isRunning()) return;
+    endProcess(std::chrono::milliseconds(0));
+    features_ = Lines::Features{};
+    auto process = std::make_unique<EngineProcess>();
+    const std::string file = program_.filename().string();
+    process->setLineObserver([file](EngineProcess::Direction direction, const std::string& line) {
+        log().fine(file + (direction == EngineProcess::Direction::IN ? " < " : " > ") + line);
+    });
+    process->start(program_, arguments_);
+    process_ = std::move(process);
+    try {
+        send("xboard");
+        send("protover 2");
+        readFeatures();
+        if (features_.ping) synchronize(handshakeTimeout_);
+        sendOptionValues();
+    } catch (...) {
+        endProcess(std::chrono::milliseconds(0));
+        throw;
+    }
+    std::lock_guard<std::mutex> guard(infoLock_);
+    if (!features_.myName.empty()) name_ = features_.myName;
+    options_ = features_.options;
+}
+
+// Features until done=1. An engine that sends none by the timeout speaks protocol 1 and keeps
+// the defaults; one that asked for more time with done=0 and still has not finished by the
+// longer bound is taken with what it said, as its features so far are all we will get.
+void XBoardEngine::readFeatures() {
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point deadline = begin + handshakeTimeout_;
+    while (features_.done != std::optional<bool>(true)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            log().config(describe() + " finished no feature list; going on with what it said");
+            return;
+        }
+        EngineProcess::ReadResult result = readLine(left);
+        if (result.status == EngineProcess::ReadStatus::CLOSED) failEnded("during its start-up");
+        if (result.status == EngineProcess::ReadStatus::TIMEOUT) continue;
+        const Lines::Line line = Lines::read(result.line);
+        if (line.kind != Lines::Kind::FEATURE) continue;
+        std::vector<std::string> answers;
+        features_.apply(line, answers);
+        for (const std::string& answer : answers) send(answer);
+        if (features_.done == std::optional<bool>(false))
+            deadline = begin + handshakeTimeout_ * DONE_ZERO_TIMEOUTS;
+    }
+}
+
+void XBoardEngine::sendOptionValues() {
+    for (const auto& [name, value] : optionValues_) {
+        auto found = std::find_if(features_.options.begin(), features_.options.end(),
+                                  [&](const EngineOption& option) { return option.name == name; });
+        if (found == features_.options.end())
+            throw EngineException(describe() + " has no option \"" + name + "\"");
+        send(Lines::option(*found, value));
+    }
+}
+
+// Ping and wait for its pong, so that whatever the engine said before is behind us.
+void XBoardEngine::synchronize(std::chrono::milliseconds timeout) {
+    const long long number = ++pingNumber_;
+    send(Lines::ping(number));
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            fail(describe() + " did not answer \"ping " + std::to_string(number) + "\"", true);
+        EngineProcess::ReadResult result = readLine(left);
+        if (result.status == EngineProcess::ReadStatus::CLOSED) failEnded("before its pong");
+        if (result.status == EngineProcess::ReadStatus::TIMEOUT) continue;
+        const Lines::Line line = Lines::read(result.line);
+        if (line.kind == Lines::Kind::PONG && line.pong == number) return;
+    }
+}
+
+EngineResult XBoardEngine::computeNextMove(const SearchRequest& request, const Game& game) {
+    std::lock_guard<std::mutex> guard(processLock_);
+    startLocked();
+    Search search;
+    setUpSearch(request);
+    const std::string move = awaitMove(game, search);
+    // The engine would otherwise go on thinking (or pondering) until the next search.
+    try {
+        send(std::string(Lines::FORCE));
+    } catch (const EngineException& e) {
+        log().warning(e.what());
+    }
+    return createResult(move, game, search);
+}
+
+void XBoardEngine::setUpSearch(const SearchRequest& request) {
+    const Lines::Commands commands = Lines::startGame(request, features_);
+    if (commands.problem) fail(describe() + ": " + *commands.problem, false);
+    for (const std::string& line : commands.lines) send(line);
+    for (const std::string& line : Lines::clockTimes(request)) send(line);
+    send(std::string(Lines::POST));
+    if (features_.ping) synchronize(handshakeTimeout_);
+    send(std::string(Lines::GO));
+}
+
+// Lines until the engine's move; a stop request becomes one "?", after which the move must
+// come within MOVE_NOW_WAIT.
+std::string XBoardEngine::awaitMove(const Game& game, Search& search) {
+    std::optional<Clock::time_point> moveNowDeadline;
+    for (;;) {
+        if (!moveNowDeadline && !isRunning()) {
+            send(std::string(Lines::MOVE_NOW));
+            moveNowDeadline = Clock::now() + MOVE_NOW_WAIT;
+        }
+        if (moveNowDeadline && Clock::now() >= *moveNowDeadline)
+            fail(describe() + " did not move within " + std::to_string(MOVE_NOW_WAIT.count()) +
+                     " ms of \"?\"",
+                 true);
+        EngineProcess::ReadResult result = readLine(POLL_WAIT);
+        if (result.status == EngineProcess::ReadStatus::TIMEOUT) continue;
+        if (result.status == EngineProcess::ReadStatus::CLOSED) failEnded("during its search");
+        const Lines::Line line = Lines::read(result.line);
+        switch (line.kind) {
+            case Lines::Kind::MOVE:
+                return line.move;
+            case Lines::Kind::THINKING:
+                takeThinking(line.thinking, game, search);
+                break;
+            case Lines::Kind::ILLEGAL_MOVE:
+                fail(describe() + " refused a move of ours: \"" + result.line + "\"", false);
+            case Lines::Kind::RESIGN:
+                fail(describe() + " resigned", false);
+            case Lines::Kind::RESULT:
+                fail(describe() + " claims the result " + line.result + " {" + line.text + "}",
+                     false);
+            case Lines::Kind::ERROR:
+                log().warning(describe() + " said \"" + result.line + "\"");
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// Each thinking line is an iteration the engine finished (when its first move plays); the
+// periodic progress is held to the pace the listeners expect.
+void XBoardEngine::takeThinking(const Lines::Thinking& thinking, const Game& game, Search& search) {
+    search.thinking = thinking;
+    if (!thinking.pv.empty()) {
+        if (std::optional<MoveInput> move = playableMove(game, thinking.pv.front())) {
+            move->setScore(static_cast<int>(thinking.score));
+            move->setScoreDepth(static_cast<int>(thinking.ply));
+            notifyComputeNextMoveDepthFinished(
+                EngineResult(*move, {*move}, millisSince(search.start), getEngineName(),
+                             thinking.nodes, 0, 0, static_cast<int>(thinking.ply)));
+        }
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - search.start < std::chrono::seconds(1) || now - search.lastProgress < PROGRESS_EVERY)
+        return;
+    search.lastProgress = now;
+    EngineProgress progress;
+    progress.depth = static_cast<int>(thinking.ply);
+    progress.nodes = thinking.nodes;
+    progress.millis = millisSince(search.start);
+    notifySearchProgress(progress);
+}
+
+EngineResult XBoardEngine::createResult(const std::string& move, const Game& game,
+                                        const Search& search) const {
+    std::optional<MoveInput> selected = playableMove(game, move);
+    if (!selected)
+        throw EngineException("illegal move " + move + " from " + getEngineName() + " in \"" +
+                              game.getFEN() + "\"");
+    int depth = 0;
+    long long nodes = 0;
+    if (search.thinking) {
+        depth = static_cast<int>(search.thinking->ply);
+        nodes = search.thinking->nodes;
+        selected->setScore(static_cast<int>(search.thinking->score));
+        selected->setScoreDepth(depth);
+    }
+    return EngineResult(*selected, {*selected}, millisSince(search.start), getEngineName(), nodes,
+                        0, 0, depth);
+}
+
+void XBoardEngine::send(const std::string& line) {
+    try {
+        process_->writeLine(line);
+    } catch (const EngineProcessException&) {
+        failEnded("before it read \"" + line + "\"");
+    }
+}
+
+EngineProcess::ReadResult XBoardEngine::readLine(std::chrono::milliseconds timeout) {
+    return process_->readLine(timeout);
+}
+
+void XBoardEngine::failEnded(const std::string& when) {
+    process_->waitForExit(EXIT_WAIT);
+    std::optional<EngineProcess::ExitStatus> status = process_->exitStatus();
+    const std::string how = status ? status->describe() : "its output closed";
+    fail(describe() + " ended " + when + " (" + how + ")", true);
+}
+
+void XBoardEngine::fail(const std::string& message, bool dropProcess) {
+    if (dropProcess) endProcess(std::chrono::milliseconds(0));
+    throw EngineException(message);
+}
+
+void XBoardEngine::endProcess(std::chrono::milliseconds grace) {
+    if (!process_) return;
+    if (process_->isRunning()) {
+        try {
+            process_->writeLine(std::string(Lines::QUIT));
+        } catch (const std::exception&) {
+            // An engine that no longer reads is ended all the same.
+        }
+    }
+    process_->stop(grace);
+    process_.reset();
+}
+
+std::string XBoardEngine::describe() const {
+    return "The engine " + getEngineName() + " (\"" + program_.string() + "\")";
+}
+
+}  // namespace kestrion
