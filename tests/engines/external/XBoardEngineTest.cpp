@@ -241,7 +241,7 @@ TEST(XBoardEngineTest, FairyMaxPlaysOneLegalMove) {
     engine->startEngine(request);
     engine->join();
     ASSERT_TRUE(engine->getEngineResult().has_value());
-    const MoveInput& move = engine->getEngineResult()->getSelectedMove();
+    const MoveInput move = engine->getEngineResult()->getSelectedMove();
     Game game = request.replay();
     EXPECT_NO_THROW(game.enterMove(move));
 }
