@@ -195,6 +195,16 @@ void UciEngine::throwEnded(const std::string& when) {
     throw EngineException(message);
 }
 
+// An engine that does not answer stop is in no state to search again: its late best move
+// would be taken for the next search's. It is ended, and the next search starts it anew.
+void UciEngine::throwNoBestMove() {
+    const std::string message = "engine " + quoted(getEngineName()) + " sent no bestmove within " +
+                                millisText(stopWait_) + " after stop";
+    process_->stop(std::chrono::milliseconds(0));
+    process_.reset();
+    throw EngineException(message);
+}
+
 EngineResult UciEngine::computeNextMove(const SearchRequest& request, const Game& game) {
     start();
     if (newGamePending_) {
@@ -211,16 +221,12 @@ EngineResult UciEngine::computeNextMove(const SearchRequest& request, const Game
     for (;;) {
         if (!isRunning() && !stopDeadline) {
             send("stop");
-            stopDeadline = Clock::now() + STOP_WAIT;
+            stopDeadline = Clock::now() + stopWait_;
         } else if (pondering && !isPondering() && !stopDeadline) {
             send("ponderhit");
             pondering = false;
         }
-        if (stopDeadline && Clock::now() > *stopDeadline) {
-            throw EngineException("engine " + quoted(getEngineName()) +
-                                  " sent no bestmove within " + millisText(STOP_WAIT) +
-                                  " after stop");
-        }
+        if (stopDeadline && Clock::now() > *stopDeadline) throwNoBestMove();
         EngineProcess::ReadResult read = process_->readLine(POLL_INTERVAL);
         if (read.status == Status::CLOSED) throwEnded("during its search");
         if (read.status == Status::TIMEOUT) continue;

@@ -32,7 +32,7 @@ class UciEngine : public Engine {
 public:
     // How long one read waits before the search looks at its stop request again.
     static constexpr std::chrono::milliseconds POLL_INTERVAL{20};
-    // How long an engine may take to send its best move after "stop".
+    // How long an engine may take to send its best move after "stop", unless set otherwise.
     static constexpr std::chrono::milliseconds STOP_WAIT{5000};
     // How long the engine has to end by itself after "quit".
     static constexpr std::chrono::milliseconds QUIT_GRACE{1000};
@@ -48,6 +48,8 @@ public:
     // program and what went wrong, and no process left, when it fails.
     void start();
     bool isStarted() const;
+    // How long the engine may take to send its best move after "stop"; between searches only.
+    void setStopWait(std::chrono::milliseconds wait) { stopWait_ = wait; }
     // The process id while the engine runs; -1 otherwise.
     pid_t processId() const;
 
@@ -70,6 +72,7 @@ private:
     void sendOptions();
     void send(const std::string& line);
     [[noreturn]] void throwEnded(const std::string& when);
+    [[noreturn]] void throwNoBestMove();
     void readInfo(const UciEngineLines::Info& info, SearchState& state);
     EngineResult createResult(const SearchState& state, const MoveInput& move,
                               const std::vector<std::string>& pv) const;
@@ -81,6 +84,7 @@ private:
     const std::chrono::milliseconds handshakeTimeout_;
     const std::map<std::string, std::string> optionValues_;
 
+    std::chrono::milliseconds stopWait_ = STOP_WAIT;
     std::unique_ptr<EngineProcess> process_;
     bool newGamePending_ = true;
 

@@ -52,6 +52,8 @@ for line in sys.stdin:
         say("uciok")
     elif line == "isready":
         say("readyok")
+    elif line.startswith("go") and mode == "mute":
+        pass
     elif line.startswith("go") and mode == "crash":
         sys.exit(3)
     elif line.startswith("go") and mode == "wait":
@@ -248,6 +250,30 @@ TEST(UciEngineTest, MoveNowSendsStopOnceAndTakesTheMoveAfterIt) {
     EXPECT_EQ(move.getScore(), MATE_SCORE - 3);
     EXPECT_EQ(script.heardCount("stop"), 1);
     EXPECT_EQ(script.heardCount("go infinite"), 1);
+}
+
+TEST(UciEngineTest, EngineThatIgnoresStopFailsTheSearchAndIsEnded) {
+    UciScript script;
+    std::shared_ptr<UciEngine> engine = script.engine("mute");
+    // Short, as the wait is what is tested.
+    engine->setStopWait(200ms);
+    UciRecorder recorder;
+    engine->addEngineListener(&recorder);
+    engine->start();
+    const pid_t pid = engine->processId();
+    SearchRequest request;
+    request.limits.infinite = true;
+    engine->startEngine(request);
+    engine->setRunning(false);
+    engine->join();
+
+    EXPECT_FALSE(engine->getEngineResult());
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_NE(recorder.failures[0].find("sent no bestmove within 200 ms after stop"),
+              std::string::npos)
+        << recorder.failures[0];
+    EXPECT_FALSE(engine->isStarted());
+    EXPECT_TRUE(uciProcessGone(pid));
 }
 
 TEST(UciEngineTest, DestructionLeavesNoProcess) {
