@@ -1,0 +1,329 @@
+#include "engines/external/UciEngine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+
+#include "engines/EngineException.h"
+#include "engines/external/EngineProcessException.h"
+#include "framework/logging/Logger.h"
+#include "model/move/MoveTools.h"
+#include "model/move/Score.h"
+
+namespace kestrion {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Kind = UciEngineLines::Kind;
+using Status = EngineProcess::ReadStatus;
+
+const Logger& log() {
+    static const Logger& logger = Logger::getLogger("tarnwell.kestrion.engines.external.UciEngine");
+    return logger;
+}
+
+// An engine that has just closed its output is usually a moment away from exiting; this long
+// we wait to be able to say how it ended.
+constexpr std::chrono::milliseconds EXIT_WAIT{1000};
+// The first progress report comes after this long, the next ones this far apart, as the
+// listeners expect of every engine.
+constexpr double PROGRESS_AFTER_MILLIS = 1000;
+constexpr double PROGRESS_EVERY_MILLIS = 500;
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string millisText(std::chrono::milliseconds millis) {
+    return std::to_string(millis.count()) + " ms";
+}
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// UCI counts a mate in moves from the engine's side; the program counts plies to it.
+int toScore(const UciEngineLines::Score& score) {
+    if (!score.mate) {
+        return static_cast<int>(
+            std::clamp<long long>(score.value, -MATE_BOUND + 1, MATE_BOUND - 1));
+    }
+    const long long moves = std::clamp<long long>(score.value, -500, 500);
+    if (moves > 0) return MATE_SCORE - static_cast<int>(2 * moves - 1);
+    return -(MATE_SCORE - static_cast<int>(-2 * moves));
+}
+
+// The readable moves of a line, up to the first that is not a coordinate move.
+MoveInput::ScoreTree toTree(const std::vector<std::string>& moves) {
+    MoveInput::ScoreTree tree;
+    for (const std::string& text : moves) {
+        std::optional<MoveInput> move = MoveTools::readCoordinateText(text);
+        if (!move) break;
+        tree.push_back(std::make_shared<const MoveInput>(*move));
+    }
+    return tree;
+}
+
+}  // namespace
+
+// What the engine said so far in one search: its last main line and the statistics.
+struct UciEngine::SearchState {
+    Clock::time_point start = Clock::now();
+    double lastProgressMillis = -PROGRESS_EVERY_MILLIS;
+    int depth = 0;
+    int selectiveDepth = 0;
+    std::int64_t nodes = 0;
+    int hashFull = -1;
+    std::optional<int> score;
+    std::vector<std::string> pv;
+};
+
+UciEngine::UciEngine(std::filesystem::path program, std::vector<std::string> arguments,
+                     std::chrono::milliseconds handshakeTimeout,
+                     std::map<std::string, std::string> optionValues)
+    : program_(std::move(program)),
+      arguments_(std::move(arguments)),
+      handshakeTimeout_(handshakeTimeout),
+      optionValues_(std::move(optionValues)),
+      name_(program_.filename().string()) {}
+
+UciEngine::~UciEngine() { quit(); }
+
+bool UciEngine::isStarted() const { return process_ != nullptr; }
+
+pid_t UciEngine::processId() const {
+    return process_ && process_->isRunning() ? process_->pid() : -1;
+}
+
+std::string UciEngine::getEngineName() const {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    return name_;
+}
+
+std::vector<EngineOption> UciEngine::getOptions() const {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    return options_;
+}
+
+void UciEngine::start() {
+    if (process_) return;
+    process_ = std::make_unique<EngineProcess>();
+    process_->setLineObserver([](EngineProcess::Direction direction, const std::string& line) {
+        if (log().isLoggable(LogLevel::FINE))
+            log().fine((direction == EngineProcess::Direction::IN ? "< " : "> ") + line);
+    });
+    try {
+        process_->start(program_, arguments_);
+        handshake();
+    } catch (...) {
+        // A half-started engine is of no use, and the next search may try again.
+        process_.reset();
+        throw;
+    }
+    newGamePending_ = true;
+}
+
+void UciEngine::handshake() {
+    send("uci");
+    readUntil(Kind::UCIOK, "uci");
+    sendOptions();
+    send("isready");
+    readUntil(Kind::READYOK, "isready");
+}
+
+// Reads the engine's lines until one of `kind`, within the handshake timeout, keeping what the
+// engine says of itself on the way.
+void UciEngine::readUntil(Kind kind, const std::string& command) {
+    const Clock::time_point deadline = Clock::now() + handshakeTimeout_;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        EngineProcess::ReadResult read = process_->readLine(std::max(left, decltype(left){0}));
+        if (read.status == Status::CLOSED) throwEnded("before it answered " + command);
+        if (read.status == Status::TIMEOUT) {
+            throw EngineException("engine " + quoted(program_.string()) + " did not answer " +
+                                  command + " within " + millisText(handshakeTimeout_));
+        }
+        UciEngineLines::Line line = UciEngineLines::read(read.line);
+        if (line.kind == kind) return;
+        std::lock_guard<std::mutex> guard(infoLock_);
+        if (line.kind == Kind::ID_NAME && !line.text.empty()) name_ = line.text;
+        if (line.kind == Kind::OPTION && line.problems.empty()) options_.push_back(line.option);
+    }
+}
+
+void UciEngine::sendOptions() {
+    const std::vector<EngineOption> announced = getOptions();
+    for (const auto& [name, value] : optionValues_) {
+        auto option = std::find_if(announced.begin(), announced.end(), [&](const EngineOption& o) {
+            return equalsIgnoreCase(o.name, name);
+        });
+        if (option == announced.end()) {
+            // An engine of another version may have dropped an option; it still plays.
+            log().warning("engine " + quoted(program_.string()) + " has no option " + quoted(name) +
+                          "; not set");
+            continue;
+        }
+        send(UciEngineLines::setOption(*option, value));
+    }
+}
+
+// A write to an engine that has ended says how it ended, not merely that the pipe is gone.
+void UciEngine::send(const std::string& line) {
+    try {
+        process_->writeLine(line);
+    } catch (const EngineProcessException&) {
+        if (process_->waitForExit(EXIT_WAIT)) throwEnded("when sent " + quoted(line));
+        throw;
+    }
+}
+
+void UciEngine::throwEnded(const std::string& when) {
+    process_->waitForExit(EXIT_WAIT);
+    std::optional<EngineProcess::ExitStatus> status = process_->exitStatus();
+    const std::string how = status ? status->describe() : "closed its output";
+    const std::string message =
+        "engine " + quoted(program_.string()) + " ended (" + how + ") " + when;
+    process_->stop(std::chrono::milliseconds(0));
+    process_.reset();
+    throw EngineException(message);
+}
+
+// An engine that does not answer stop is in no state to search again: its late best move
+// would be taken for the next search's. It is ended, and the next search starts it anew.
+void UciEngine::throwNoBestMove() {
+    const std::string message = "engine " + quoted(getEngineName()) + " sent no bestmove within " +
+                                millisText(stopWait_) + " after stop";
+    process_->stop(std::chrono::milliseconds(0));
+    process_.reset();
+    throw EngineException(message);
+}
+
+EngineResult UciEngine::computeNextMove(const SearchRequest& request, const Game& game) {
+    start();
+    if (newGamePending_) {
+        send("ucinewgame");
+        send("isready");
+        readUntil(Kind::READYOK, "isready");
+        newGamePending_ = false;
+    }
+    send(UciEngineLines::position(request));
+    send(UciEngineLines::go(request));
+    SearchState state;
+    bool pondering = request.limits.ponder;
+    std::optional<Clock::time_point> stopDeadline;
+    for (;;) {
+        if (!isRunning() && !stopDeadline) {
+            send("stop");
+            stopDeadline = Clock::now() + stopWait_;
+        } else if (pondering && !isPondering() && !stopDeadline) {
+            send("ponderhit");
+            pondering = false;
+        }
+        if (stopDeadline && Clock::now() > *stopDeadline) throwNoBestMove();
+        EngineProcess::ReadResult read = process_->readLine(POLL_INTERVAL);
+        if (read.status == Status::CLOSED) throwEnded("during its search");
+        if (read.status == Status::TIMEOUT) continue;
+        UciEngineLines::Line line = UciEngineLines::read(read.line);
+        if (line.kind == Kind::INFO) readInfo(line.info, state);
+        if (line.kind != Kind::BESTMOVE) continue;
+        MoveInput move = checkBestMove(line, game);
+        std::vector<std::string> pv = state.pv;
+        if (pv.empty() || !equalsIgnoreCase(pv.front(), line.bestMove)) {
+            // The last line reported was not for this move: only the move and its expected
+            // reply are known.
+            state.score.reset();
+            pv = {line.bestMove};
+            if (line.ponderMove) pv.push_back(*line.ponderMove);
+        }
+        return createResult(state, move, pv);
+    }
+}
+
+// A line of the main variation (not a second one of MultiPV) ends an iteration for the
+// listeners; other lines only tell how far the search is.
+void UciEngine::readInfo(const UciEngineLines::Info& info, SearchState& state) {
+    if (info.multiPv && *info.multiPv != 1) return;
+    if (info.depth) state.depth = static_cast<int>(*info.depth);
+    if (info.selDepth) state.selectiveDepth = static_cast<int>(*info.selDepth);
+    if (info.nodes) state.nodes = *info.nodes;
+    if (info.hashFull) state.hashFull = static_cast<int>(*info.hashFull);
+    std::optional<MoveInput> first;
+    if (!info.pv.empty()) first = MoveTools::readCoordinateText(info.pv.front());
+    if (info.depth && info.score && first) {
+        state.score = toScore(*info.score);
+        state.pv = info.pv;
+        notifyComputeNextMoveDepthFinished(createResult(state, *first, state.pv));
+        return;
+    }
+    const double millis = millisSince(state.start);
+    if (millis < PROGRESS_AFTER_MILLIS ||
+        millis - state.lastProgressMillis < PROGRESS_EVERY_MILLIS) {
+        return;
+    }
+    state.lastProgressMillis = millis;
+    EngineProgress progress;
+    progress.depth = state.depth;
+    progress.nodes = state.nodes;
+    progress.millis = millis;
+    progress.hashFull = state.hashFull;
+    if (info.currMove) progress.currentMove = MoveTools::readCoordinateText(*info.currMove);
+    if (progress.currentMove && info.currMoveNumber)
+        progress.currentMoveNumber = static_cast<int>(*info.currMoveNumber);
+    notifySearchProgress(progress);
+}
+
+EngineResult UciEngine::createResult(const SearchState& state, const MoveInput& move,
+                                     const std::vector<std::string>& pv) const {
+    MoveInput selected(move.getFrom(), move.getTo(), move.getPromotion());
+    if (state.score) selected.setScore(*state.score);
+    MoveInput::ScoreTree tree = toTree(pv);
+    // The model follows a line as far as its score depth, so that depth covers the whole line.
+    selected.setScoreDepth(std::max(state.depth, static_cast<int>(tree.size())));
+    selected.setScoreTree(std::move(tree));
+    EngineResult result(selected, {selected}, millisSince(state.start), getEngineName(),
+                        state.nodes, 0, 0, state.depth);
+    result.setSelectiveDepth(state.selectiveDepth);
+    result.setHashFull(state.hashFull);
+    return result;
+}
+
+// The engine's move as the model knows it: one of the legal moves of the game's position.
+MoveInput UciEngine::checkBestMove(const UciEngineLines::Line& line, const Game& game) const {
+    std::optional<MoveInput> move = MoveTools::readCoordinateText(line.bestMove);
+    if (move) {
+        for (const Move& legal : game.getCurrentLegalMoves()) {
+            if (equalsIgnoreCase(legal.getFrom(), move->getFrom()) &&
+                equalsIgnoreCase(legal.getTo(), move->getTo()) &&
+                legal.getPromotion() == move->getPromotion()) {
+                return MoveInput(legal.getFrom(), legal.getTo(), legal.getPromotion());
+            }
+        }
+    }
+    if (line.hasNoBestMove()) {
+        throw EngineException("no move from " + getEngineName() + " (bestmove " +
+                              quoted(line.bestMove) + ") in " + quoted(game.getFEN()));
+    }
+    throw EngineException("illegal move " + quoted(line.bestMove) + " from " + getEngineName() +
+                          " in " + quoted(game.getFEN()));
+}
+
+// Asks the engine to end, and ends it when it does not within the grace period.
+void UciEngine::quit() {
+    if (!process_) return;
+    try {
+        if (process_->isRunning()) process_->writeLine("quit");
+    } catch (const EngineProcessException&) {
+        // It ended by itself on the way; stop collects it all the same.
+    }
+    process_->stop(QUIT_GRACE);
+    process_.reset();
+}
+
+}  // namespace kestrion

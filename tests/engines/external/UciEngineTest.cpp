@@ -1,0 +1,315 @@
+// An outside UCI engine played as an Engine, with small python3 engines the tests write: the
+// handshake and its failures, a search with its iterations, moves the model refuses, a crash,
+// move now, and no process left at the end. Searches run on the engine's thread.
+// ctest-label: concurrency
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engines/EngineException.h"
+#include "engines/external/UciEngine.h"
+#include "model/move/Score.h"
+#include "support/TestSupport.h"
+
+namespace kestrion {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for a python3 engine to start and answer under the sanitizers; the tests only
+// wait this long when they fail.
+constexpr auto UCI_HANDSHAKE_WAIT = 10000ms;
+
+// One engine, its behaviour chosen by its first argument; it writes every line it is sent to
+// the file named by its second.
+constexpr const char* SCRIPTED_UCI_ENGINE = R"(#!/usr/bin/env python3
+import sys
+mode, heard = sys.argv[1], open(sys.argv[2], "a")
+if mode == "exit":
+    sys.exit(0)
+def say(text):
+    sys.stdout.write(text + "\n")
+    sys.stdout.flush()
+for line in sys.stdin:
+    line = line.strip()
+    heard.write(line + "\n")
+    heard.flush()
+    if line == "uci" and mode != "silent":
+        say("id name Scripted 1.0")
+        say("option name Hash type spin default 16 min 1 max 1024")
+        say("option name Style type combo default Solid var Solid var Risky")
+        say("uciok")
+    elif line == "isready":
+        say("readyok")
+    elif line.startswith("go") and mode == "mute":
+        pass
+    elif line.startswith("go") and mode == "crash":
+        sys.exit(3)
+    elif line.startswith("go") and mode == "wait":
+        say("info depth 1 score cp 5 nodes 10 pv d2d4")
+    elif line.startswith("go"):
+        say("info depth 1 score cp 20 nodes 30 pv d2d4")
+        say("info depth 2 seldepth 4 score cp 35 nodes 120 pv e2e4 e7e5")
+        say("bestmove " + ("e2e5" if mode == "illegal" else "e2e4") + " ponder e7e5")
+    elif line == "stop" and mode == "wait":
+        say("info depth 3 score mate 2 nodes 300 pv g1f3 g8f6 f3g5")
+        say("bestmove g1f3")
+    elif line == "quit" and mode != "deaf":
+        break
+)";
+
+struct UciScript {
+    test::TempDir dir;
+    std::filesystem::path program = dir.path() / "scripted-uci";
+    std::filesystem::path heard = dir.path() / "heard.txt";
+
+    UciScript() {
+        test::writeFile(program, SCRIPTED_UCI_ENGINE);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    std::shared_ptr<UciEngine> engine(const std::string& mode,
+                                      std::chrono::milliseconds timeout = UCI_HANDSHAKE_WAIT,
+                                      std::map<std::string, std::string> options = {}) const {
+        return std::make_shared<UciEngine>(program, std::vector<std::string>{mode, heard.string()},
+                                           timeout, std::move(options));
+    }
+    std::vector<std::string> heardLines() const {
+        std::istringstream text(test::readFile(heard));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    }
+    long heardCount(const std::string& line) const {
+        std::vector<std::string> lines = heardLines();
+        return std::count(lines.begin(), lines.end(), line);
+    }
+};
+
+// Records what the engine tells its listeners, and lets a test wait for the first iteration.
+struct UciRecorder : EngineListener {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<EngineResult> iterations;
+    std::vector<std::string> failures;
+
+    void computeNextMoveFinished(const EngineResult&) override {}
+    void computeNextMoveDepthFinished(const EngineResult& result) override {
+        std::lock_guard<std::mutex> guard(lock);
+        iterations.push_back(result);
+        changed.notify_all();
+    }
+    void computeNextMoveFailed(const std::string& message) override {
+        std::lock_guard<std::mutex> guard(lock);
+        failures.push_back(message);
+    }
+    bool waitForIteration() {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, UCI_HANDSHAKE_WAIT, [&] { return !iterations.empty(); });
+    }
+};
+
+std::string uciMove(const MoveInput& move) { return move.getFrom() + move.getTo(); }
+
+// The message of the search's failure on the caller's thread; empty when it did not fail.
+std::string uciFailure(UciEngine& engine) {
+    SearchRequest request;
+    try {
+        engine.computeNextMove(request, request.replay());
+    } catch (const EngineException& e) {
+        return e.what();
+    }
+    return "";
+}
+
+bool uciProcessGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+TEST(UciEngineTest, GoodEngineGivesItsMoveScoreIterationsAndGetsItsOptions) {
+    UciScript script;
+    std::shared_ptr<UciEngine> engine =
+        script.engine("good", UCI_HANDSHAKE_WAIT, {{"hash", "32"}, {"Unknown", "1"}});
+    EXPECT_EQ(engine->getEngineName(), "scripted-uci");
+    UciRecorder recorder;
+    engine->addEngineListener(&recorder);
+    engine->startEngine(SearchRequest{});
+    engine->join();
+
+    ASSERT_TRUE(engine->getEngineResult());
+    const EngineResult result = *engine->getEngineResult();
+    EXPECT_EQ(uciMove(result.getSelectedMove()), "e2e4");
+    EXPECT_EQ(result.getSelectedMove().getScore(), 35);
+    EXPECT_EQ(result.getDepth(), 2);
+    EXPECT_EQ(result.getSelectiveDepth(), 4);
+    EXPECT_EQ(result.getNodes(), 120);
+    ASSERT_EQ(result.getSelectedMove().getScoreTree().size(), 2u);
+    EXPECT_EQ(uciMove(*result.getSelectedMove().getScoreTree()[1]), "e7e5");
+    ASSERT_EQ(recorder.iterations.size(), 2u);
+    EXPECT_EQ(uciMove(recorder.iterations[0].getSelectedMove()), "d2d4");
+    EXPECT_TRUE(recorder.failures.empty());
+
+    EXPECT_EQ(engine->getEngineName(), "Scripted 1.0");
+    std::vector<EngineOption> options = engine->getOptions();
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[0].name, "Hash");
+    EXPECT_EQ(options[1].choices, (std::vector<std::string>{"Solid", "Risky"}));
+    std::vector<std::string> heard = script.heardLines();
+    ASSERT_GE(heard.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 7),
+              (std::vector<std::string>{"uci", "setoption name Hash value 32", "isready",
+                                        "ucinewgame", "isready", "position startpos", heard[6]}));
+    EXPECT_EQ(heard[6].rfind("go", 0), 0u);
+}
+
+TEST(UciEngineTest, FailedHandshakesSayWhatHappened) {
+    UciScript script;
+    test::writeFile(script.dir.path() / "notes.txt", "no engine\n");
+    struct Case {
+        const char* name;
+        std::filesystem::path program;
+        std::string mode;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"missing program", script.dir.path() / "missing", "good", {"missing"}},
+        {"file that is no program", script.dir.path() / "notes.txt", "good", {"notes.txt"}},
+        {"program that ends at once",
+         script.program,
+         "exit",
+         {"scripted-uci", "exited with code 0", "before it answered uci"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = std::make_shared<UciEngine>(
+            c.program, std::vector<std::string>{c.mode, script.heard.string()}, UCI_HANDSHAKE_WAIT);
+        std::string message;
+        try {
+            engine->start();
+        } catch (const EngineException& e) {
+            message = e.what();
+        }
+        for (const std::string& part : c.expected)
+            EXPECT_NE(message.find(part), std::string::npos) << message;
+        EXPECT_FALSE(engine->isStarted());
+    }
+}
+
+TEST(UciEngineTest, HandshakeThatNeverEndsFailsWithinItsTimeout) {
+    UciScript script;
+    // The engine first has to start; the timeout is short as that is what is tested.
+    std::shared_ptr<UciEngine> engine = script.engine("silent", 300ms);
+    const auto begin = std::chrono::steady_clock::now();
+    const std::string message = uciFailure(*engine);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+    EXPECT_NE(message.find("did not answer uci within 300 ms"), std::string::npos) << message;
+    EXPECT_FALSE(engine->isStarted());
+}
+
+TEST(UciEngineTest, MovesTheModelRefusesAndCrashesFailTheSearch) {
+    UciScript script;
+    struct Case {
+        const char* mode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"illegal", "illegal move \"e2e5\" from Scripted 1.0"},
+        {"crash", "ended (exited with code 3) during its search"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::shared_ptr<UciEngine> engine = script.engine(c.mode);
+        const std::string message = uciFailure(*engine);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
+}
+
+TEST(UciEngineTest, MoveNowSendsStopOnceAndTakesTheMoveAfterIt) {
+    UciScript script;
+    std::shared_ptr<UciEngine> engine = script.engine("wait");
+    UciRecorder recorder;
+    engine->addEngineListener(&recorder);
+    SearchRequest request;
+    request.limits.infinite = true;
+    engine->startEngine(request);
+    ASSERT_TRUE(recorder.waitForIteration());
+    engine->setRunning(false);
+    engine->join();
+
+    ASSERT_TRUE(engine->getEngineResult());
+    const MoveInput move = engine->getEngineResult()->getSelectedMove();
+    EXPECT_EQ(uciMove(move), "g1f3");
+    EXPECT_EQ(move.getScore(), MATE_SCORE - 3);
+    EXPECT_EQ(script.heardCount("stop"), 1);
+    EXPECT_EQ(script.heardCount("go infinite"), 1);
+}
+
+TEST(UciEngineTest, EngineThatIgnoresStopFailsTheSearchAndIsEnded) {
+    UciScript script;
+    std::shared_ptr<UciEngine> engine = script.engine("mute");
+    // Short, as the wait is what is tested.
+    engine->setStopWait(200ms);
+    UciRecorder recorder;
+    engine->addEngineListener(&recorder);
+    engine->start();
+    const pid_t pid = engine->processId();
+    SearchRequest request;
+    request.limits.infinite = true;
+    engine->startEngine(request);
+    engine->setRunning(false);
+    engine->join();
+
+    EXPECT_FALSE(engine->getEngineResult());
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_NE(recorder.failures[0].find("sent no bestmove within 200 ms after stop"),
+              std::string::npos)
+        << recorder.failures[0];
+    EXPECT_FALSE(engine->isStarted());
+    EXPECT_TRUE(uciProcessGone(pid));
+}
+
+TEST(UciEngineTest, DestructionLeavesNoProcess) {
+    UciScript script;
+    for (const char* mode : {"good", "deaf"}) {
+        SCOPED_TRACE(mode);
+        std::shared_ptr<UciEngine> engine = script.engine(mode);
+        engine->start();
+        const pid_t pid = engine->processId();
+        ASSERT_GT(pid, 0);
+        engine.reset();
+        EXPECT_TRUE(uciProcessGone(pid));
+    }
+    EXPECT_EQ(script.heardCount("quit"), 2);
+}
+
+TEST(UciEngineTest, StockfishPlaysOneLegalMove) {
+    const std::filesystem::path stockfish = "/usr/games/stockfish";
+    if (!std::filesystem::exists(stockfish)) GTEST_SKIP() << "no " << stockfish;
+    auto engine =
+        std::make_shared<UciEngine>(stockfish, std::vector<std::string>{}, UCI_HANDSHAKE_WAIT,
+                                    std::map<std::string, std::string>{{"Threads", "1"}});
+    SearchRequest request;
+    request.moves = {"e2e4"};
+    request.clock.moveTimeMillis = 100;
+    // Started first, as a player does before its clock runs: loading its network is not part
+    // of the move's time.
+    engine->start();
+    engine->startEngine(request);
+    engine->join();
+    ASSERT_TRUE(engine->getEngineResult());
+    EXPECT_EQ(engine->getEngineName().rfind("Stockfish", 0), 0u) << engine->getEngineName();
+    Game game = request.replay();
+    EXPECT_NO_THROW(game.enterMove(engine->getEngineResult()->getSelectedMove()));
+    EXPECT_GT(engine->getEngineResult()->getDepth(), 0);
+}
+
+}  // namespace
+}  // namespace kestrion
