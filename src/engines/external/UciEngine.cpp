@@ -120,7 +120,7 @@ void UciEngine::start() {
             log().fine((direction == EngineProcess::Direction::IN ? "< " : "> ") + line);
     });
     try {
-        process_->start(program_, arguments_);
+        process_->start(program_, arguments_, workingDirectory_);
         handshake();
     } catch (...) {
         // A half-started engine is of no use, and the next search may try again.

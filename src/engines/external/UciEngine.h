@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/Engine.h"
@@ -47,6 +48,10 @@ public:
     // Starts the process and shakes hands, unless that was done; an EngineException naming the
     // program and what went wrong, and no process left, when it fails.
     void start();
+    // Where the program runs (our own working directory when empty); before start only.
+    void setWorkingDirectory(std::filesystem::path directory) {
+        workingDirectory_ = std::move(directory);
+    }
     bool isStarted() const;
     // How long the engine may take to send its best move after "stop"; between searches only.
     void setStopWait(std::chrono::milliseconds wait) { stopWait_ = wait; }
@@ -81,6 +86,7 @@ private:
 
     const std::filesystem::path program_;
     const std::vector<std::string> arguments_;
+    std::filesystem::path workingDirectory_;
     const std::chrono::milliseconds handshakeTimeout_;
     const std::map<std::string, std::string> optionValues_;
 

@@ -93,7 +93,7 @@ void XBoardEngine::startLocked() {
     process->setLineObserver([file](EngineProcess::Direction direction, const std::string& line) {
         log().fine(file + (direction == EngineProcess::Direction::IN ? " < " : " > ") + line);
     });
-    process->start(program_, arguments_);
+    process->start(program_, arguments_, workingDirectory_);
     process_ = std::move(process);
     try {
         send("xboard");

@@ -49,6 +49,10 @@ public:
     // only. An EngineException naming the program when it cannot be started, ends during its
     // start-up, or does not answer a ping.
     void start();
+    // Where the program runs (our own working directory when empty); before start only.
+    void setWorkingDirectory(std::filesystem::path directory) {
+        workingDirectory_ = std::move(directory);
+    }
     // The options the engine announced (empty before the start).
     std::vector<EngineOption> getOptions() const;
     // The engine's myname, or the program's file name until it gives one.
@@ -86,6 +90,7 @@ private:
 
     const std::filesystem::path program_;
     const std::vector<std::string> arguments_;
+    std::filesystem::path workingDirectory_;
     const std::chrono::milliseconds handshakeTimeout_;
     const std::vector<std::pair<std::string, std::string>> optionValues_;
 
