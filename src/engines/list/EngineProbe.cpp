@@ -137,8 +137,16 @@ std::vector<std::filesystem::path> defaultEngineDirectories() {
     if (const char* path = std::getenv("PATH"); path != nullptr) {
         std::istringstream entries(path);
         for (std::string entry; std::getline(entries, entry, ':');) {
-            // An empty or relative entry names a directory that depends on where we run.
-            if (!entry.empty() && entry.front() == '/') dirs.emplace_back(entry);
+            // An empty or relative entry names a directory that depends on where we run. The
+            // system's administration directories are never scanned: a probe starts every
+            // program it finds, and there a program started without arguments may halt or
+            // reboot the machine.
+            if (entry.empty() || entry.front() != '/') continue;
+            const std::filesystem::path dir = std::filesystem::path(entry).lexically_normal();
+            const std::filesystem::path last =
+                dir.has_filename() ? dir.filename() : dir.parent_path().filename();
+            if (last == "sbin") continue;
+            dirs.emplace_back(entry);
         }
     }
     if (std::find(dirs.begin(), dirs.end(), "/usr/games") == dirs.end())

@@ -41,7 +41,7 @@ inline constexpr int DEFAULT_PROBE_PARALLELISM = 4;
 EngineProbeResult probeEngine(const std::filesystem::path& program,
                               std::chrono::milliseconds timeLimit = DEFAULT_PROBE_LIMIT);
 
-// The directories of PATH (absolute ones, in order) and /usr/games.
+// The directories of PATH (absolute ones, in order, but no sbin directory) and /usr/games.
 std::vector<std::filesystem::path> defaultEngineDirectories();
 
 // Every executable regular file in `directories` (each program once, however many

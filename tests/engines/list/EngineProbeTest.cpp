@@ -127,11 +127,17 @@ TEST(EngineProbeTest, ProgramThatIsNoEngineGivesItsReasons) {
     EXPECT_NE(missing.failure.find("XBoard"), std::string::npos) << missing.failure;
 }
 
-TEST(EngineProbeTest, DefaultDirectoriesAreAbsoluteAndHoldTheGames) {
+// A scan starts every program it finds: never those of the administration directories
+// (halt, reboot), whatever PATH holds.
+TEST(EngineProbeTest, DefaultDirectoriesAreAbsoluteHoldTheGamesAndNoSbin) {
+    const char* saved = std::getenv("PATH");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin/:/bin:relative", 1);
     const std::vector<std::filesystem::path> dirs = defaultEngineDirectories();
-    ASSERT_FALSE(dirs.empty());
-    for (const auto& dir : dirs) EXPECT_TRUE(dir.is_absolute()) << dir;
-    EXPECT_EQ(std::count(dirs.begin(), dirs.end(), "/usr/games"), 1);
+    setenv("PATH", previous.c_str(), 1);
+    const std::vector<std::filesystem::path> expected = {"/usr/local/bin", "/usr/bin", "/bin",
+                                                         "/usr/games"};
+    EXPECT_EQ(dirs, expected);
 }
 
 }  // namespace
