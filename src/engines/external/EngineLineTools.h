@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,21 @@ bool startsFromStandardPosition(const SearchRequest& request);
 // `text` as one piece of a command line: an EngineException quoting it when it holds a line
 // break, which would let a name or a value end the command and start another.
 const std::string& requireOneLine(const std::string& text, std::string_view what);
+
+// `readWords(line)` for a reader that must never throw: only running out of memory gets past
+// the readers' own checks, and then the line is reported as MALFORMED instead. `Line` is a
+// protocol's line record, with a `kind` and its `problems`.
+template <typename Line, typename ReadWords>
+Line readWithoutThrowing(std::string_view line, ReadWords readWords) noexcept {
+    try {
+        return readWords(line);
+    } catch (const std::exception& e) {
+        Line result;
+        result.kind = decltype(result.kind)::MALFORMED;
+        result.problems.push_back(std::string("unreadable line: ") + e.what());
+        return result;
+    }
+}
 
 }  // namespace EngineLineTools
 }  // namespace kestrion

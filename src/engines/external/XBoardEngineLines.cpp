@@ -215,15 +215,7 @@ Line readWords(std::string_view line) {
 }  // namespace
 
 Line XBoardEngineLines::read(std::string_view line) noexcept {
-    try {
-        return readWords(line);
-    } catch (const std::exception& e) {
-        // Only running out of memory gets here; the line is reported, not the failure thrown.
-        Line result;
-        result.kind = Kind::MALFORMED;
-        result.problems.push_back(std::string("unreadable line: ") + e.what());
-        return result;
-    }
+    return EngineLineTools::readWithoutThrowing<Line>(line, readWords);
 }
 
 namespace {
