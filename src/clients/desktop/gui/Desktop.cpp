@@ -11,6 +11,7 @@
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
+#include "clients/desktop/gui/board/MoveBox.h"
 #include "control/player/PlayerEngine.h"
 #include "framework/KestrionException.h"
 #include "framework/logging/Logger.h"
@@ -167,6 +168,13 @@ void Desktop::reopenHistoryFrame() {
 }
 
 void Desktop::reopenGameListFrame() { windows_.bringToFront(getGameListFrame()); }
+
+void Desktop::focusMoveBox() {
+    reopenBoardFrame();
+    if (BoardFrame* board = getCurrentBoardFrame()) {
+        board->getMoveBox().setFocus(Qt::ShortcutFocusReason);
+    }
+}
 
 // The inner windows, made anew.
 
