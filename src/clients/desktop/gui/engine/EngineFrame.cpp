@@ -62,6 +62,8 @@ EngineFrame::EngineFrame(QWidget* parent)
     }
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     thinkingArea_->setFont(fixed);
+    // A long line wraps in the window rather than hiding its end behind a scroll bar.
+    thinkingArea_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     thinkingArea_->setObjectName("thinking");
     thinkingHeader_->setFont(fixed);
     layout->addWidget(textArea_, 3);
