@@ -17,6 +17,7 @@ BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* pare
       evalBar_(new EvalBar),
       moveBox_(new MoveBox(desktop, *boardPanel_)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    boardPanel_->setObjectName("board");
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -65,6 +65,7 @@ EngineFrame::EngineFrame(QWidget* parent)
     // A long line wraps in the window rather than hiding its end behind a scroll bar.
     thinkingArea_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     thinkingArea_->setObjectName("thinking");
+    textArea_->setObjectName("engineText");
     thinkingHeader_->setFont(fixed);
     layout->addWidget(textArea_, 3);
     layout->addWidget(thinkingHeader_);
