@@ -1,4 +1,3 @@
-// ctest-label: concurrency
 // What a screen reader gets: each move played is announced in the status bar's accessible
 // description, and every control of the window and its dialogs carries a name.
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 
 #include "DesktopTestSupport.h"
 #include "ModalDialogs.h"
+#include "clients/desktop/gui/AccessibleNames.h"
 #include "clients/desktop/gui/board/MoveBox.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/gui/settings/EngineSettingsPanel.h"
@@ -115,11 +115,15 @@ QStringList unnamedControls(QWidget& root) {
     return unnamed;
 }
 
-// The main window with its analysis, and each dialog as it opens.
+// The main window with its analysis, and each dialog as it opens; every name the window
+// gives is in the translation table.
 TEST_F(AccessibilityTest, EveryControlOfTheWindowAndItsDialogsHasAName) {
     writeDesktopSettings(false, true);
     writeEngineSettings(1);
     startDesktop();
+    for (const std::string& key : AccessibleNames::getKeys()) {
+        EXPECT_TRUE(controller().getStrictTranslation(key).has_value()) << key;
+    }
     triggerMenuItem("Menu.Game.Analyse");
     EXPECT_EQ(unnamedControls(desktop()).join(", ").toStdString(), "");
     triggerMenuItem("Menu.Game.Analyse");

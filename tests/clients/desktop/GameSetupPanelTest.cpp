@@ -345,9 +345,12 @@ TEST_F(GameSetupPanelTest, EngineSettingsOfTheSetupDialogRuleTheNextEngineMove) 
 }
 
 // The level list is wide enough for its longest entry, and a grey one says why: the
-// program's own engine has no levels.
+// program's own engine has no levels. The toggles say to screen readers whose they are.
 TEST_F(GameSetupPanelTest, TheLevelListFitsItsEntriesAndSaysWhyItIsGrey) {
     withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        // Both sides' toggles say whose side they choose for.
+        EXPECT_EQ(widget<QWidget>(panel, "whiteEngine")->accessibleDescription(), "White");
+        EXPECT_EQ(widget<QWidget>(panel, "blackHuman")->accessibleDescription(), "Black");
         auto* level = widget<QComboBox>(panel, "blackLevel");
         EXPECT_FALSE(level->isEnabled());
         EXPECT_EQ(level->toolTip(), "This engine has no playing levels: it plays at full strength");

@@ -126,6 +126,22 @@ TEST_F(KeyboardPlayTest, TypedMovesPlayAndRefusedOnesStayInTheBox) {
     }
 }
 
+// While the engine thinks the box plays nothing, and says so.
+TEST_F(KeyboardPlayTest, WhileTheEngineThinksTheBoxTakesNoMove) {
+    writeEngineSettings(30);
+    controller().getGame()->replaceGame(std::make_unique<GameController>(
+        std::make_unique<PlayerHuman>("Ann"), controller().getDefaultPlayerEngine(),
+        "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
+    type("Nc3");
+    ASSERT_TRUE(waitForThinking());
+    type("a3");
+    EXPECT_EQ(desktop().getStatusText(), "The board takes no move now: a3");
+    EXPECT_EQ(box().text().toStdString(), "a3");
+    controller().getGame()->moveNow();
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_EQ(record().getHistoryMoves().size(), 2u);
+}
+
 // The completer offers the legal moves of the position shown, in SAN.
 TEST_F(KeyboardPlayTest, CompletionOffersTheShownPositionsMoves) {
     auto* model = qobject_cast<QStringListModel*>(box().getCompleter()->model());

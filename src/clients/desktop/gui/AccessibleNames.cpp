@@ -64,6 +64,12 @@ bool isControl(const QWidget& widget) {
 AccessibleNames::AccessibleNames(Translate translate, QObject* parent)
     : QObject(parent), translate_(std::move(translate)) {}
 
+std::vector<std::string> AccessibleNames::getKeys() {
+    std::vector<std::string> keys;
+    for (const Entry& entry : NAMES) keys.emplace_back(entry.key);
+    return keys;
+}
+
 void AccessibleNames::name(QWidget& widget) const {
     if (!widget.accessibleName().isEmpty()) return;
     const std::string objectName = widget.objectName().toStdString();

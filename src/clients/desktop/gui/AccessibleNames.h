@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -22,6 +23,8 @@ public:
 
     // Names `widget` as above, when it has no name yet.
     void name(QWidget& widget) const;
+    // The translation keys of the table.
+    static std::vector<std::string> getKeys();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

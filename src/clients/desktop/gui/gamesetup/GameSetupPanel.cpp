@@ -103,6 +103,8 @@ void GameSetupPanel::buildSide(Side& side, const char* labelText, const char* la
         const QString words = QString::fromStdString(desktop_.getTranslation(key));
         button->setToolTip(words);
         button->setAccessibleName(words);
+        // Whose side the toggle chooses for, since both sides' toggles have the same words.
+        button->setAccessibleDescription(QString::fromStdString(desktop_.getTranslation(labelKey)));
         button->setFocusPolicy(Qt::TabFocus);
     }
     side.name = new QLineEdit(this);
