@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "clients/desktop/DesktopTestSupport.h"
@@ -340,6 +342,38 @@ TEST_F(GameSetupPanelTest, EngineSettingsOfTheSetupDialogRuleTheNextEngineMove) 
         EXPECT_EQ(stats.rfind("Search depth: " + std::to_string(c.depthSearched) + "\n", 0), 0u)
             << stats;
     }
+}
+
+// The level list is wide enough for its longest entry, and a grey one says why: the
+// program's own engine has no levels. The toggles say to screen readers whose they are.
+TEST_F(GameSetupPanelTest, TheLevelListFitsItsEntriesAndSaysWhyItIsGrey) {
+    withSetupDialog("New Game", [](GameSetupPanel* panel) {
+        // Both sides' toggles say whose side they choose for.
+        EXPECT_EQ(widget<QWidget>(panel, "whiteEngine")->accessibleDescription(), "White");
+        EXPECT_EQ(widget<QWidget>(panel, "blackHuman")->accessibleDescription(), "Black");
+        auto* level = widget<QComboBox>(panel, "blackLevel");
+        EXPECT_FALSE(level->isEnabled());
+        EXPECT_EQ(level->toolTip(), "This engine has no playing levels: it plays at full strength");
+        EXPECT_EQ(level->accessibleDescription(), level->toolTip());
+        QTest::keyClick(widget<QComboBox>(panel, "blackEngineChoice"), Qt::Key_Down);
+        ASSERT_TRUE(level->isEnabled());
+        EXPECT_EQ(level->toolTip(), "How strong the engine plays");
+        for (int i = 0; i < level->count(); ++i) {
+            SCOPED_TRACE(level->itemText(i).toStdString());
+            // The text, the frame and the arrow: what the style asks for the widest entry.
+            QStyleOptionComboBox option;
+            option.initFrom(level);
+            const QSize text(level->fontMetrics().horizontalAdvance(level->itemText(i)),
+                             level->fontMetrics().height());
+            const QSize needed =
+                level->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, level);
+            EXPECT_GE(level->width(), needed.width());
+        }
+        auto* engine = widget<QComboBox>(panel, "blackEngineChoice");
+        EXPECT_LE(engine->geometry().right(), level->geometry().left());
+        EXPECT_GE(engine->width(), engine->sizeHint().width());
+        click(panel, "cancelButton");
+    });
 }
 
 }  // namespace

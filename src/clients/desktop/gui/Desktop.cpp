@@ -1,5 +1,6 @@
 #include "clients/desktop/gui/Desktop.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -9,8 +10,10 @@
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/controller/DesktopSettings.h"
+#include "clients/desktop/gui/AccessibleNames.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
+#include "clients/desktop/gui/board/MoveBox.h"
 #include "control/player/PlayerEngine.h"
 #include "framework/KestrionException.h"
 #include "framework/logging/Logger.h"
@@ -51,6 +54,9 @@ Desktop::Desktop(DesktopController& controller, QWidget* parent)
       analysis_(controller, windows_, menus_) {
     setCentralWidget(windows_.getPane());
     resize(WIDTH, HEIGHT);
+    // Every control of the window and its dialogs is named for screen readers as it appears.
+    qApp->installEventFilter(new AccessibleNames(
+        [&controller](const std::string& key) { return controller.getTranslation(key); }, this));
 }
 
 Desktop::~Desktop() = default;
@@ -167,6 +173,13 @@ void Desktop::reopenHistoryFrame() {
 }
 
 void Desktop::reopenGameListFrame() { windows_.bringToFront(getGameListFrame()); }
+
+void Desktop::focusMoveBox() {
+    reopenBoardFrame();
+    if (BoardFrame* board = getCurrentBoardFrame()) {
+        board->getMoveBox().setFocus(Qt::ShortcutFocusReason);
+    }
+}
 
 // The inner windows, made anew.
 

@@ -74,6 +74,8 @@ public:
     void reopenHistoryFrame();
     // Brings the game list of the last file of many games to the front, while it is open.
     void reopenGameListFrame();
+    // Game / Type a move: the board comes to the front with the focus in its move box.
+    void focusMoveBox();
     // The list of a game file's games (GameListFrame); `openGame` hears a double click.
     GameListFrame& openGameListFrame(GameListFrame::OpenGame openGame) {
         return windows_.openGameListFrame(std::move(openGame));

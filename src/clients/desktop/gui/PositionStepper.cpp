@@ -6,6 +6,7 @@
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/gui/InnerWindows.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
+#include "clients/desktop/gui/board/MoveBox.h"
 #include "framework/KestrionException.h"
 #include "model/board/BoardTools.h"
 #include "model/chess/Chess.h"
@@ -61,11 +62,12 @@ void PositionStepper::refresh() {
     const Game* game = readableGame();
     BoardFrame* frame = windows_.getBoardFrame();
     if (frame == nullptr || game == nullptr) return;
-    showOnBoard(frame->getBoardPanel(), *game);
+    showOnBoard(*frame, *game);
     shown_();
 }
 
-void PositionStepper::showOnBoard(BoardPanel& panel, const Game& record) const {
+void PositionStepper::showOnBoard(BoardFrame& frame, const Game& record) const {
+    BoardPanel& panel = frame.getBoardPanel();
     const bool computing = isComputing();
     const int ply =
         computing ? 0 : shownPly_.value_or(static_cast<int>(record.getHistoryBoards().size()) - 1);
@@ -85,18 +87,19 @@ void PositionStepper::showOnBoard(BoardPanel& panel, const Game& record) const {
     }
     panel.setCheckedKingSquare(checked);
     // The moves the board offers are those of the position it shows: at an earlier position
-    // that takes moves a piece is dragged as at the current one.
-    std::vector<std::pair<std::string, std::string>> legal;
+    // that takes moves a piece is dragged as at the current one. The move box types the same.
+    std::vector<Move> moves;
     if (inputOpen_ && !computing) {
         if (!shownPly_) {
-            for (const Move& move : record.getCurrentLegalMoves())
-                legal.emplace_back(move.getFrom(), move.getTo());
+            moves = record.getCurrentLegalMoves();
         } else if (game_->takesMovesAtEarlierPositions()) {
-            for (const Move& move : Game(board, color).getCurrentLegalMoves())
-                legal.emplace_back(move.getFrom(), move.getTo());
+            moves = Game(board, color).getCurrentLegalMoves();
         }
     }
+    std::vector<std::pair<std::string, std::string>> legal;
+    for (const Move& move : moves) legal.emplace_back(move.getFrom(), move.getTo());
     panel.setLegalMoves(legal);
+    frame.getMoveBox().setLegalMoves(std::move(moves));
     // At an earlier position the board takes a move where the game can play on from there.
     if (inputOpen_ && (!shownPly_ || game_->takesMovesAtEarlierPositions())) {
         panel.enableInput();

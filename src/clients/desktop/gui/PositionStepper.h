@@ -8,6 +8,7 @@
 
 namespace kestrion {
 
+class BoardFrame;
 class BoardPanel;
 class DesktopGame;
 class Game;
@@ -59,7 +60,8 @@ public:
 private:
     const Game* readableGame() const;
     bool isComputing() const;
-    void showOnBoard(BoardPanel& panel, const Game& record) const;
+    // The board and the move box below it.
+    void showOnBoard(BoardFrame& frame, const Game& record) const;
 
     InnerWindows& windows_;
     std::function<void()> shown_;

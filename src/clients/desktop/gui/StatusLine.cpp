@@ -11,7 +11,10 @@
 namespace kestrion {
 
 StatusLine::StatusLine(QStatusBar& bar, DesktopController& controller)
-    : controller_(controller), label_(new QLabel), opening_(new QLabel) {
+    : controller_(controller),
+      label_(new QLabel),
+      opening_(new QLabel),
+      announcer_([&controller](const std::string& key) { return controller.getTranslation(key); }) {
     label_->setObjectName("statusText");
     opening_->setObjectName("openingText");
     bar.addWidget(label_, 1);
@@ -28,6 +31,7 @@ void StatusLine::update(const DesktopGame* game, const PositionStepper& stepper)
         text = turnText(*game, *record, stepper);
     }
     label_->setText(QString::fromStdString(text));
+    announcer_.update(game != nullptr ? game->getReadableGame() : nullptr, *label_);
     std::string opening;
     if (const Game* record = game != nullptr ? game->getReadableGame() : nullptr) {
         if (const OpeningTable::Opening* named = game->getOpening(stepper.getPlyOnBoard(*record))) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "clients/desktop/gui/MoveAnnouncer.h"
+
 class QLabel;
 class QStatusBar;
 
@@ -16,6 +18,7 @@ class PositionStepper;
 // otherwise a note (an illegal move, an engine failure, the end of the game, a hint) stands
 // there until the next move; otherwise it says whose move it is and whether the engine is
 // thinking or to move. At its right it names the opening of the position the board shows.
+// Each move played is announced to screen readers (MoveAnnouncer).
 class StatusLine {
 public:
     StatusLine(QStatusBar& bar, DesktopController& controller);
@@ -36,6 +39,7 @@ private:
     QLabel* label_;
     QLabel* opening_;
     std::string note_;
+    MoveAnnouncer announcer_;
 };
 
 }  // namespace kestrion

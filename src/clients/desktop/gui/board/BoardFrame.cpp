@@ -6,6 +6,7 @@
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/ClockPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
+#include "clients/desktop/gui/board/MoveBox.h"
 
 namespace kestrion {
 
@@ -13,8 +14,10 @@ BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* pare
     : QMdiSubWindow(parent),
       boardPanel_(new BoardPanel(resources, desktop)),
       clockPanel_(new ClockPanel),
-      evalBar_(new EvalBar) {
+      evalBar_(new EvalBar),
+      moveBox_(new MoveBox(desktop, *boardPanel_)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    boardPanel_->setObjectName("board");
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -25,6 +28,7 @@ BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* pare
     row->addWidget(evalBar_);
     row->addWidget(boardPanel_, 1);
     layout->addLayout(row, 1);
+    layout->addWidget(moveBox_);
     clockPanel_->hide();
     evalBar_->hide();
     setWidget(content);

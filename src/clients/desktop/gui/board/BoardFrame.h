@@ -7,13 +7,14 @@ namespace kestrion {
 class BoardPanel;
 class ClockPanel;
 class EvalBar;
+class MoveBox;
 class Desktop;
 class VelController;
 
 // The board's internal window in the main window's desktop area. It holds the board panel,
-// which asks for 360 x 360 pixels, and above it the clocks of a timed game (hidden
-// otherwise); the frame can be resized and the board scales with it. The title (the
-// players) is set by the main window; closing the frame disposes of it.
+// which asks for 360 x 360 pixels, above it the clocks of a timed game (hidden otherwise)
+// and below it the box in which a move is typed; the frame can be resized and the board scales with
+// it. The title (the players) is set by the main window; closing the frame disposes of it.
 class BoardFrame : public QMdiSubWindow {
 public:
     // Throws VelResourcesException when the skin has no piece picture.
@@ -23,11 +24,13 @@ public:
     ClockPanel& getClockPanel() { return *clockPanel_; }
     // Left of the board while the position is analysed, hidden otherwise.
     EvalBar& getEvalBar() { return *evalBar_; }
+    MoveBox& getMoveBox() { return *moveBox_; }
 
 private:
     BoardPanel* boardPanel_;
     ClockPanel* clockPanel_;
     EvalBar* evalBar_;
+    MoveBox* moveBox_;
 };
 
 }  // namespace kestrion

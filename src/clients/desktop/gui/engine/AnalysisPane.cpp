@@ -29,7 +29,8 @@ AnalysisPane::AnalysisPane(const Texts& texts, int maxLines, Callbacks callbacks
     layout->addWidget(message_);
     lines_ = new QPlainTextEdit;
     lines_->setReadOnly(true);
-    lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line wraps in the pane rather than hiding its end behind a scroll bar.
+    lines_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lines_->setFocusPolicy(Qt::NoFocus);
     lines_->setObjectName("analysisLines");

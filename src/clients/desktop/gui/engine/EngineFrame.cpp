@@ -62,7 +62,10 @@ EngineFrame::EngineFrame(QWidget* parent)
     }
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     thinkingArea_->setFont(fixed);
+    // A long line wraps in the window rather than hiding its end behind a scroll bar.
+    thinkingArea_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     thinkingArea_->setObjectName("thinking");
+    textArea_->setObjectName("engineText");
     thinkingHeader_->setFont(fixed);
     layout->addWidget(textArea_, 3);
     layout->addWidget(thinkingHeader_);

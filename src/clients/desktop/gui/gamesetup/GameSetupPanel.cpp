@@ -103,6 +103,8 @@ void GameSetupPanel::buildSide(Side& side, const char* labelText, const char* la
         const QString words = QString::fromStdString(desktop_.getTranslation(key));
         button->setToolTip(words);
         button->setAccessibleName(words);
+        // Whose side the toggle chooses for, since both sides' toggles have the same words.
+        button->setAccessibleDescription(QString::fromStdString(desktop_.getTranslation(labelKey)));
         button->setFocusPolicy(Qt::TabFocus);
     }
     side.name = new QLineEdit(this);
@@ -134,8 +136,9 @@ void GameSetupPanel::buildEngineChoice(Side& side, const char* labelText, const 
     side.level = new QComboBox(this);
     side.level->setObjectName(side.white ? "whiteLevel" : "blackLevel");
     side.level->setGeometry(475, y + 18, 100, 22);
-    side.level->setToolTip(QString::fromStdString(desktop_.getTranslation("Setup.LevelHint")));
-    side.level->setAccessibleName(side.level->toolTip());
+    side.level->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    side.level->setAccessibleName(
+        QString::fromStdString(desktop_.getTranslation("Setup.LevelHint")));
     connect(side.level, &QComboBox::activated, this,
             [this, &side](int index) { levelChosen(side, index); });
 }
@@ -317,6 +320,28 @@ void GameSetupPanel::refreshLevel(Side& side, const PlayerEngine* player, bool l
     }
     side.level->setEnabled(levelled);
     side.level->setCurrentIndex(shown);
+    // A grey list says why: an engine without levels plays at full strength only.
+    const bool noLevels = player != nullptr && !levelled;
+    const QString why = QString::fromStdString(
+        desktop_.getTranslation(noLevels ? "Setup.NoLevels" : "Setup.LevelHint"));
+    side.level->setToolTip(why);
+    side.level->setAccessibleDescription(noLevels ? why : QString());
+    placeLevel(side);
+}
+
+// The level list as wide as its longest entry ("Beginner (800)" once showed as "Beginner (8"),
+// the engine list beside it taking the rest of the row.
+void GameSetupPanel::placeLevel(Side& side) {
+    constexpr int right = 575;
+    constexpr int gap = 5;
+    // A few pixels over the style's measure, so that no letter touches the arrow.
+    constexpr int room = 6;
+    const QRect choice = side.engineChoice->geometry();
+    const int width =
+        std::clamp(side.level->sizeHint().width() + room, 100, (right - choice.x()) / 2);
+    side.level->setGeometry(right - width, choice.y(), width, choice.height());
+    side.engineChoice->setGeometry(choice.x(), choice.y(), right - width - gap - choice.x(),
+                                   choice.height());
 }
 
 // The program is asked in the background: until it answers the engine is offered at full

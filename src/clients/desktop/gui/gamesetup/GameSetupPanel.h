@@ -91,6 +91,7 @@ private:
     void refreshSide(Side& side);
     // The level list for the side's engine, the player's level chosen.
     void refreshLevel(Side& side, const PlayerEngine* player, bool levelled);
+    void placeLevel(Side& side);
     void askForLevels(const OutsideEngine& entry);
     // The list entry the side's engine player was made from; -1 for a human side.
     int choiceIndexOf(const Player& player) const;

@@ -69,6 +69,7 @@ PositionEditor::PositionEditor(ChessSet chessSet, Translate translate, const std
                                QWidget* parent)
     : QDialog(parent), translate_(std::move(translate)), board_(new SetupBoard(chessSet)) {
     setWindowTitle(QString::fromStdString(translate_("Position.Title")));
+    board_->setObjectName("setupBoard");
     reason_ = new QLabel;
     reason_->setObjectName("Position.Reason");
     reason_->setWordWrap(true);
