@@ -117,8 +117,20 @@ std::uint64_t copyBytes(std::ifstream& in, std::uint64_t count, TemporaryFile* o
 PgnDatabase::PgnDatabase(std::filesystem::path file, std::vector<PgnIndexEntry> entries)
     : file_(std::move(file)), entries_(std::move(entries)) {}
 
+PgnDatabase::Stamp PgnDatabase::stampOf(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return {};
+    return {static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool PgnDatabase::isCurrent() const { return stampOf(file_) == stamp_; }
+
 std::optional<PgnDatabase> PgnDatabase::open(const std::filesystem::path& file,
                                              const ProgressListener& listener) {
+    // Taken before reading: a change while the file is read makes the index out of date.
+    const Stamp stamp = stampOf(file);
     std::ifstream in = openForReading(file);
     std::error_code code;
     Progress progress;
@@ -137,6 +149,7 @@ std::optional<PgnDatabase> PgnDatabase::open(const std::filesystem::path& file,
     }
     if (in.bad()) throw ioError("cannot read", file, EIO);
     PgnDatabase database(file, indexer.finish());
+    database.stamp_ = stamp;
     if (!indexer.hasTags() && !database.entries_.empty()) {
         // Without a single tag the text must at least begin as movetext does.
         try {
@@ -230,6 +243,7 @@ void PgnDatabase::rewrite(std::uint64_t begin, std::uint64_t end, const std::str
     copyBytes(in, size - end, &out, file_);
     in.close();
     out.commit();
+    stamp_ = stampOf(file_);
     if (!replaced) return;
     const auto newLines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
     const std::int64_t lineShift = newLines - static_cast<std::int64_t>(oldLines);

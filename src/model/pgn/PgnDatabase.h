@@ -47,6 +47,10 @@ public:
     // The game's bytes as they stand in the file.
     std::string readGameText(std::size_t index) const;
 
+    // Whether the file is still as this index found or wrote it (its size, time of change
+    // and identity): an index of a file changed by another hand must not be saved through.
+    bool isCurrent() const;
+
     // Writes the game in place of game `index`, or after the last.
     void replaceGame(std::size_t index, const PgnGame& game);
     void appendGame(const PgnGame& game);
@@ -57,8 +61,17 @@ private:
     void rewrite(std::uint64_t begin, std::uint64_t end, const std::string& text,
                  std::optional<std::size_t> replaced);
 
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t changedNs = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::filesystem::path& file);
+
     std::filesystem::path file_;
     std::vector<PgnIndexEntry> entries_;
+    Stamp stamp_;
 };
 
 }  // namespace kestrion

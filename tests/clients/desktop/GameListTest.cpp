@@ -1,6 +1,6 @@
 // The list of a game file's games: opened from File / Load Game for a file of more than one
-// game, indexed and checked on a thread of its own, sorted and filtered, a game that does not
-// read marked with its reason, and a double click starting the game.
+// game, indexed on a thread of its own, sorted and filtered, a game that does not read marked
+// with its reason, a double click starting the game, and saving through the list's index.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -41,7 +41,7 @@ protected:
         startDesktop();
     }
 
-    // Loads the file through the menu and waits until its list is complete and checked.
+    // Loads the file through the menu and waits until its list is complete.
     GameListFrame& openList(const std::string& text) {
         file_ = dir_.path() / "games.pgn";
         std::ofstream(file_, std::ios::binary) << text;
@@ -149,22 +149,42 @@ TEST_F(GameListTest, SortsAndFilters) {
     }
 }
 
-// A game that does not read is listed with its reason, and the games around it as usual.
-TEST_F(GameListTest, BrokenGameIsListedWithItsError) {
-    GameListFrame& frame = openList(gameText("Anna", "Bert", "1-0", "Club", "1.e4 e5") +
-                                    gameText("Carl", "Dora", "0-1", "Club", "1.e4 e5 2.Ke3") +
-                                    gameText("Emil", "Fred", "*", "Club", "1.c4"));
+// The list is complete once the file is indexed: a comment left open is known from the index,
+// a game's moves are played when its row is shown or the game opened, and a game that does
+// not read is then marked with its reason; the games around it read as usual.
+TEST_F(GameListTest, BrokenGamesAreMarkedWhenShownOrOpened) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        const bool illegal = i == 1 || i == 200 || i == 299;
+        text += gameText("P" + std::to_string(i), "Q", "*", "Club",
+                         i == 150  ? "1.e4 {open"
+                         : illegal ? "1.e4 e5 2.Ke3"
+                                   : "1.e4 e5");
+    }
+    GameListFrame& frame = openList(text);
     const GameListModel& model = frame.getModel();
-    ASSERT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.getEntry(0).error, "");
-    EXPECT_EQ(model.getEntry(2).error, "");
+    ASSERT_EQ(model.rowCount(), 300);
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.getEntry(1).error.empty(); }, 10000));
     const std::string error = model.getEntry(1).error;
     EXPECT_NE(error.find("Ke3"), std::string::npos) << error;
+    EXPECT_EQ(model.getEntry(0).error, "");
+    EXPECT_EQ(model.getEntry(2).error, "");
+    EXPECT_EQ(model.getEntry(299).error, "") << "not shown, so not played yet";
+    EXPECT_NE(model.getEntry(150).error.find("a comment is not closed"), std::string::npos);
     EXPECT_EQ(model.index(1, GameListModel::NUMBER).data(Qt::ToolTipRole).toString().toStdString(),
               error);
     EXPECT_FALSE(model.index(1, GameListModel::NUMBER).data(Qt::DecorationRole).isNull());
     EXPECT_EQ(model.index(1, GameListModel::ERROR).data().toString().toStdString(), error);
     EXPECT_TRUE(model.index(0, GameListModel::NUMBER).data(Qt::DecorationRole).isNull());
+
+    frame.getTable()->scrollToBottom();
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.getEntry(299).error.empty(); }, 10000));
+    EXPECT_EQ(model.getEntry(200).error, "");
+    const std::string message =
+        answerMessageOf([&] { desktop().getGameFiles().openGame(file_, 200); });
+    EXPECT_NE(message.find("Ke3"), std::string::npos) << message;
+    EXPECT_NE(model.getEntry(200).error.find("Ke3"), std::string::npos);
+    EXPECT_EQ(currentPlies(), 0u) << "the game at the board stays";
 }
 
 // A file larger than the window indexes at once is indexed behind the window: Load returns at
@@ -231,6 +251,44 @@ TEST_F(GameListTest, SaveReplacesTheGameInItsFile) {
     ASSERT_EQ(database->getGameCount(), 3u);
     EXPECT_EQ(database->getEntry(1).white, "Carl");
     EXPECT_EQ(database->readGame(1).toGame().getHistoryMoves().size(), 3u);
+    // The list's index was brought up to date by the save itself, as reading the file finds it.
+    ASSERT_EQ(frame.getDatabase(), frame.getModel().getDatabase());
+    EXPECT_FALSE(frame.isWorking());
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame.getModel().getEntry(i).offset, database->getEntry(i).offset);
+        EXPECT_EQ(frame.getModel().getEntry(i).length, database->getEntry(i).length);
+    }
+    EXPECT_EQ(table.model()->index(1, GameListModel::MOVES).data().toInt(), 2);
+
+    // Save As, adding to the listed file, adds a row.
+    EXPECT_EQ(saveThroughMenu("Menu.File.SaveGameAs", file_, "Save.Append"), "Game saved.");
+    EXPECT_EQ(frame.getModel().rowCount(), 4);
+    EXPECT_EQ(frame.getModel().getEntry(3).white, "Carl");
+    EXPECT_EQ(PgnDatabase::open(file_)->getEntry(3).offset, frame.getModel().getEntry(3).offset);
+}
+
+// A file changed by another hand after it was listed is not saved through the old index: the
+// game opened is read from the file as it is now, and the list is read again.
+TEST_F(GameListTest, FileChangedBehindTheListIsReadAgain) {
+    GameListFrame& frame = openList(gameText("Anna", "Bert", "1-0", "Club", "1.e4 e5") +
+                                    gameText("Carl", "Dora", "0-1", "Open", "1.d4 d5"));
+    // Another program puts a longer game first; the second game moves further down the file.
+    std::ofstream(file_, std::ios::binary)
+        << gameText("Zoe", "Yan", "*", "Other", "1.c4 e5 2.Nc3 Nf6 3.g3 d5") +
+               gameText("Carl", "Dora", "0-1", "Open", "1.d4 d5 2.c4") +
+               gameText("Xia", "Will", "*", "Other", "1.e4");
+    desktop().getGameFiles().openGame(file_, 1);
+    EXPECT_EQ(currentPlies(), 3u);
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.getModel().rowCount() == 3; }, 10000));
+    EXPECT_EQ(frame.getModel().getEntry(0).white, "Zoe");
+    clickMove("g8", "f6");
+    EXPECT_EQ(saveThroughMenu("Menu.File.SaveGame", {}, nullptr), "Game saved.");
+    std::optional<PgnDatabase> database = PgnDatabase::open(file_);
+    ASSERT_EQ(database->getGameCount(), 3u);
+    EXPECT_EQ(database->getEntry(0).white, "Zoe");
+    EXPECT_EQ(database->readGame(1).toGame().getHistoryMoves().size(), 4u);
+    EXPECT_EQ(database->getEntry(2).white, "Xia");
 }
 
 // Save As into an existing file adds the game after its games when asked to; Save then

@@ -530,22 +530,34 @@ void DesktopGame::saveGame(const std::filesystem::path& file) {
 void DesktopGame::loadGame(const std::filesystem::path& file) { loadGame(file, 0); }
 
 void DesktopGame::loadGame(const std::filesystem::path& file, int gameIndex) {
-    PgnGame tree;
+    std::optional<PgnDatabase> database;
     try {
-        std::optional<PgnDatabase> database = PgnDatabase::open(file);
+        database = PgnDatabase::open(file);
         const std::size_t count = database ? database->getGameCount() : 0;
         if (count == 0) throw PGNException(file.string() + " holds no complete game");
         if (gameIndex < 0 || static_cast<std::size_t>(gameIndex) >= count) {
             throw PGNException(file.string() + " has no game " + std::to_string(gameIndex + 1) +
                                " (it holds " + std::to_string(count) + ")");
         }
-        tree = database->readGame(static_cast<std::size_t>(gameIndex));
+    } catch (const KestrionException& e) {
+        // A missing file or a file without a game: the running game stays as it is.
+        log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
+        showLoadFailure(file, e.what());
+        return;
+    }
+    loadGame(*database, static_cast<std::size_t>(gameIndex));
+}
+
+void DesktopGame::loadGame(PgnDatabase& database, std::size_t gameIndex) {
+    const std::filesystem::path& file = database.getFile();
+    PgnGame tree;
+    try {
+        tree = database.readGame(gameIndex);
         if (tree.getTags().empty() && tree.getRoot().getChildren().empty()) {
             throw PGNException(file.string() + " holds no complete game");
         }
     } catch (const KestrionException& e) {
-        // A missing file, a file without a game or a game that cannot be played: the
-        // running game stays as it is.
+        // A game that cannot be played: the running game stays as it is.
         log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
         showLoadFailure(file, e.what());
         return;

@@ -1,11 +1,14 @@
 #include "clients/desktop/gui/games/GameListFrame.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "clients/desktop/controller/GuiDispatcher.h"
@@ -18,11 +21,11 @@ namespace {
 
 constexpr int WIDTH = 760;
 constexpr int HEIGHT = 360;
-// The bar counts the file's bytes while indexing in thousandths, then the games checked.
+// The bar counts the file's bytes while indexing, in thousandths.
 constexpr int BYTE_STEPS = 1000;
-// Games read between two reports of the check: often enough for the bar to move, seldom
-// enough that the window thread is not kept busy by the reports.
-constexpr std::size_t CHECK_REPORT_EVERY = 256;
+// A game this long is played only when it is opened: playing the moves of a row shown must
+// not hold the window up.
+constexpr std::uint64_t CHECKED_WHEN_SHOWN = 256 * 1024;
 
 const char* const COLUMN_KEYS[GameListModel::COUNT] = {
     "GameList.Number", "GameList.White", "GameList.Black",   "GameList.Result", "GameList.Date",
@@ -66,6 +69,19 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && openGame_) openGame_(file_, gameOfRow(index.row()));
     });
+    // Whatever changes the rows shown (scrolling, sorting, filtering, a new index) has their
+    // games played once the window is idle again.
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(0);
+    connect(checkTimer_, &QTimer::timeout, this, [this] { checkShownGames(); });
+    const auto soon = [this] { checkShownGamesSoon(); };
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::layoutChanged, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::modelReset, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::rowsInserted, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::rowsRemoved, this, soon);
+    table_->viewport()->installEventFilter(this);
     progress_ = new QProgressBar;
     status_ = new QLabel;
     layout->addWidget(filter_);
@@ -76,10 +92,7 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     resize(WIDTH, HEIGHT);
 }
 
-GameListFrame::~GameListFrame() {
-    cancelled_ = true;
-    if (worker_.joinable()) worker_.join();
-}
+GameListFrame::~GameListFrame() { stopWork(); }
 
 std::string GameListFrame::text(const std::string& key,
                                 const std::vector<std::string>& args) const {
@@ -94,6 +107,7 @@ std::size_t GameListFrame::gameOfRow(int row) const {
 
 void GameListFrame::open(const std::filesystem::path& file) {
     file_ = file;
+    progress_->show();
     status_->setText(QString::fromStdString(text("GameList.Indexing", {"0"})));
     start([this, file]() {
         return PgnDatabase::open(file, [this](const PgnDatabase::Progress& progress) {
@@ -115,11 +129,20 @@ void GameListFrame::open(const std::filesystem::path& file) {
 
 void GameListFrame::list(PgnDatabase database) {
     file_ = database.getFile();
-    auto shared = std::make_shared<PgnDatabase>(std::move(database));
-    start([shared]() -> std::optional<PgnDatabase> { return std::move(*shared); });
+    setWindowTitle(QString::fromStdString(text("GameList.Title", {file_.filename().string()})));
+    listed(std::make_shared<PgnDatabase>(std::move(database)));
+}
+
+void GameListFrame::stopWork() {
+    if (!worker_.joinable()) return;
+    cancelled_ = true;
+    worker_.join();
+    cancelled_ = false;
+    alive_ = std::make_shared<int>(0);  // what the old work posted is dropped
 }
 
 void GameListFrame::start(std::function<std::optional<PgnDatabase>()> index) {
+    stopWork();
     setWindowTitle(QString::fromStdString(text("GameList.Title", {file_.filename().string()})));
     working_ = true;
     worker_ = std::thread([this, index = std::move(index)] { work(index); });
@@ -129,32 +152,13 @@ void GameListFrame::work(const std::function<std::optional<PgnDatabase>()>& inde
     try {
         std::optional<PgnDatabase> database = index();
         if (!database) return;  // cancelled
-        auto entries = std::make_shared<std::vector<PgnIndexEntry>>(database->getEntries());
-        post([entries](GameListFrame& frame) { frame.listed(entries); });
-        checkGames(*database);
+        // From here on the index belongs to the window thread alone.
+        auto shared = std::make_shared<PgnDatabase>(std::move(*database));
+        post([shared](GameListFrame& frame) { frame.listed(shared); });
     } catch (const std::exception& e) {
         const std::string message = e.what();
         post([message](GameListFrame& frame) { frame.failed(message); });
     }
-}
-
-// Each game is read in full once, so that those that do not read are marked with their reason
-// in the list before the user chooses one.
-void GameListFrame::checkGames(PgnDatabase& database) {
-    std::vector<std::pair<std::size_t, std::string>> errors;
-    const std::size_t count = database.getGameCount();
-    for (std::size_t i = 0; i < count && !cancelled_; ++i) {
-        try {
-            database.readGame(i);
-        } catch (const KestrionException& e) {
-            errors.emplace_back(i, e.what());
-        }
-        if ((i + 1) % CHECK_REPORT_EVERY == 0 || i + 1 == count) {
-            post([done = i + 1, errors](GameListFrame& frame) { frame.checked(done, errors); });
-            errors.clear();
-        }
-    }
-    if (count == 0) post([](GameListFrame& frame) { frame.checked(0, {}); });
 }
 
 void GameListFrame::post(std::function<void(GameListFrame&)> step) {
@@ -164,23 +168,62 @@ void GameListFrame::post(std::function<void(GameListFrame&)> step) {
     });
 }
 
-void GameListFrame::listed(std::shared_ptr<std::vector<PgnIndexEntry>> entries) {
-    model_->setEntries(std::move(*entries));
-    progress_->setRange(0, std::max(1, model_->rowCount()));
-    progress_->setValue(0);
+void GameListFrame::listed(std::shared_ptr<PgnDatabase> database) {
+    working_ = false;
+    database_ = std::move(database);
+    checked_.assign(database_->getGameCount(), false);
+    model_->setDatabase(database_.get());
+    progress_->hide();
+    // Sized to the first rows only: measuring every row of a big file would take long.
     table_->resizeColumnsToContents();
     showCount();
 }
 
-void GameListFrame::checked(std::size_t done,
-                            const std::vector<std::pair<std::size_t, std::string>>& errors) {
-    for (const auto& [game, error] : errors) model_->setError(game, error);
-    progress_->setValue(static_cast<int>(done));
-    if (done == static_cast<std::size_t>(model_->rowCount())) {
-        working_ = false;
-        progress_->hide();
-    }
+void GameListFrame::gameChanged(std::size_t index) {
+    if (index < checked_.size()) checked_[index] = true;
+    model_->gameChanged(index);
+}
+
+void GameListFrame::gameAdded() {
+    if (!database_) return;
+    checked_.resize(database_->getGameCount(), true);
+    model_->gameAdded();
     showCount();
+}
+
+void GameListFrame::checkShownGamesSoon() {
+    if (database_ && !checkTimer_->isActive()) checkTimer_->start();
+}
+
+bool GameListFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        checkShownGamesSoon();
+    }
+    return VelInternalFrame::eventFilter(watched, event);
+}
+
+void GameListFrame::checkShownGames() {
+    const int shown = proxy_->rowCount();
+    // Not shown yet: its rows are played once the table has its size.
+    if (!database_ || shown == 0 || !table_->viewport()->isVisible() ||
+        table_->viewport()->height() <= 0) {
+        return;
+    }
+    const int first = std::max(0, table_->rowAt(0));
+    const int below = table_->rowAt(table_->viewport()->height() - 1);
+    const int last = below < 0 ? shown - 1 : below;
+    for (int row = first; row <= last; ++row) {
+        const std::size_t game = gameOfRow(row);
+        if (game >= checked_.size() || checked_[game]) continue;
+        checked_[game] = true;
+        if (database_->getEntry(game).length > CHECKED_WHEN_SHOWN) continue;
+        try {
+            database_->readGame(game);
+        } catch (const KestrionException&) {
+            model_->gameChanged(game);  // the index keeps the reason
+        }
+    }
 }
 
 void GameListFrame::failed(const std::string& message) {
@@ -190,10 +233,8 @@ void GameListFrame::failed(const std::string& message) {
 }
 
 void GameListFrame::showCount() {
-    const std::string games = std::to_string(model_->rowCount());
-    status_->setText(QString::fromStdString(
-        working_ ? text("GameList.Checking", {std::to_string(progress_->value()), games})
-                 : text("GameList.Count", {games})));
+    status_->setText(
+        QString::fromStdString(text("GameList.Count", {std::to_string(model_->rowCount())})));
 }
 
 }  // namespace kestrion

@@ -8,21 +8,29 @@ namespace kestrion {
 GameListModel::GameListModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)) {}
 
-void GameListModel::setEntries(std::vector<PgnIndexEntry> entries) {
+void GameListModel::setDatabase(const PgnDatabase* database) {
     beginResetModel();
-    entries_ = std::move(entries);
+    database_ = database;
+    rows_ = database_ ? database_->getGameCount() : 0;
     endResetModel();
 }
 
-void GameListModel::setError(std::size_t index, const std::string& error) {
-    if (index >= entries_.size()) return;
-    entries_[index].error = error;
+void GameListModel::gameChanged(std::size_t index) {
+    if (index >= rows_) return;
     const int row = static_cast<int>(index);
     emit dataChanged(this->index(row, 0), this->index(row, COUNT - 1));
 }
 
+void GameListModel::gameAdded() {
+    if (!database_ || database_->getGameCount() <= rows_) return;
+    const int row = static_cast<int>(rows_);
+    beginInsertRows({}, row, row);
+    rows_ = database_->getGameCount();
+    endInsertRows();
+}
+
 int GameListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
 
 int GameListModel::columnCount(const QModelIndex& parent) const {
@@ -59,7 +67,7 @@ QVariant GameListModel::display(const PgnIndexEntry& entry, int row, int column)
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const PgnIndexEntry& entry = entries_[static_cast<std::size_t>(index.row())];
+    const PgnIndexEntry& entry = database_->getEntry(static_cast<std::size_t>(index.row()));
     if (role == Qt::DisplayRole) return display(entry, index.row(), index.column());
     if (entry.error.empty() || index.column() != NUMBER) return {};
     if (role == Qt::ToolTipRole) return QString::fromStdString(entry.error);
