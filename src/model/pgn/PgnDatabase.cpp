@@ -40,6 +40,12 @@ std::ifstream openForReading(const std::filesystem::path& file) {
     return in;
 }
 
+std::string tooLong(const PgnIndexEntry& entry, std::size_t index) {
+    return "PGN line " + std::to_string(entry.firstLine) + ": game " + std::to_string(index + 1) +
+           " is longer than any game: " + std::to_string(entry.length >> 20) +
+           " MB, and a game is read only up to " + std::to_string(MAX_GAME_BYTES >> 20) + " MB";
+}
+
 // The index entry of a game written by this program, as the indexer would find it.
 PgnIndexEntry entryOf(const std::string& text) {
     PgnIndexer indexer;
@@ -150,6 +156,10 @@ std::optional<PgnDatabase> PgnDatabase::open(const std::filesystem::path& file,
     if (in.bad()) throw ioError("cannot read", file, EIO);
     PgnDatabase database(file, indexer.finish());
     database.stamp_ = stamp;
+    for (std::size_t i = 0; i < database.entries_.size(); ++i) {
+        PgnIndexEntry& entry = database.entries_[i];
+        if (entry.length > MAX_GAME_BYTES) entry.error = tooLong(entry, i);
+    }
     if (!indexer.hasTags() && !database.entries_.empty()) {
         // Without a single tag the text must at least begin as movetext does.
         try {
@@ -163,11 +173,7 @@ std::optional<PgnDatabase> PgnDatabase::open(const std::filesystem::path& file,
 
 std::string PgnDatabase::readGameText(std::size_t index) const {
     const PgnIndexEntry& entry = entries_.at(index);
-    if (entry.length > MAX_GAME_BYTES) {
-        throw PGNException("PGN line " + std::to_string(entry.firstLine) + ": game " +
-                           std::to_string(index + 1) +
-                           " is longer than any game: " + std::to_string(entry.length) + " bytes");
-    }
+    if (entry.length > MAX_GAME_BYTES) throw PGNException(tooLong(entry, index));
     std::ifstream in = openForReading(file_);
     in.seekg(static_cast<std::streamoff>(entry.offset));
     std::string text(static_cast<std::size_t>(entry.length), '\0');

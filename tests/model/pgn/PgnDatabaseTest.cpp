@@ -160,6 +160,31 @@ TEST(PgnDatabaseTest, RecoversFromWhatIsLeftOpenAtTheNextTags) {
     }
 }
 
+// A game too long to be read whole is listed with the reason, and refused with it when read;
+// the games after it read as usual.
+TEST(PgnDatabaseTest, RefusesAGameTooLongToRead) {
+    const TempDir dir;
+    const auto file = dir.path() / "long.pgn";
+    writeFile(file, "[White \"Long\"]\n\n1.e4 {" + std::string(65u << 20, 'x') + "} *\n\n" +
+                        GAME_PLYCOUNT);
+    PgnDatabase database = openDatabase(file);
+    ASSERT_EQ(database.getGameCount(), 2u);
+    const std::string reason =
+        "PGN line 1: game 1 is longer than any game: 65 MB, and a game is read only up to 64 MB";
+    EXPECT_EQ(database.getEntry(0).error, reason);
+    EXPECT_THROW(
+        {
+            try {
+                database.readGame(0);
+            } catch (const PGNException& e) {
+                EXPECT_EQ(std::string(e.what()), reason);
+                throw;
+            }
+        },
+        PGNException);
+    EXPECT_EQ(database.readGame(1).getTag("White"), "Fay");
+}
+
 TEST(PgnDatabaseTest, ReportsProgressAndCancels) {
     const TempDir dir;
     const auto file = dir.path() / "games.pgn";

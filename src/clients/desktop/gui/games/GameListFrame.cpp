@@ -14,10 +14,17 @@
 #include "clients/desktop/controller/GuiDispatcher.h"
 #include "clients/desktop/gui/games/GameListModel.h"
 #include "framework/KestrionException.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 
 namespace {
+
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.desktop.gui.games.GameListFrame");
+    return logger;
+}
 
 constexpr int WIDTH = 760;
 constexpr int HEIGHT = 360;
@@ -129,6 +136,7 @@ void GameListFrame::open(const std::filesystem::path& file) {
 
 void GameListFrame::list(PgnDatabase database) {
     file_ = database.getFile();
+    started_ = std::chrono::steady_clock::now();
     setWindowTitle(QString::fromStdString(text("GameList.Title", {file_.filename().string()})));
     listed(std::make_shared<PgnDatabase>(std::move(database)));
 }
@@ -143,6 +151,7 @@ void GameListFrame::stopWork() {
 
 void GameListFrame::start(std::function<std::optional<PgnDatabase>()> index) {
     stopWork();
+    started_ = std::chrono::steady_clock::now();
     setWindowTitle(QString::fromStdString(text("GameList.Title", {file_.filename().string()})));
     working_ = true;
     worker_ = std::thread([this, index = std::move(index)] { work(index); });
@@ -174,9 +183,14 @@ void GameListFrame::listed(std::shared_ptr<PgnDatabase> database) {
     checked_.assign(database_->getGameCount(), false);
     model_->setDatabase(database_.get());
     progress_->hide();
-    // Sized to the first rows only: measuring every row of a big file would take long.
+    // Qt measures the first thousand rows only (resizeContentsPrecision), not a million.
     table_->resizeColumnsToContents();
     showCount();
+    // How long a big file takes to list, for whoever wonders.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started_);
+    log().info("Listed " + std::to_string(model_->rowCount()) + " games of " + file_.string() +
+               " in " + std::to_string(took.count()) + " ms");
 }
 
 void GameListFrame::gameChanged(std::size_t index) {

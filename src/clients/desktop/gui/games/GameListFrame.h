@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -106,6 +107,7 @@ private:
     // Whether each game's moves have been played, in the file's order.
     std::vector<bool> checked_;
     bool working_ = false;
+    std::chrono::steady_clock::time_point started_;
     std::atomic<bool> cancelled_{false};
     // Expires with this window, so that work posted for it is dropped afterwards.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
