@@ -17,13 +17,7 @@ SHOTS=${2:-/tmp/shots-big-file}
 SCRIPT=big-game-file.sh
 source tools/desktop-xvfb/common.sh
 mkdir -p "$SHOTS"
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="DEFAULT_GAME_BLACK_ENGINE" VALUE="false" DESCRIPTION="" TYPE="boolean" />
-  <SETTING NAME="TIME_CONTROL" VALUE="-" DESCRIPTION="" TYPE="java.lang.string" />
-</SETTINGS>
-XML
+write_two_humans_settings
 memory() { grep -E "^$1:" "/proc/$APP_PID/status" | awk '{print int($2 / 1024) " MB"}'; }
 start_program
 drag_square 4 2 4 4
