@@ -21,6 +21,7 @@
 #include "clients/desktop/gui/games/GameFiles.h"
 #include "clients/desktop/gui/games/GameListFrame.h"
 #include "clients/desktop/gui/games/GameListModel.h"
+#include "clients/desktop/gui/history/HistoryFrame.h"
 #include "model/pgn/PgnDatabase.h"
 #include "support/TestSupport.h"
 
@@ -115,6 +116,28 @@ TEST_F(GameListTest, DoubleClickStartsTheChosenGame) {
     // The game's windows come to the front; Window / Games brings the list back.
     triggerMenuItem("Menu.Window.Games");
     EXPECT_EQ(frame.mdiArea()->activeSubWindow(), &frame);
+}
+
+// The list takes its place by the history: beside it where there is room, else on it in its
+// place and size, and the Window menu brings either to the front.
+TEST_F(GameListTest, ListLiesByTheHistory) {
+    const std::string text = gameText("Anna", "Bert", "1-0", "Club", "1.e4") +
+                             gameText("Carl", "Dora", "0-1", "Open", "1.d4");
+    HistoryFrame& history = *desktop().getCurrentHistoryFrame();
+    history.setGeometry(20, 420, 760, 300);
+    GameListFrame* frame = &openList(text);
+    EXPECT_EQ(frame->geometry(), history.geometry()) << "no room beside it";
+    triggerMenuItem("Menu.Window.History");
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), &history);
+    triggerMenuItem("Menu.Window.Games");
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame);
+
+    history.setGeometry(20, 420, 300, 300);
+    frame = &openList(text);
+    EXPECT_EQ(frame->geometry().left(), history.geometry().right() + 11);
+    EXPECT_EQ(frame->geometry().top(), history.geometry().top());
+    EXPECT_EQ(frame->geometry().height(), history.geometry().height());
+    EXPECT_LE(frame->geometry().right(), frame->mdiArea()->viewport()->width());
 }
 
 // Any column sorts, numbers as numbers; the filter keeps the rows that mention its text in

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -28,6 +29,10 @@ const Logger& log() {
 
 constexpr int WIDTH = 760;
 constexpr int HEIGHT = 360;
+// The narrowest list beside the history that still shows players, result and date, and the
+// gap between the two.
+constexpr int WIDTH_BESIDE = 420;
+constexpr int GAP = 10;
 // The bar counts the file's bytes while indexing, in thousandths.
 constexpr int BYTE_STEPS = 1000;
 // A game this long is played only when it is opened: playing the moves of a row shown must
@@ -106,6 +111,17 @@ std::string GameListFrame::text(const std::string& key,
     QString pattern = QString::fromStdString(translate_(key));
     for (const std::string& arg : args) pattern = pattern.arg(QString::fromStdString(arg));
     return pattern.toStdString();
+}
+
+void GameListFrame::placeBeside(const QMdiSubWindow& history) {
+    const QRect place = history.geometry();
+    const int areaWidth = mdiArea() ? mdiArea()->viewport()->width() : 0;
+    const int room = areaWidth - (place.right() + 1 + GAP) - GAP;
+    if (room >= WIDTH_BESIDE) {
+        setGeometry(place.right() + 1 + GAP, place.top(), std::min(room, WIDTH), place.height());
+    } else {
+        setGeometry(place);
+    }
 }
 
 std::size_t GameListFrame::gameOfRow(int row) const {
