@@ -14,9 +14,10 @@ namespace kestrion {
 
 // A PGN file of many games, indexed without reading their moves (PgnIndexer): a list of games
 // with their players, result, date, event, opening and length, each read in full only when
-// asked for. The file is read in blocks, never held whole. Saving replaces one game or appends
-// one by writing the whole file anew beside it and renaming it over the old one, so that a
-// failure leaves the old file as it was and every other game's bytes stay the same.
+// asked for. The file is read in blocks, never held whole. Replacing a game writes the whole
+// file anew beside it and renames it over the old one, so that a failure leaves the old file
+// as it was and every other game's bytes stay the same; appending one writes after the last
+// byte and, when that fails, cuts the file back to where it ended.
 //
 // Opening is meant for a background thread: it touches nothing but the file and its
 // arguments. The object itself is used by one thread at a time.
@@ -57,9 +58,10 @@ public:
 
 private:
     PgnDatabase(std::filesystem::path file, std::vector<PgnIndexEntry> entries);
-    // Writes the file anew with the bytes [begin, end) replaced by `text`, and updates the index.
+    // Writes the file anew with the bytes [begin, end) of game `replaced` replaced by `text`,
+    // and updates the index.
     void rewrite(std::uint64_t begin, std::uint64_t end, const std::string& text,
-                 std::optional<std::size_t> replaced);
+                 std::size_t replaced);
 
     struct Stamp {
         std::uint64_t size = 0;
