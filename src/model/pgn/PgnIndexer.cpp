@@ -49,8 +49,11 @@ void PgnIndexer::readByte(char c) {
     if (c == '\n') return endLine();
     if (escapedLine_) return;
     if (candidateLine_) {
-        if (tagText_.size() < MAX_TAG_LINE) tagText_ += c;
-        return;
+        if (tagText_.size() < MAX_TAG_LINE) {
+            tagText_ += c;
+            return;
+        }
+        endCandidateLine(false);  // too long for a tag line: the comment's own words
     }
     if (lineBlank_ && !TextTools::isSpace(c)) {
         lineBlank_ = false;
@@ -128,12 +131,12 @@ void PgnIndexer::endWord() {
     if (i < word_.size() && isLetter(word_[i])) ++words_;
 }
 
-void PgnIndexer::endCandidateLine() {
+void PgnIndexer::endCandidateLine(bool mayBeTags) {
     candidateLine_ = false;
     const std::string line = std::move(tagText_);
     tagText_.clear();
     const bool eventAfterBlank = lastLineBlank_ && line.compare(0, 7, "[Event ") == 0;
-    if (isWholeTagLine(line) || eventAfterBlank) {
+    if (mayBeTags && (isWholeTagLine(line) || eventAfterBlank)) {
         startGame(lineOffset_);  // which marks the comment as not closed
         tagText_ = line;
         tagLine_ = true;
@@ -150,7 +153,7 @@ void PgnIndexer::endCandidateLine() {
 }
 
 void PgnIndexer::endLine() {
-    if (candidateLine_) endCandidateLine();
+    if (candidateLine_) endCandidateLine(true);
     if (tagLine_) readTagLine();
     if (!inBrace_) endWord();
     tagLine_ = false;
@@ -221,7 +224,7 @@ void PgnIndexer::startGame(std::uint64_t offset) {
 }
 
 std::vector<PgnIndexEntry> PgnIndexer::finish() {
-    if (candidateLine_) endCandidateLine();
+    if (candidateLine_) endCandidateLine(true);
     if (tagLine_) readTagLine();
     if (!inBrace_) endWord();
     closeGame();

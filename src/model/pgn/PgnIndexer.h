@@ -41,8 +41,9 @@ private:
     void startGame(std::uint64_t offset);
     void readMovetextByte(char c);
     // A line that began with '[' in the first column of a comment: the tags of the next game
-    // (the comment was never closed), or else the comment's own words.
-    void endCandidateLine();
+    // (the comment was never closed), or else the comment's own words (always so when
+    // `mayBeTags` is false).
+    void endCandidateLine(bool mayBeTags);
     // What is still open at the end of a game, as the game's error.
     void noteOpenSyntax(PgnIndexEntry& entry) const;
     void endWord();
