@@ -208,6 +208,9 @@ TEST_F(GameListTest, BrokenGamesAreMarkedWhenShownOrOpened) {
     EXPECT_NE(message.find("Ke3"), std::string::npos) << message;
     EXPECT_NE(model.getEntry(200).error.find("Ke3"), std::string::npos);
     EXPECT_EQ(currentPlies(), 0u) << "the game at the board stays";
+    const std::string none =
+        answerMessageOf([&] { desktop().getGameFiles().openGame(file_, 300); });
+    EXPECT_NE(none.find("has no game 301 (it holds 300)"), std::string::npos) << none;
 }
 
 // A file larger than the window indexes at once is indexed behind the window: Load returns at

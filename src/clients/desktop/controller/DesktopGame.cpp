@@ -533,14 +533,10 @@ void DesktopGame::loadGame(const std::filesystem::path& file, int gameIndex) {
     std::optional<PgnDatabase> database;
     try {
         database = PgnDatabase::open(file);
-        const std::size_t count = database ? database->getGameCount() : 0;
-        if (count == 0) throw PGNException(file.string() + " holds no complete game");
-        if (gameIndex < 0 || static_cast<std::size_t>(gameIndex) >= count) {
-            throw PGNException(file.string() + " has no game " + std::to_string(gameIndex + 1) +
-                               " (it holds " + std::to_string(count) + ")");
-        }
+        if (gameIndex < 0)
+            throw PGNException(file.string() + " has no game " + std::to_string(gameIndex + 1));
     } catch (const KestrionException& e) {
-        // A missing file or a file without a game: the running game stays as it is.
+        // A missing file: the running game stays as it is.
         log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
         showLoadFailure(file, e.what());
         return;
@@ -552,12 +548,19 @@ void DesktopGame::loadGame(PgnDatabase& database, std::size_t gameIndex) {
     const std::filesystem::path& file = database.getFile();
     PgnGame tree;
     try {
+        const std::size_t count = database.getGameCount();
+        if (count == 0) throw PGNException(file.string() + " holds no complete game");
+        if (gameIndex >= count) {
+            throw PGNException(file.string() + " has no game " + std::to_string(gameIndex + 1) +
+                               " (it holds " + std::to_string(count) + ")");
+        }
         tree = database.readGame(gameIndex);
         if (tree.getTags().empty() && tree.getRoot().getChildren().empty()) {
             throw PGNException(file.string() + " holds no complete game");
         }
     } catch (const KestrionException& e) {
-        // A game that cannot be played: the running game stays as it is.
+        // A file without that game, or a game that cannot be played: the running game stays
+        // as it is.
         log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
         showLoadFailure(file, e.what());
         return;
