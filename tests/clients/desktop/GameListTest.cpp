@@ -141,12 +141,12 @@ TEST_F(GameListTest, ListLiesByTheHistory) {
 }
 
 // Any column sorts, numbers as numbers; the filter keeps the rows that mention its text in
-// any column, whatever the case.
+// any column (the number too), whatever the case, beyond ASCII as well.
 TEST_F(GameListTest, SortsAndFilters) {
     std::string text;
-    const char* const players[] = {"Kasparov",  "Anand",  "Carlsen", "Botvinnik",
-                                   "Tal",       "Euwe",   "Fischer", "Spassky",
-                                   "Petrosian", "Lasker", "Smyslov"};
+    const char* const players[] = {"Kasparov",  "Anand",      "Carlsen", "Botvinnik",
+                                   "Tal",       "Émile Euwe", "Fischer", "Spassky",
+                                   "Petrosian", "Lasker",     "Smyslov"};
     for (int i = 0; i < 11; ++i) {
         text += gameText(players[i], "X", i % 2 == 0 ? "1-0" : "1/2-1/2",
                          i < 6 ? "Linares" : "Wijk", "1.e4");
@@ -164,8 +164,8 @@ TEST_F(GameListTest, SortsAndFilters) {
         const char* filter;
         int rows;
     };
-    for (const Case& c :
-         {Case{"carlsen", 1}, Case{"wijk", 5}, Case{"1/2", 5}, Case{"", 11}, Case{"nobody", 0}}) {
+    for (const Case& c : {Case{"carlsen", 1}, Case{"wijk", 5}, Case{"1/2", 5}, Case{"", 11},
+                          Case{"nobody", 0}, Case{"ÉMILE", 1}, Case{"euwe", 1}, Case{"11", 1}}) {
         SCOPED_TRACE(c.filter);
         frame.getFilter()->setText(c.filter);
         EXPECT_EQ(table.model()->rowCount(), c.rows);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "clients/desktop/controller/GuiDispatcher.h"
+#include "clients/desktop/gui/games/GameListFilter.h"
 #include "clients/desktop/gui/games/GameListModel.h"
 #include "framework/KestrionException.h"
 #include "framework/logging/Logger.h"
@@ -55,12 +56,8 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     QStringList headers;
     for (const char* key : COLUMN_KEYS) headers << QString::fromStdString(translate_(key));
     model_ = new GameListModel(headers, this);
-    proxy_ = new QSortFilterProxyModel(this);
+    proxy_ = new GameListFilter(this);
     proxy_->setSourceModel(model_);
-    // Every column is searched, so one field finds a player, an event, a result, a date or
-    // an opening.
-    proxy_->setFilterKeyColumn(-1);
-    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -68,7 +65,7 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     filter_->setObjectName("GameList.Filter");
     filter_->setPlaceholderText(QString::fromStdString(translate_("GameList.Filter")));
     connect(filter_, &QLineEdit::textChanged, proxy_,
-            [this](const QString& text) { proxy_->setFilterFixedString(text); });
+            [this](const QString& text) { proxy_->setFilterText(text); });
     table_ = new QTableView;
     table_->setObjectName("GameList.Table");
     table_->setModel(proxy_);

@@ -17,12 +17,12 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QSortFilterProxyModel;
 class QTableView;
 class QTimer;
 
 namespace kestrion {
 
+class GameListFilter;
 class GameListModel;
 class GuiDispatcher;
 
@@ -102,7 +102,7 @@ private:
     OpenGame openGame_;
     std::filesystem::path file_;
     GameListModel* model_;
-    QSortFilterProxyModel* proxy_;
+    GameListFilter* proxy_;
     QTableView* table_;
     QLineEdit* filter_;
     QProgressBar* progress_;

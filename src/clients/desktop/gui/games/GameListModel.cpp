@@ -37,32 +37,35 @@ int GameListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : COUNT;
 }
 
-QVariant GameListModel::display(const PgnIndexEntry& entry, int row, int column) const {
+const std::string* GameListModel::textOf(const PgnIndexEntry& entry, int column) {
     switch (column) {
-        case NUMBER:
-            return row + 1;
         case WHITE:
-            return QString::fromStdString(entry.white);
+            return &entry.white;
         case BLACK:
-            return QString::fromStdString(entry.black);
+            return &entry.black;
         case RESULT:
-            return QString::fromStdString(entry.result);
+            return &entry.result;
         case DATE:
-            return QString::fromStdString(entry.date);
+            return &entry.date;
         case EVENT:
-            return QString::fromStdString(entry.event);
+            return &entry.event;
         case ECO:
-            return QString::fromStdString(entry.eco);
+            return &entry.eco;
         case OPENING:
-            return QString::fromStdString(entry.opening);
-        // Moves, not half-moves, as a player counts them; unknown stays empty.
-        case MOVES:
-            return entry.plyCount < 0 ? QVariant() : QVariant((entry.plyCount + 1) / 2);
+            return &entry.opening;
         case ERROR:
-            return QString::fromStdString(entry.error);
+            return &entry.error;
         default:
-            return {};
+            return nullptr;
     }
+}
+
+QVariant GameListModel::display(const PgnIndexEntry& entry, int row, int column) const {
+    if (const std::string* text = textOf(entry, column)) return QString::fromStdString(*text);
+    if (column == NUMBER) return row + 1;
+    // Moves, not half-moves, as a player counts them; unknown stays empty.
+    if (column == MOVES && entry.plyCount >= 0) return (entry.plyCount + 1) / 2;
+    return {};
 }
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {

@@ -33,6 +33,10 @@ public:
     const PgnDatabase* getDatabase() const { return database_; }
     const PgnIndexEntry& getEntry(std::size_t index) const { return database_->getEntry(index); }
 
+    // The entry's text in a column of text (White to Opening, Error); null for the number and
+    // the moves.
+    static const std::string* textOf(const PgnIndexEntry& entry, int column);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
