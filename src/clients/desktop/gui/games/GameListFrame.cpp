@@ -34,6 +34,10 @@ constexpr int HEIGHT = 360;
 // gap between the two.
 constexpr int WIDTH_BESIDE = 420;
 constexpr int GAP = 10;
+// A list of more games than this is filtered only when the typing pauses for FILTER_PAUSE_MS:
+// filtering half a million rows takes most of a second, too long to wait after every key.
+constexpr int FILTERED_AT_ONCE = 100000;
+constexpr int FILTER_PAUSE_MS = 300;
 // The bar counts the file's bytes while indexing, in thousandths.
 constexpr int BYTE_STEPS = 1000;
 // A game this long is played only when it is opened: playing the moves of a row shown must
@@ -64,8 +68,19 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     filter_ = new QLineEdit;
     filter_->setObjectName("GameList.Filter");
     filter_->setPlaceholderText(QString::fromStdString(translate_("GameList.Filter")));
-    connect(filter_, &QLineEdit::textChanged, proxy_,
-            [this](const QString& text) { proxy_->setFilterText(text); });
+    // A big list is filtered once the typing pauses, not at every key.
+    filterTimer_ = new QTimer(this);
+    filterTimer_->setSingleShot(true);
+    filterTimer_->setInterval(FILTER_PAUSE_MS);
+    connect(filterTimer_, &QTimer::timeout, this,
+            [this] { proxy_->setFilterText(filter_->text()); });
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (model_->rowCount() <= FILTERED_AT_ONCE) {
+            proxy_->setFilterText(text);
+        } else {
+            filterTimer_->start();
+        }
+    });
     table_ = new QTableView;
     table_->setObjectName("GameList.Table");
     table_->setModel(proxy_);
@@ -192,7 +207,8 @@ void GameListFrame::post(std::function<void(GameListFrame&)> step) {
 
 void GameListFrame::listed(std::shared_ptr<PgnDatabase> database) {
     working_ = false;
-    database_ = std::move(database);
+    // The rows show the old index, if any, until the model has the new one.
+    const std::shared_ptr<PgnDatabase> shown = std::exchange(database_, std::move(database));
     checked_.assign(database_->getGameCount(), false);
     model_->setDatabase(database_.get());
     progress_->hide();

@@ -108,6 +108,7 @@ private:
     QProgressBar* progress_;
     QLabel* status_;
     QTimer* checkTimer_;
+    QTimer* filterTimer_;
     std::shared_ptr<PgnDatabase> database_;
     // Whether each game's moves have been played, in the file's order.
     std::vector<bool> checked_;
