@@ -1,5 +1,6 @@
 // Game files: how long indexing a file of 100,000 games takes, how long until the first 100
-// games are read in full, and the peak memory of the process after indexing (VmHWM, which
+// games are read in full, how long saving one game into it (in the place of another, or after
+// the last) takes through the index, and the peak memory of the process (VmHWM, which
 // the generation of the file, written game by game, keeps small). The file is made once per
 // run in a temporary directory from a few dozen annotated games of legal moves with tags that
 // change from game to game.
@@ -96,19 +97,50 @@ void firstHundredGames(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1e3;
 }
 
+// A copy of the file to save into, so that the generated file stays as it was made.
+std::filesystem::path copyOf(const std::filesystem::path& file) {
+    const auto copy = std::filesystem::path(file).replace_extension(".saved.pgn");
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
+// Saving one game into the file through an index made once, as the window's list does: in
+// the place of a game in the middle, or after the last game.
+void saveGame(benchmark::State& state, bool append) {
+    const auto file = copyOf(makeFile(static_cast<int>(state.range(0))));
+    auto database = PgnDatabase::open(file);
+    const std::size_t middle = database->getGameCount() / 2;
+    PgnGame game = database->readGame(middle);
+    for (auto _ : state) {
+        if (append) {
+            database->appendGame(game);
+        } else {
+            database->replaceGame(middle, game);
+        }
+    }
+    state.counters["games"] = static_cast<double>(database->getGameCount());
+    std::filesystem::remove(file);
+}
+
+void replaceGame(benchmark::State& state) { saveGame(state, false); }
+void appendGame(benchmark::State& state) { saveGame(state, true); }
+
 void registerAll() {
     std::vector<std::int64_t> sizes{100000};
     const char* large = std::getenv("KESTRION_BENCH_PGN_LARGE");
     if (large && std::string(large) == "1") sizes.push_back(550000);
+    const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
+        {"PgnDatabase/index", indexFile},
+        {"PgnDatabase/first100", firstHundredGames},
+        {"PgnDatabase/replace", replaceGame},
+        {"PgnDatabase/append", appendGame}};
     for (const std::int64_t size : sizes) {
-        benchmark::RegisterBenchmark("PgnDatabase/index", indexFile)
-            ->Arg(size)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("PgnDatabase/first100", firstHundredGames)
-            ->Arg(size)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+        for (const auto& [name, bench] : benches) {
+            benchmark::RegisterBenchmark(name, bench)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // text: load and save lose and change nothing. Text the reader refuses must be refused with
 // the game model's own errors. The same text goes into the game-tree reader, whose games,
 // written in the export format, must read back as the same trees and write the same text; it
-// refuses text only with its PGNException.
+// refuses text only with its PGNException. The index of a file of many games, fed in blocks
+// of any size, must find the same games as fed at once, and its games must tile the text: each
+// begins where the one before ends, the last ends with the text.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include "model/pgn/PgnGame.h"
 #include "model/pgn/PgnGameReader.h"
 #include "model/pgn/PgnGameWriter.h"
+#include "model/pgn/PgnIndexer.h"
 
 namespace kestrion {
 namespace {
@@ -74,6 +77,27 @@ void checkTrees(const std::string& text) {
     }
 }
 
+std::vector<PgnIndexEntry> indexOf(std::string_view text, std::size_t block) {
+    PgnIndexer indexer;
+    for (std::size_t at = 0; at < text.size(); at += block) indexer.feed(text.substr(at, block));
+    return indexer.finish();
+}
+
+void checkIndex(const std::string& text) {
+    const std::vector<PgnIndexEntry> whole = indexOf(text, text.size() + 1);
+    const std::vector<PgnIndexEntry> blocks = indexOf(text, 1 + text.size() % 7);
+    FUZZ_CHECK(whole.size() == blocks.size(), "blocks change the games found");
+    std::uint64_t end = whole.empty() ? text.size() : whole.front().offset;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        FUZZ_CHECK(whole[i].offset == end, "game " + std::to_string(i) + " does not follow");
+        end = whole[i].offset + whole[i].length;
+        FUZZ_CHECK(blocks[i].offset == whole[i].offset && blocks[i].length == whole[i].length &&
+                       blocks[i].error == whole[i].error && blocks[i].white == whole[i].white,
+                   "blocks change game " + std::to_string(i));
+    }
+    FUZZ_CHECK(end == text.size(), "the games do not reach the end of the text");
+}
+
 }  // namespace
 }  // namespace kestrion
 
@@ -84,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 8192) return 0;
     const std::string text = fuzz::toText(data, size);
     checkTrees(text);
+    checkIndex(text);
     const std::optional<Games> games = readGames(text);
     if (!games) return 0;
     for (const auto& game : *games) checkWrittenReadsBack(*game);

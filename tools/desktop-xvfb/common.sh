@@ -30,6 +30,17 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 mkdir -p "$WORK/home/.kestrion"
 LOG="$WORK/home/.kestrion/desktop.log"
 
+# Window settings for a game between two humans without a clock, so that no engine moves.
+write_two_humans_settings() {
+  cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<SETTINGS>
+  <SETTING NAME="DEFAULT_GAME_BLACK_ENGINE" VALUE="false" DESCRIPTION="" TYPE="boolean" />
+  <SETTING NAME="TIME_CONTROL" VALUE="-" DESCRIPTION="" TYPE="java.lang.string" />
+</SETTINGS>
+XML
+}
+
 # Waits until the program's log has a line with TEXT, looking TRIES times PAUSE seconds apart;
 # fails with WHAT when it never comes.
 wait_for_log() {  # TEXT TRIES PAUSE WHAT

@@ -40,12 +40,53 @@ std::ifstream openForReading(const std::filesystem::path& file) {
     return in;
 }
 
+std::string tooLong(const PgnIndexEntry& entry, std::size_t index) {
+    return "PGN line " + std::to_string(entry.firstLine) + ": game " + std::to_string(index + 1) +
+           " is longer than any game: " + std::to_string(entry.length >> 20) +
+           " MB, and a game is read only up to " + std::to_string(MAX_GAME_BYTES >> 20) + " MB";
+}
+
 // The index entry of a game written by this program, as the indexer would find it.
 PgnIndexEntry entryOf(const std::string& text) {
     PgnIndexer indexer;
     indexer.feed(text);
     std::vector<PgnIndexEntry> entries = indexer.finish();
     return entries.empty() ? PgnIndexEntry() : entries.front();
+}
+
+void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw ioError("cannot write", file, errno != 0 ? errno : EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Writes `bytes` after the file's last byte, which stands at `size`, and flushes them to the
+// disk. A failure cuts the file back to `size`: the games before never change, so even a
+// file of a gigabyte takes a game on in the time that game takes to write.
+void appendTo(const std::filesystem::path& file, std::uint64_t size, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) throw ioError("cannot write", file, errno);
+    struct stat status {};
+    try {
+        if (::fstat(fd, &status) != 0) throw ioError("cannot write", file, errno);
+        if (static_cast<std::uint64_t>(status.st_size) != size) {
+            throw PGNException("IO Error: cannot write " + file.string() +
+                               ": it changed while the game was saved");
+        }
+        writeAll(fd, bytes, file);
+        if (::fsync(fd) != 0) throw ioError("cannot write", file, errno);
+    } catch (const PGNException&) {
+        if (static_cast<std::uint64_t>(status.st_size) == size &&
+            ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+            // The write's own failure is the one to report.
+        }
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) throw ioError("cannot write", file, errno);
 }
 
 // A file written beside the one it will replace, removed unless it was renamed over it.
@@ -67,14 +108,7 @@ public:
         if (!path_.empty()) ::unlink(path_.c_str());
     }
 
-    void write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) throw ioError("cannot write", target_, errno != 0 ? errno : EIO);
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
+    void write(std::string_view bytes) { writeAll(fd_, bytes, target_); }
 
     // Flushed to the disk and renamed over the target.
     void commit() {
@@ -117,8 +151,20 @@ std::uint64_t copyBytes(std::ifstream& in, std::uint64_t count, TemporaryFile* o
 PgnDatabase::PgnDatabase(std::filesystem::path file, std::vector<PgnIndexEntry> entries)
     : file_(std::move(file)), entries_(std::move(entries)) {}
 
+PgnDatabase::Stamp PgnDatabase::stampOf(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return {};
+    return {static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool PgnDatabase::isCurrent() const { return stampOf(file_) == stamp_; }
+
 std::optional<PgnDatabase> PgnDatabase::open(const std::filesystem::path& file,
                                              const ProgressListener& listener) {
+    // Taken before reading: a change while the file is read makes the index out of date.
+    const Stamp stamp = stampOf(file);
     std::ifstream in = openForReading(file);
     std::error_code code;
     Progress progress;
@@ -137,6 +183,11 @@ std::optional<PgnDatabase> PgnDatabase::open(const std::filesystem::path& file,
     }
     if (in.bad()) throw ioError("cannot read", file, EIO);
     PgnDatabase database(file, indexer.finish());
+    database.stamp_ = stamp;
+    for (std::size_t i = 0; i < database.entries_.size(); ++i) {
+        PgnIndexEntry& entry = database.entries_[i];
+        if (entry.length > MAX_GAME_BYTES) entry.error = tooLong(entry, i);
+    }
     if (!indexer.hasTags() && !database.entries_.empty()) {
         // Without a single tag the text must at least begin as movetext does.
         try {
@@ -150,11 +201,7 @@ std::optional<PgnDatabase> PgnDatabase::open(const std::filesystem::path& file,
 
 std::string PgnDatabase::readGameText(std::size_t index) const {
     const PgnIndexEntry& entry = entries_.at(index);
-    if (entry.length > MAX_GAME_BYTES) {
-        throw PGNException("PGN line " + std::to_string(entry.firstLine) + ": game " +
-                           std::to_string(index + 1) +
-                           " is longer than any game: " + std::to_string(entry.length) + " bytes");
-    }
+    if (entry.length > MAX_GAME_BYTES) throw PGNException(tooLong(entry, index));
     std::ifstream in = openForReading(file_);
     in.seekg(static_cast<std::streamoff>(entry.offset));
     std::string text(static_cast<std::size_t>(entry.length), '\0');
@@ -199,7 +246,8 @@ void PgnDatabase::appendGame(const PgnGame& game) {
                                   : ending.back() == '\n'       ? "\n"
                                                                 : "\n\n";
     const std::string text = PgnGameWriter::write(game);
-    rewrite(size, size, separator + text, std::nullopt);
+    appendTo(file_, size, separator + text);
+    stamp_ = stampOf(file_);
     PgnIndexEntry entry = entryOf(text);
     entry.offset = size + separator.size();
     entry.length = text.size();
@@ -218,7 +266,7 @@ void PgnDatabase::appendGame(const PgnGame& game) {
 }
 
 void PgnDatabase::rewrite(std::uint64_t begin, std::uint64_t end, const std::string& text,
-                          std::optional<std::size_t> replaced) {
+                          std::size_t replaced) {
     std::ifstream in = openForReading(file_);
     in.seekg(0, std::ios::end);
     const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
@@ -230,7 +278,7 @@ void PgnDatabase::rewrite(std::uint64_t begin, std::uint64_t end, const std::str
     copyBytes(in, size - end, &out, file_);
     in.close();
     out.commit();
-    if (!replaced) return;
+    stamp_ = stampOf(file_);
     const auto newLines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
     const std::int64_t lineShift = newLines - static_cast<std::int64_t>(oldLines);
     const std::int64_t byteShift =
@@ -238,9 +286,9 @@ void PgnDatabase::rewrite(std::uint64_t begin, std::uint64_t end, const std::str
     PgnIndexEntry entry = entryOf(text);
     entry.offset = begin;
     entry.length = text.size();
-    entry.firstLine = entries_[*replaced].firstLine;
-    entries_[*replaced] = std::move(entry);
-    for (std::size_t i = *replaced + 1; i < entries_.size(); ++i) {
+    entry.firstLine = entries_[replaced].firstLine;
+    entries_[replaced] = std::move(entry);
+    for (std::size_t i = replaced + 1; i < entries_.size(); ++i) {
         entries_[i].offset =
             static_cast<std::uint64_t>(static_cast<std::int64_t>(entries_[i].offset) + byteShift);
         entries_[i].firstLine += static_cast<int>(lineShift);

@@ -14,9 +14,10 @@ namespace kestrion {
 
 // A PGN file of many games, indexed without reading their moves (PgnIndexer): a list of games
 // with their players, result, date, event, opening and length, each read in full only when
-// asked for. The file is read in blocks, never held whole. Saving replaces one game or appends
-// one by writing the whole file anew beside it and renaming it over the old one, so that a
-// failure leaves the old file as it was and every other game's bytes stay the same.
+// asked for. The file is read in blocks, never held whole. Replacing a game writes the whole
+// file anew beside it and renames it over the old one, so that a failure leaves the old file
+// as it was and every other game's bytes stay the same; appending one writes after the last
+// byte and, when that fails, cuts the file back to where it ended.
 //
 // Opening is meant for a background thread: it touches nothing but the file and its
 // arguments. The object itself is used by one thread at a time.
@@ -47,18 +48,32 @@ public:
     // The game's bytes as they stand in the file.
     std::string readGameText(std::size_t index) const;
 
+    // Whether the file is still as this index found or wrote it (its size, time of change
+    // and identity): an index of a file changed by another hand must not be saved through.
+    bool isCurrent() const;
+
     // Writes the game in place of game `index`, or after the last.
     void replaceGame(std::size_t index, const PgnGame& game);
     void appendGame(const PgnGame& game);
 
 private:
     PgnDatabase(std::filesystem::path file, std::vector<PgnIndexEntry> entries);
-    // Writes the file anew with the bytes [begin, end) replaced by `text`, and updates the index.
+    // Writes the file anew with the bytes [begin, end) of game `replaced` replaced by `text`,
+    // and updates the index.
     void rewrite(std::uint64_t begin, std::uint64_t end, const std::string& text,
-                 std::optional<std::size_t> replaced);
+                 std::size_t replaced);
+
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t changedNs = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::filesystem::path& file);
 
     std::filesystem::path file_;
     std::vector<PgnIndexEntry> entries_;
+    Stamp stamp_;
 };
 
 }  // namespace kestrion

@@ -15,6 +15,11 @@ namespace kestrion {
 // interest and a cheap count of its moves. Only the current tag line is kept, up to
 // MAX_TAG_LINE bytes, so the memory needed does not grow with the file. A game begins at a tag
 // line that follows movetext; comments ({...}, ;...) and '%' lines are skipped.
+//
+// A comment or variation left open does not swallow the games after it: a line that begins
+// with a whole tag (`[Name "value"]`), or with `[Event ` after a blank line, inside a comment
+// ends the broken game and begins the next, as other PGN readers recover. The broken game's
+// entry says what is open and where, in the words the game reader uses.
 class PgnIndexer {
 public:
     static constexpr std::size_t MAX_TAG_LINE = 64 * 1024;
@@ -35,6 +40,12 @@ private:
     void readTagLine();
     void startGame(std::uint64_t offset);
     void readMovetextByte(char c);
+    // A line that began with '[' in the first column of a comment: the tags of the next game
+    // (the comment was never closed), or else the comment's own words (always so when
+    // `mayBeTags` is false).
+    void endCandidateLine(bool mayBeTags);
+    // What is still open at the end of a game, as the game's error.
+    void noteOpenSyntax(PgnIndexEntry& entry) const;
     void endWord();
     void closeGame();
 
@@ -46,6 +57,8 @@ private:
     bool lineBlank_ = true;
     bool escapedLine_ = false;
     bool tagLine_ = false;
+    bool candidateLine_ = false;
+    bool lastLineBlank_ = false;
     bool inBrace_ = false;
     bool inSemicolon_ = false;
     bool inMovetext_ = false;
@@ -57,7 +70,15 @@ private:
     std::string word_;
     bool binary_ = false;
     bool tagsSeen_ = false;
-    int depth_ = 0;
+    std::size_t depth_ = 0;
+    struct Place {
+        int line = 0;
+        std::uint64_t column = 0;
+    };
+    Place place() const { return {line_, offset_ - lineOffset_ + 1}; }
+    Place braceOpened_;
+    // Where the variations still open were opened, the innermost last.
+    std::vector<Place> variationsOpened_;
     int words_ = 0;
     std::string tagText_;
 };

@@ -1,6 +1,6 @@
 // The list of a game file's games: opened from File / Load Game for a file of more than one
-// game, indexed and checked on a thread of its own, sorted and filtered, a game that does not
-// read marked with its reason, and a double click starting the game.
+// game, indexed on a thread of its own, sorted and filtered, a game that does not read marked
+// with its reason, a double click starting the game, and saving through the list's index.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -21,6 +21,7 @@
 #include "clients/desktop/gui/games/GameFiles.h"
 #include "clients/desktop/gui/games/GameListFrame.h"
 #include "clients/desktop/gui/games/GameListModel.h"
+#include "clients/desktop/gui/history/HistoryFrame.h"
 #include "model/pgn/PgnDatabase.h"
 #include "support/TestSupport.h"
 
@@ -41,7 +42,7 @@ protected:
         startDesktop();
     }
 
-    // Loads the file through the menu and waits until its list is complete and checked.
+    // Loads the file through the menu and waits until its list is complete.
     GameListFrame& openList(const std::string& text) {
         file_ = dir_.path() / "games.pgn";
         std::ofstream(file_, std::ios::binary) << text;
@@ -117,13 +118,35 @@ TEST_F(GameListTest, DoubleClickStartsTheChosenGame) {
     EXPECT_EQ(frame.mdiArea()->activeSubWindow(), &frame);
 }
 
+// The list takes its place by the history: beside it where there is room, else on it in its
+// place and size, and the Window menu brings either to the front.
+TEST_F(GameListTest, ListLiesByTheHistory) {
+    const std::string text = gameText("Anna", "Bert", "1-0", "Club", "1.e4") +
+                             gameText("Carl", "Dora", "0-1", "Open", "1.d4");
+    HistoryFrame& history = *desktop().getCurrentHistoryFrame();
+    history.setGeometry(20, 420, 760, 300);
+    GameListFrame* frame = &openList(text);
+    EXPECT_EQ(frame->geometry(), history.geometry()) << "no room beside it";
+    triggerMenuItem("Menu.Window.History");
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), &history);
+    triggerMenuItem("Menu.Window.Games");
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame);
+
+    history.setGeometry(20, 420, 300, 300);
+    frame = &openList(text);
+    EXPECT_EQ(frame->geometry().left(), history.geometry().right() + 11);
+    EXPECT_EQ(frame->geometry().top(), history.geometry().top());
+    EXPECT_EQ(frame->geometry().height(), history.geometry().height());
+    EXPECT_LE(frame->geometry().right(), frame->mdiArea()->viewport()->width());
+}
+
 // Any column sorts, numbers as numbers; the filter keeps the rows that mention its text in
-// any column, whatever the case.
+// any column (the number too), whatever the case, beyond ASCII as well.
 TEST_F(GameListTest, SortsAndFilters) {
     std::string text;
-    const char* const players[] = {"Kasparov",  "Anand",  "Carlsen", "Botvinnik",
-                                   "Tal",       "Euwe",   "Fischer", "Spassky",
-                                   "Petrosian", "Lasker", "Smyslov"};
+    const char* const players[] = {"Kasparov",  "Anand",      "Carlsen", "Botvinnik",
+                                   "Tal",       "Émile Euwe", "Fischer", "Spassky",
+                                   "Petrosian", "Lasker",     "Smyslov"};
     for (int i = 0; i < 11; ++i) {
         text += gameText(players[i], "X", i % 2 == 0 ? "1-0" : "1/2-1/2",
                          i < 6 ? "Linares" : "Wijk", "1.e4");
@@ -141,30 +164,53 @@ TEST_F(GameListTest, SortsAndFilters) {
         const char* filter;
         int rows;
     };
-    for (const Case& c :
-         {Case{"carlsen", 1}, Case{"wijk", 5}, Case{"1/2", 5}, Case{"", 11}, Case{"nobody", 0}}) {
+    for (const Case& c : {Case{"carlsen", 1}, Case{"wijk", 5}, Case{"1/2", 5}, Case{"", 11},
+                          Case{"nobody", 0}, Case{"ÉMILE", 1}, Case{"euwe", 1}, Case{"11", 1}}) {
         SCOPED_TRACE(c.filter);
         frame.getFilter()->setText(c.filter);
         EXPECT_EQ(table.model()->rowCount(), c.rows);
     }
 }
 
-// A game that does not read is listed with its reason, and the games around it as usual.
-TEST_F(GameListTest, BrokenGameIsListedWithItsError) {
-    GameListFrame& frame = openList(gameText("Anna", "Bert", "1-0", "Club", "1.e4 e5") +
-                                    gameText("Carl", "Dora", "0-1", "Club", "1.e4 e5 2.Ke3") +
-                                    gameText("Emil", "Fred", "*", "Club", "1.c4"));
+// The list is complete once the file is indexed: a comment left open is known from the index,
+// a game's moves are played when its row is shown or the game opened, and a game that does
+// not read is then marked with its reason; the games around it read as usual.
+TEST_F(GameListTest, BrokenGamesAreMarkedWhenShownOrOpened) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        const bool illegal = i == 1 || i == 200 || i == 299;
+        text += gameText("P" + std::to_string(i), "Q", "*", "Club",
+                         i == 150  ? "1.e4 {open"
+                         : illegal ? "1.e4 e5 2.Ke3"
+                                   : "1.e4 e5");
+    }
+    GameListFrame& frame = openList(text);
     const GameListModel& model = frame.getModel();
-    ASSERT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.getEntry(0).error, "");
-    EXPECT_EQ(model.getEntry(2).error, "");
+    ASSERT_EQ(model.rowCount(), 300);
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.getEntry(1).error.empty(); }, 10000));
     const std::string error = model.getEntry(1).error;
     EXPECT_NE(error.find("Ke3"), std::string::npos) << error;
+    EXPECT_EQ(model.getEntry(0).error, "");
+    EXPECT_EQ(model.getEntry(2).error, "");
+    EXPECT_EQ(model.getEntry(299).error, "") << "not shown, so not played yet";
+    EXPECT_NE(model.getEntry(150).error.find("a comment is not closed"), std::string::npos);
     EXPECT_EQ(model.index(1, GameListModel::NUMBER).data(Qt::ToolTipRole).toString().toStdString(),
               error);
     EXPECT_FALSE(model.index(1, GameListModel::NUMBER).data(Qt::DecorationRole).isNull());
     EXPECT_EQ(model.index(1, GameListModel::ERROR).data().toString().toStdString(), error);
     EXPECT_TRUE(model.index(0, GameListModel::NUMBER).data(Qt::DecorationRole).isNull());
+
+    frame.getTable()->scrollToBottom();
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.getEntry(299).error.empty(); }, 10000));
+    EXPECT_EQ(model.getEntry(200).error, "");
+    const std::string message =
+        answerMessageOf([&] { desktop().getGameFiles().openGame(file_, 200); });
+    EXPECT_NE(message.find("Ke3"), std::string::npos) << message;
+    EXPECT_NE(model.getEntry(200).error.find("Ke3"), std::string::npos);
+    EXPECT_EQ(currentPlies(), 0u) << "the game at the board stays";
+    const std::string none =
+        answerMessageOf([&] { desktop().getGameFiles().openGame(file_, 300); });
+    EXPECT_NE(none.find("has no game 301 (it holds 300)"), std::string::npos) << none;
 }
 
 // A file larger than the window indexes at once is indexed behind the window: Load returns at
@@ -231,6 +277,44 @@ TEST_F(GameListTest, SaveReplacesTheGameInItsFile) {
     ASSERT_EQ(database->getGameCount(), 3u);
     EXPECT_EQ(database->getEntry(1).white, "Carl");
     EXPECT_EQ(database->readGame(1).toGame().getHistoryMoves().size(), 3u);
+    // The list's index was brought up to date by the save itself, as reading the file finds it.
+    ASSERT_EQ(frame.getDatabase(), frame.getModel().getDatabase());
+    EXPECT_FALSE(frame.isWorking());
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame.getModel().getEntry(i).offset, database->getEntry(i).offset);
+        EXPECT_EQ(frame.getModel().getEntry(i).length, database->getEntry(i).length);
+    }
+    EXPECT_EQ(table.model()->index(1, GameListModel::MOVES).data().toInt(), 2);
+
+    // Save As, adding to the listed file, adds a row.
+    EXPECT_EQ(saveThroughMenu("Menu.File.SaveGameAs", file_, "Save.Append"), "Game saved.");
+    EXPECT_EQ(frame.getModel().rowCount(), 4);
+    EXPECT_EQ(frame.getModel().getEntry(3).white, "Carl");
+    EXPECT_EQ(PgnDatabase::open(file_)->getEntry(3).offset, frame.getModel().getEntry(3).offset);
+}
+
+// A file changed by another hand after it was listed is not saved through the old index: the
+// game opened is read from the file as it is now, and the list is read again.
+TEST_F(GameListTest, FileChangedBehindTheListIsReadAgain) {
+    GameListFrame& frame = openList(gameText("Anna", "Bert", "1-0", "Club", "1.e4 e5") +
+                                    gameText("Carl", "Dora", "0-1", "Open", "1.d4 d5"));
+    // Another program puts a longer game first; the second game moves further down the file.
+    std::ofstream(file_, std::ios::binary)
+        << gameText("Zoe", "Yan", "*", "Other", "1.c4 e5 2.Nc3 Nf6 3.g3 d5") +
+               gameText("Carl", "Dora", "0-1", "Open", "1.d4 d5 2.c4") +
+               gameText("Xia", "Will", "*", "Other", "1.e4");
+    desktop().getGameFiles().openGame(file_, 1);
+    EXPECT_EQ(currentPlies(), 3u);
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.getModel().rowCount() == 3; }, 10000));
+    EXPECT_EQ(frame.getModel().getEntry(0).white, "Zoe");
+    clickMove("g8", "f6");
+    EXPECT_EQ(saveThroughMenu("Menu.File.SaveGame", {}, nullptr), "Game saved.");
+    std::optional<PgnDatabase> database = PgnDatabase::open(file_);
+    ASSERT_EQ(database->getGameCount(), 3u);
+    EXPECT_EQ(database->getEntry(0).white, "Zoe");
+    EXPECT_EQ(database->readGame(1).toGame().getHistoryMoves().size(), 4u);
+    EXPECT_EQ(database->getEntry(2).white, "Xia");
 }
 
 // Save As into an existing file adds the game after its games when asked to; Save then

@@ -196,7 +196,6 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"GameList.Title", "Games of %1"},
         {"GameList.Filter", "Filter by player, event, result, date or opening"},
         {"GameList.Indexing", "Reading the file: %1 games"},
-        {"GameList.Checking", "%2 games; checked %1"},
         {"GameList.Count", "%1 games"},
         {"GameList.Number", "No."},
         {"GameList.White", "White"},

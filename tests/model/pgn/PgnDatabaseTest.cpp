@@ -104,6 +104,91 @@ TEST(PgnDatabaseTest, RefusesWhatIsNoPgnFile) {
     EXPECT_EQ(openDatabase(dir.path() / "empty.pgn").getGameCount(), 0u);
 }
 
+// A comment or variation left open ends at the next game's tags: the broken game is listed
+// with the error its reading gives, and the games after it read as usual. A line of a comment
+// that only looks like a tag does not end it.
+TEST(PgnDatabaseTest, RecoversFromWhatIsLeftOpenAtTheNextTags) {
+    const std::string next = "[White \"Next\"]\n\n1.d4 d5 *\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> whites;
+        std::string error;  // of the first game, as the index has it
+    };
+    const Case cases[] = {
+        {"open comment",
+         "[White \"Ann\"]\n\n1.e4 {never closed\n1-0\n\n" + next + next,
+         {"Ann", "Next", "Next"},
+         "PGN line 3, column 6: a comment is not closed"},
+        {"open comment, tag without a blank line",
+         "[White \"Ann\"]\n\n1.e4 e5 {\n" + next,
+         {"Ann", "Next"},
+         "PGN line 3, column 9: a comment is not closed"},
+        {"open variation",
+         "[White \"Ann\"]\n\n1.e4 (1.d4 d5\n\n" + next,
+         {"Ann", "Next"},
+         "PGN line 3, column 6: a variation is not closed"},
+        {"open variation, then an open comment",
+         "[White \"Ann\"]\n\n1.e4 (1.d4 {d5\n\n" + next,
+         {"Ann", "Next"},
+         "PGN line 3, column 12: a comment is not closed"},
+        {"closed comment with a line longer than any tag line",
+         "[White \"Ann\"]\n\n1.e4 {a\n[" + std::string(70000, 'x') + "} e5 *\n\n" + next,
+         {"Ann", "Next"},
+         ""},
+        {"closed comment with a line that looks like a command",
+         "[White \"Ann\"]\n\n1.e4 {a\n[%clk 0:01:00]\n[not a tag\n} e5 *\n\n" + next,
+         {"Ann", "Next"},
+         ""},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / "open.pgn";
+        writeFile(file, c.text);
+        PgnDatabase database = openDatabase(file);
+        std::vector<std::string> whites;
+        for (const PgnIndexEntry& entry : database.getEntries()) whites.push_back(entry.white);
+        EXPECT_EQ(whites, c.whites);
+        EXPECT_EQ(database.getEntry(0).error, c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(database.readGame(0).getMainLine().size(), 3u);
+        } else {
+            EXPECT_THROW(database.readGame(0), PGNException);
+            EXPECT_EQ(database.getEntry(0).error, c.error) << "the reader says the same";
+        }
+        for (std::size_t i = 1; i < database.getGameCount(); ++i) {
+            EXPECT_EQ(database.getEntry(i).error, "");
+            EXPECT_NO_THROW(database.readGame(i));
+        }
+    }
+}
+
+// A game too long to be read whole is listed with the reason, and refused with it when read;
+// the games after it read as usual.
+TEST(PgnDatabaseTest, RefusesAGameTooLongToRead) {
+    const TempDir dir;
+    const auto file = dir.path() / "long.pgn";
+    writeFile(file, "[White \"Long\"]\n\n1.e4 {" + std::string(65u << 20, 'x') + "} *\n\n" +
+                        GAME_PLYCOUNT);
+    PgnDatabase database = openDatabase(file);
+    ASSERT_EQ(database.getGameCount(), 2u);
+    const std::string reason =
+        "PGN line 1: game 1 is longer than any game: 65 MB, and a game is read only up to 64 MB";
+    EXPECT_EQ(database.getEntry(0).error, reason);
+    EXPECT_THROW(
+        {
+            try {
+                database.readGame(0);
+            } catch (const PGNException& e) {
+                EXPECT_EQ(std::string(e.what()), reason);
+                throw;
+            }
+        },
+        PGNException);
+    EXPECT_EQ(database.readGame(1).getTag("White"), "Fay");
+}
+
 TEST(PgnDatabaseTest, ReportsProgressAndCancels) {
     const TempDir dir;
     const auto file = dir.path() / "games.pgn";

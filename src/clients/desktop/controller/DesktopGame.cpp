@@ -530,22 +530,37 @@ void DesktopGame::saveGame(const std::filesystem::path& file) {
 void DesktopGame::loadGame(const std::filesystem::path& file) { loadGame(file, 0); }
 
 void DesktopGame::loadGame(const std::filesystem::path& file, int gameIndex) {
+    std::optional<PgnDatabase> database;
+    try {
+        database = PgnDatabase::open(file);
+        if (gameIndex < 0)
+            throw PGNException(file.string() + " has no game " + std::to_string(gameIndex + 1));
+    } catch (const KestrionException& e) {
+        // A missing file: the running game stays as it is.
+        log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
+        showLoadFailure(file, e.what());
+        return;
+    }
+    loadGame(*database, static_cast<std::size_t>(gameIndex));
+}
+
+void DesktopGame::loadGame(PgnDatabase& database, std::size_t gameIndex) {
+    const std::filesystem::path& file = database.getFile();
     PgnGame tree;
     try {
-        std::optional<PgnDatabase> database = PgnDatabase::open(file);
-        const std::size_t count = database ? database->getGameCount() : 0;
+        const std::size_t count = database.getGameCount();
         if (count == 0) throw PGNException(file.string() + " holds no complete game");
-        if (gameIndex < 0 || static_cast<std::size_t>(gameIndex) >= count) {
+        if (gameIndex >= count) {
             throw PGNException(file.string() + " has no game " + std::to_string(gameIndex + 1) +
                                " (it holds " + std::to_string(count) + ")");
         }
-        tree = database->readGame(static_cast<std::size_t>(gameIndex));
+        tree = database.readGame(gameIndex);
         if (tree.getTags().empty() && tree.getRoot().getChildren().empty()) {
             throw PGNException(file.string() + " holds no complete game");
         }
     } catch (const KestrionException& e) {
-        // A missing file, a file without a game or a game that cannot be played: the
-        // running game stays as it is.
+        // A file without that game, or a game that cannot be played: the running game stays
+        // as it is.
         log().log(LogLevel::SEVERE, "Load failed!", std::current_exception());
         showLoadFailure(file, e.what());
         return;

@@ -17,6 +17,7 @@ namespace kestrion {
 class Desktop;
 class GuiDispatcher;
 class MoveInput;
+class PgnDatabase;
 class PlayerEngine;
 
 // The game being played in the window: whose turn it is, when the engine computes, and what
@@ -140,6 +141,9 @@ public:
     void loadGame(const std::filesystem::path& file);
     // Starts game `gameIndex` (0 the first) of a file of many games, read through its index.
     void loadGame(const std::filesystem::path& file, int gameIndex);
+    // Starts game `gameIndex` of a file indexed already (the list of its games), without
+    // reading the file again; a game that does not read keeps its error in the index.
+    void loadGame(PgnDatabase& database, std::size_t gameIndex);
     // A PGN game or a FEN position as text (from the clipboard). False, with the reason
     // shown, when the text is neither. A game without player names keeps the current players.
     bool startFromText(const std::string& text);

@@ -91,6 +91,7 @@ GameListFrame& InnerWindows::openGameListFrame(GameListFrame::OpenGame openGame)
         [this](const std::string& key) { return controller_.getTranslation(key); },
         *controller_.getDispatcher(), std::move(openGame));
     add(frame, GAME_LIST_PLACE);
+    if (history_) frame->placeBeside(*history_);
     gameList_ = frame;
     return *frame;
 }

@@ -41,7 +41,7 @@ public:
     // Opens the analysis window, while there is none, without panes; the history, where it
     // stands, makes room. `addClicked` hears its "Add analyser" button.
     AnalysisFrame& openAnalysisFrame(std::function<void()> addClicked);
-    // The list of a game file's games, over the history; `openGame` hears a double click.
+    // The list of a game file's games, by the history; `openGame` hears a double click.
     GameListFrame& openGameListFrame(GameListFrame::OpenGame openGame);
     // Brings `window` to the front of the desktop area; false when it is closed.
     bool bringToFront(QMdiSubWindow* window) const;

@@ -8,6 +8,7 @@
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/Desktop.h"
 #include "clients/desktop/gui/DesktopDialogs.h"
+#include "clients/desktop/gui/games/GameListFrame.h"
 #include "framework/KestrionException.h"
 #include "framework/logging/Logger.h"
 #include "model/pgn/PgnDatabase.h"
@@ -82,7 +83,30 @@ void GameFiles::open(const std::filesystem::path& file) {
 
 void GameFiles::openGame(const std::filesystem::path& file, std::size_t index) {
     if (game_ == nullptr) return;
-    loadFrom(file, index, [this, &file, index] { game_->loadGame(file, static_cast<int>(index)); });
+    GameListFrame* list = currentListOf(file);
+    if (list == nullptr) {
+        loadFrom(file, index,
+                 [this, &file, index] { game_->loadGame(file, static_cast<int>(index)); });
+        return;
+    }
+    loadFrom(file, index, [this, list, index] { game_->loadGame(*list->getDatabase(), index); });
+    list->gameChanged(index);  // read now: its error, if it has one, is known
+}
+
+GameListFrame* GameFiles::listOf(const std::filesystem::path& file) const {
+    GameListFrame* list = controller_.getDesktop()->getGameListFrame();
+    return list != nullptr && wholePath(list->getFile()) == wholePath(file) ? list : nullptr;
+}
+
+// The list of `file`'s games when the window shows one whose index is up to date. A list
+// whose file was changed since (by Save As, or by another program) is indexed again in the
+// background, and meanwhile the file itself is read.
+GameListFrame* GameFiles::currentListOf(const std::filesystem::path& file) const {
+    GameListFrame* list = listOf(file);
+    if (list == nullptr || list->getDatabase() == nullptr) return nullptr;
+    if (list->getDatabase()->isCurrent()) return list;
+    if (!list->isWorking()) list->open(list->getFile());
+    return nullptr;
 }
 
 // A load that fails leaves the game as it was; one that succeeds makes another game readable.
@@ -128,16 +152,25 @@ void GameFiles::saveAs() {
         std::filesystem::last_write_time(*file, error) != written) {
         setOrigin(*file, 0);
         remember(*file);
+        currentListOf(*file);  // a list of the file's games lists its one game now
     }
 }
 
 void GameFiles::saveInto(const std::filesystem::path& file, std::optional<std::size_t> replaced) {
     std::size_t index = 0;
+    GameListFrame* list = currentListOf(file);
     try {
         const std::string pgn = game_->getPGN();
         PgnGameReader reader(pgn);
         const PgnGame game = reader.readGame();
-        std::optional<PgnDatabase> database = PgnDatabase::open(file);
+        // The list's index is updated in place by the save; without a list the file is
+        // indexed here.
+        std::optional<PgnDatabase> opened;
+        PgnDatabase* database = list ? list->getDatabase() : nullptr;
+        if (database == nullptr) {
+            opened = PgnDatabase::open(file);
+            database = &*opened;
+        }
         if (replaced && *replaced < database->getGameCount()) {
             database->replaceGame(*replaced, game);
             index = *replaced;
@@ -149,6 +182,12 @@ void GameFiles::saveInto(const std::filesystem::path& file, std::optional<std::s
         log().log(LogLevel::SEVERE, "Save failed!", std::current_exception());
         dialogs_.showWarning(translate("Save.Failed") + "\n" + file.string() + ": " + e.what());
         return;
+    }
+    if (list != nullptr) {
+        list->gameAdded();
+        list->gameChanged(index);
+    } else if (GameListFrame* other = listOf(file)) {
+        other->open(file);  // saved through an index of its own: the list is read again
     }
     setOrigin(file, index);
     remember(file);

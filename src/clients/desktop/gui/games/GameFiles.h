@@ -11,6 +11,7 @@ namespace kestrion {
 class DesktopController;
 class DesktopDialogs;
 class DesktopGame;
+class GameListFrame;
 
 // The files the window's games come from and go to: opening a file (one game starts, more are
 // listed), Save into the game's own place in the file it came from, Save As into a new file or
@@ -50,6 +51,8 @@ private:
     void loadFrom(const std::filesystem::path& file, std::size_t index, Load load);
     // Writes the game into `file` in the place of game `replaced`, or after its games.
     void saveInto(const std::filesystem::path& file, std::optional<std::size_t> replaced);
+    GameListFrame* listOf(const std::filesystem::path& file) const;
+    GameListFrame* currentListOf(const std::filesystem::path& file) const;
     void setOrigin(const std::filesystem::path& file, std::size_t index);
     void remember(const std::filesystem::path& file);
     void storeRecent(const std::vector<std::filesystem::path>& files);

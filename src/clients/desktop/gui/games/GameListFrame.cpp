@@ -1,28 +1,48 @@
 #include "clients/desktop/gui/games/GameListFrame.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "clients/desktop/controller/GuiDispatcher.h"
+#include "clients/desktop/gui/games/GameListFilter.h"
 #include "clients/desktop/gui/games/GameListModel.h"
 #include "framework/KestrionException.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 
 namespace {
 
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.desktop.gui.games.GameListFrame");
+    return logger;
+}
+
 constexpr int WIDTH = 760;
 constexpr int HEIGHT = 360;
-// The bar counts the file's bytes while indexing in thousandths, then the games checked.
+// The narrowest list beside the history that still shows players, result and date, and the
+// gap between the two.
+constexpr int WIDTH_BESIDE = 420;
+constexpr int GAP = 10;
+// A list of more games than this is filtered only when the typing pauses for FILTER_PAUSE_MS:
+// filtering half a million rows takes most of a second, too long to wait after every key.
+constexpr int FILTERED_AT_ONCE = 100000;
+constexpr int FILTER_PAUSE_MS = 300;
+// The bar counts the file's bytes while indexing, in thousandths.
 constexpr int BYTE_STEPS = 1000;
-// Games read between two reports of the check: often enough for the bar to move, seldom
-// enough that the window thread is not kept busy by the reports.
-constexpr std::size_t CHECK_REPORT_EVERY = 256;
+// A game this long is played only when it is opened: playing the moves of a row shown must
+// not hold the window up.
+constexpr std::uint64_t CHECKED_WHEN_SHOWN = 256 * 1024;
 
 const char* const COLUMN_KEYS[GameListModel::COUNT] = {
     "GameList.Number", "GameList.White", "GameList.Black",   "GameList.Result", "GameList.Date",
@@ -40,20 +60,27 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     QStringList headers;
     for (const char* key : COLUMN_KEYS) headers << QString::fromStdString(translate_(key));
     model_ = new GameListModel(headers, this);
-    proxy_ = new QSortFilterProxyModel(this);
+    proxy_ = new GameListFilter(this);
     proxy_->setSourceModel(model_);
-    // Every column is searched, so one field finds a player, an event, a result, a date or
-    // an opening.
-    proxy_->setFilterKeyColumn(-1);
-    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     filter_ = new QLineEdit;
     filter_->setObjectName("GameList.Filter");
     filter_->setPlaceholderText(QString::fromStdString(translate_("GameList.Filter")));
-    connect(filter_, &QLineEdit::textChanged, proxy_,
-            [this](const QString& text) { proxy_->setFilterFixedString(text); });
+    // A big list is filtered once the typing pauses, not at every key.
+    filterTimer_ = new QTimer(this);
+    filterTimer_->setSingleShot(true);
+    filterTimer_->setInterval(FILTER_PAUSE_MS);
+    connect(filterTimer_, &QTimer::timeout, this,
+            [this] { proxy_->setFilterText(filter_->text()); });
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (model_->rowCount() <= FILTERED_AT_ONCE) {
+            proxy_->setFilterText(text);
+        } else {
+            filterTimer_->start();
+        }
+    });
     table_ = new QTableView;
     table_->setObjectName("GameList.Table");
     table_->setModel(proxy_);
@@ -66,6 +93,19 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && openGame_) openGame_(file_, gameOfRow(index.row()));
     });
+    // Whatever changes the rows shown (scrolling, sorting, filtering, a new index) has their
+    // games played once the window is idle again.
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(0);
+    connect(checkTimer_, &QTimer::timeout, this, [this] { checkShownGames(); });
+    const auto soon = [this] { checkShownGamesSoon(); };
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::layoutChanged, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::modelReset, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::rowsInserted, this, soon);
+    connect(proxy_, &QSortFilterProxyModel::rowsRemoved, this, soon);
+    table_->viewport()->installEventFilter(this);
     progress_ = new QProgressBar;
     status_ = new QLabel;
     layout->addWidget(filter_);
@@ -76,10 +116,7 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     resize(WIDTH, HEIGHT);
 }
 
-GameListFrame::~GameListFrame() {
-    cancelled_ = true;
-    if (worker_.joinable()) worker_.join();
-}
+GameListFrame::~GameListFrame() { stopWork(); }
 
 std::string GameListFrame::text(const std::string& key,
                                 const std::vector<std::string>& args) const {
@@ -88,12 +125,24 @@ std::string GameListFrame::text(const std::string& key,
     return pattern.toStdString();
 }
 
+void GameListFrame::placeBeside(const QMdiSubWindow& history) {
+    const QRect place = history.geometry();
+    const int areaWidth = mdiArea() ? mdiArea()->viewport()->width() : 0;
+    const int room = areaWidth - (place.right() + 1 + GAP) - GAP;
+    if (room >= WIDTH_BESIDE) {
+        setGeometry(place.right() + 1 + GAP, place.top(), std::min(room, WIDTH), place.height());
+    } else {
+        setGeometry(place);
+    }
+}
+
 std::size_t GameListFrame::gameOfRow(int row) const {
     return static_cast<std::size_t>(proxy_->mapToSource(proxy_->index(row, 0)).row());
 }
 
 void GameListFrame::open(const std::filesystem::path& file) {
     file_ = file;
+    progress_->show();
     status_->setText(QString::fromStdString(text("GameList.Indexing", {"0"})));
     start([this, file]() {
         return PgnDatabase::open(file, [this](const PgnDatabase::Progress& progress) {
@@ -115,11 +164,22 @@ void GameListFrame::open(const std::filesystem::path& file) {
 
 void GameListFrame::list(PgnDatabase database) {
     file_ = database.getFile();
-    auto shared = std::make_shared<PgnDatabase>(std::move(database));
-    start([shared]() -> std::optional<PgnDatabase> { return std::move(*shared); });
+    started_ = std::chrono::steady_clock::now();
+    setWindowTitle(QString::fromStdString(text("GameList.Title", {file_.filename().string()})));
+    listed(std::make_shared<PgnDatabase>(std::move(database)));
+}
+
+void GameListFrame::stopWork() {
+    if (!worker_.joinable()) return;
+    cancelled_ = true;
+    worker_.join();
+    cancelled_ = false;
+    alive_ = std::make_shared<int>(0);  // what the old work posted is dropped
 }
 
 void GameListFrame::start(std::function<std::optional<PgnDatabase>()> index) {
+    stopWork();
+    started_ = std::chrono::steady_clock::now();
     setWindowTitle(QString::fromStdString(text("GameList.Title", {file_.filename().string()})));
     working_ = true;
     worker_ = std::thread([this, index = std::move(index)] { work(index); });
@@ -129,32 +189,13 @@ void GameListFrame::work(const std::function<std::optional<PgnDatabase>()>& inde
     try {
         std::optional<PgnDatabase> database = index();
         if (!database) return;  // cancelled
-        auto entries = std::make_shared<std::vector<PgnIndexEntry>>(database->getEntries());
-        post([entries](GameListFrame& frame) { frame.listed(entries); });
-        checkGames(*database);
+        // From here on the index belongs to the window thread alone.
+        auto shared = std::make_shared<PgnDatabase>(std::move(*database));
+        post([shared](GameListFrame& frame) { frame.listed(shared); });
     } catch (const std::exception& e) {
         const std::string message = e.what();
         post([message](GameListFrame& frame) { frame.failed(message); });
     }
-}
-
-// Each game is read in full once, so that those that do not read are marked with their reason
-// in the list before the user chooses one.
-void GameListFrame::checkGames(PgnDatabase& database) {
-    std::vector<std::pair<std::size_t, std::string>> errors;
-    const std::size_t count = database.getGameCount();
-    for (std::size_t i = 0; i < count && !cancelled_; ++i) {
-        try {
-            database.readGame(i);
-        } catch (const KestrionException& e) {
-            errors.emplace_back(i, e.what());
-        }
-        if ((i + 1) % CHECK_REPORT_EVERY == 0 || i + 1 == count) {
-            post([done = i + 1, errors](GameListFrame& frame) { frame.checked(done, errors); });
-            errors.clear();
-        }
-    }
-    if (count == 0) post([](GameListFrame& frame) { frame.checked(0, {}); });
 }
 
 void GameListFrame::post(std::function<void(GameListFrame&)> step) {
@@ -164,23 +205,68 @@ void GameListFrame::post(std::function<void(GameListFrame&)> step) {
     });
 }
 
-void GameListFrame::listed(std::shared_ptr<std::vector<PgnIndexEntry>> entries) {
-    model_->setEntries(std::move(*entries));
-    progress_->setRange(0, std::max(1, model_->rowCount()));
-    progress_->setValue(0);
+void GameListFrame::listed(std::shared_ptr<PgnDatabase> database) {
+    working_ = false;
+    // The rows show the old index, if any, until the model has the new one.
+    const std::shared_ptr<PgnDatabase> shown = std::exchange(database_, std::move(database));
+    checked_.assign(database_->getGameCount(), false);
+    model_->setDatabase(database_.get());
+    progress_->hide();
+    // Qt measures the first thousand rows only (resizeContentsPrecision), not a million.
     table_->resizeColumnsToContents();
+    showCount();
+    // How long a big file takes to list, for whoever wonders.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started_);
+    log().info("Listed " + std::to_string(model_->rowCount()) + " games of " + file_.string() +
+               " in " + std::to_string(took.count()) + " ms");
+}
+
+void GameListFrame::gameChanged(std::size_t index) {
+    if (index < checked_.size()) checked_[index] = true;
+    model_->gameChanged(index);
+}
+
+void GameListFrame::gameAdded() {
+    if (!database_) return;
+    checked_.resize(database_->getGameCount(), true);
+    model_->gameAdded();
     showCount();
 }
 
-void GameListFrame::checked(std::size_t done,
-                            const std::vector<std::pair<std::size_t, std::string>>& errors) {
-    for (const auto& [game, error] : errors) model_->setError(game, error);
-    progress_->setValue(static_cast<int>(done));
-    if (done == static_cast<std::size_t>(model_->rowCount())) {
-        working_ = false;
-        progress_->hide();
+void GameListFrame::checkShownGamesSoon() {
+    if (database_ && !checkTimer_->isActive()) checkTimer_->start();
+}
+
+bool GameListFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        checkShownGamesSoon();
     }
-    showCount();
+    return VelInternalFrame::eventFilter(watched, event);
+}
+
+void GameListFrame::checkShownGames() {
+    const int shown = proxy_->rowCount();
+    // Not shown yet: its rows are played once the table has its size.
+    if (!database_ || shown == 0 || !table_->viewport()->isVisible() ||
+        table_->viewport()->height() <= 0) {
+        return;
+    }
+    const int first = std::max(0, table_->rowAt(0));
+    const int below = table_->rowAt(table_->viewport()->height() - 1);
+    const int last = below < 0 ? shown - 1 : below;
+    for (int row = first; row <= last; ++row) {
+        const std::size_t game = gameOfRow(row);
+        if (game >= checked_.size() || checked_[game]) continue;
+        checked_[game] = true;
+        if (database_->getEntry(game).length > CHECKED_WHEN_SHOWN) continue;
+        try {
+            database_->readGame(game);
+        } catch (const KestrionException&) {
+            model_->gameChanged(game);  // the index keeps the reason
+        }
+    }
 }
 
 void GameListFrame::failed(const std::string& message) {
@@ -190,10 +276,8 @@ void GameListFrame::failed(const std::string& message) {
 }
 
 void GameListFrame::showCount() {
-    const std::string games = std::to_string(model_->rowCount());
-    status_->setText(QString::fromStdString(
-        working_ ? text("GameList.Checking", {std::to_string(progress_->value()), games})
-                 : text("GameList.Count", {games})));
+    status_->setText(
+        QString::fromStdString(text("GameList.Count", {std::to_string(model_->rowCount())})));
 }
 
 }  // namespace kestrion

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,11 +17,12 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QSortFilterProxyModel;
 class QTableView;
+class QTimer;
 
 namespace kestrion {
 
+class GameListFilter;
 class GameListModel;
 class GuiDispatcher;
 
@@ -28,10 +30,13 @@ class GuiDispatcher;
 // the rows whose player, event, result, date or opening contain its text, and a progress bar
 // with a line saying how far the work is. A double click on a row opens that game.
 //
-// The file is indexed on a thread of its own, and afterwards each game is read once in full
-// there, so that a game that does not read shows its error in the list; a file of a hundred
-// thousand games never holds the window up. The thread hands what it found to the window
-// thread through the dispatcher, and closing the window cancels it and waits for it.
+// The file is indexed on a thread of its own, which hands the index to the window thread
+// through the dispatcher and ends; closing the window cancels it and waits for it. The list is
+// complete as soon as the index is: a comment or variation left open is found while indexing,
+// and the moves of a game are played only when its row is shown (or the game opened), so
+// that a file of a million games is listed in the time it takes to read it once. A game that
+// does not read is marked then with its reason. Opening and saving a game of the file go
+// through this index (getDatabase), so neither reads the file again.
 class GameListFrame : public VelInternalFrame {
     Q_OBJECT
 public:
@@ -44,12 +49,23 @@ public:
     GameListFrame(const GameListFrame&) = delete;
     GameListFrame& operator=(const GameListFrame&) = delete;
 
-    // Indexes `file` in the background and lists its games once the index is complete.
+    // Indexes `file` in the background and lists its games once the index is complete; the
+    // games listed before stay until then.
     void open(const std::filesystem::path& file);
-    // Lists the games of a file indexed already, and checks them in the background.
+    // Lists the games of a file indexed already.
     void list(PgnDatabase database);
+    // Takes its place by the history window: to its right where the desktop area has room
+    // for a list there, otherwise in the history's own place and size, so that the two lie on
+    // each other as tabs do and Window / History and Window / Games switch between them.
+    void placeBeside(const QMdiSubWindow& history);
 
-    // While the file is indexed or its games checked.
+    // The index of the file listed; null while it is made or when it could not be.
+    PgnDatabase* getDatabase() const { return database_.get(); }
+    // The index has changed at game `index` (read, saved), or has one game more at its end.
+    void gameChanged(std::size_t index);
+    void gameAdded();
+
+    // While the file is indexed.
     bool isWorking() const { return working_; }
     const std::filesystem::path& getFile() const { return file_; }
     // The game (0-based, in the file's order) of a row of the table as it is sorted and
@@ -61,15 +77,22 @@ public:
     QLabel* getStatus() const { return status_; }
     GameListModel& getModel() const { return *model_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void start(std::function<std::optional<PgnDatabase>()> index);
-    // The worker thread's work: the index, then every game read in full.
+    // Cancels the indexing thread, if there is one, and waits for it.
+    void stopWork();
+    // The worker thread's work: the index.
     void work(const std::function<std::optional<PgnDatabase>()>& index);
-    void checkGames(PgnDatabase& database);
     // Runs `step` on the window thread, unless this window is gone by then.
     void post(std::function<void(GameListFrame&)> step);
-    void listed(std::shared_ptr<std::vector<PgnIndexEntry>> entries);
-    void checked(std::size_t done, const std::vector<std::pair<std::size_t, std::string>>& errors);
+    void listed(std::shared_ptr<PgnDatabase> database);
+    // Plays the moves of the games shown that have not been played yet (soon after the rows
+    // shown change).
+    void checkShownGames();
+    void checkShownGamesSoon();
     void failed(const std::string& message);
     void showCount();
     std::string text(const std::string& key, const std::vector<std::string>& args = {}) const;
@@ -79,12 +102,18 @@ private:
     OpenGame openGame_;
     std::filesystem::path file_;
     GameListModel* model_;
-    QSortFilterProxyModel* proxy_;
+    GameListFilter* proxy_;
     QTableView* table_;
     QLineEdit* filter_;
     QProgressBar* progress_;
     QLabel* status_;
+    QTimer* checkTimer_;
+    QTimer* filterTimer_;
+    std::shared_ptr<PgnDatabase> database_;
+    // Whether each game's moves have been played, in the file's order.
+    std::vector<bool> checked_;
     bool working_ = false;
+    std::chrono::steady_clock::time_point started_;
     std::atomic<bool> cancelled_{false};
     // Expires with this window, so that work posted for it is dropped afterwards.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

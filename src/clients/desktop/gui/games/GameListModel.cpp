@@ -8,58 +8,69 @@ namespace kestrion {
 GameListModel::GameListModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)) {}
 
-void GameListModel::setEntries(std::vector<PgnIndexEntry> entries) {
+void GameListModel::setDatabase(const PgnDatabase* database) {
     beginResetModel();
-    entries_ = std::move(entries);
+    database_ = database;
+    rows_ = database_ ? database_->getGameCount() : 0;
     endResetModel();
 }
 
-void GameListModel::setError(std::size_t index, const std::string& error) {
-    if (index >= entries_.size()) return;
-    entries_[index].error = error;
+void GameListModel::gameChanged(std::size_t index) {
+    if (index >= rows_) return;
     const int row = static_cast<int>(index);
     emit dataChanged(this->index(row, 0), this->index(row, COUNT - 1));
 }
 
+void GameListModel::gameAdded() {
+    if (!database_ || database_->getGameCount() <= rows_) return;
+    const int row = static_cast<int>(rows_);
+    beginInsertRows({}, row, row);
+    rows_ = database_->getGameCount();
+    endInsertRows();
+}
+
 int GameListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
 
 int GameListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : COUNT;
 }
 
-QVariant GameListModel::display(const PgnIndexEntry& entry, int row, int column) const {
+const std::string* GameListModel::textOf(const PgnIndexEntry& entry, int column) {
     switch (column) {
-        case NUMBER:
-            return row + 1;
         case WHITE:
-            return QString::fromStdString(entry.white);
+            return &entry.white;
         case BLACK:
-            return QString::fromStdString(entry.black);
+            return &entry.black;
         case RESULT:
-            return QString::fromStdString(entry.result);
+            return &entry.result;
         case DATE:
-            return QString::fromStdString(entry.date);
+            return &entry.date;
         case EVENT:
-            return QString::fromStdString(entry.event);
+            return &entry.event;
         case ECO:
-            return QString::fromStdString(entry.eco);
+            return &entry.eco;
         case OPENING:
-            return QString::fromStdString(entry.opening);
-        // Moves, not half-moves, as a player counts them; unknown stays empty.
-        case MOVES:
-            return entry.plyCount < 0 ? QVariant() : QVariant((entry.plyCount + 1) / 2);
+            return &entry.opening;
         case ERROR:
-            return QString::fromStdString(entry.error);
+            return &entry.error;
         default:
-            return {};
+            return nullptr;
     }
+}
+
+QVariant GameListModel::display(const PgnIndexEntry& entry, int row, int column) const {
+    if (const std::string* text = textOf(entry, column)) return QString::fromStdString(*text);
+    if (column == NUMBER) return row + 1;
+    // Moves, not half-moves, as a player counts them; unknown stays empty.
+    if (column == MOVES && entry.plyCount >= 0) return (entry.plyCount + 1) / 2;
+    return {};
 }
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const PgnIndexEntry& entry = entries_[static_cast<std::size_t>(index.row())];
+    const PgnIndexEntry& entry = database_->getEntry(static_cast<std::size_t>(index.row()));
     if (role == Qt::DisplayRole) return display(entry, index.row(), index.column());
     if (entry.error.empty() || index.column() != NUMBER) return {};
     if (role == Qt::ToolTipRole) return QString::fromStdString(entry.error);

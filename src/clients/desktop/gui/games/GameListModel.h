@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "model/pgn/PgnIndexEntry.h"
+#include "model/pgn/PgnDatabase.h"
 
 namespace kestrion {
 
 // The games of a game file as rows of a table: number, White, Black, result, date, event, ECO,
-// opening, length in moves, and why the game does not read when that is known. The number and
+// opening, length in moves, and why the game does not read when that is known. The rows are
+// the index of the file itself, not a copy, so that the list of a file of a million games
+// costs no more memory than its index. The number and
 // the moves are numbers, so that a sorting proxy orders them as numbers; a game that does not
 // read shows a warning icon with its error as the tooltip of its number.
 class GameListModel : public QAbstractTableModel {
@@ -21,11 +23,19 @@ public:
     // `headers` are the column titles in the order of Column.
     explicit GameListModel(QStringList headers, QObject* parent = nullptr);
 
-    // The rows become these games (in the file's order).
-    void setEntries(std::vector<PgnIndexEntry> entries);
-    // Game `index` (0-based) does not read, for this reason.
-    void setError(std::size_t index, const std::string& error);
-    const PgnIndexEntry& getEntry(std::size_t index) const { return entries_.at(index); }
+    // The rows become the games of `database` (in the file's order), which outlives them;
+    // null for none.
+    void setDatabase(const PgnDatabase* database);
+    // Game `index` (0-based) has changed in the index: read, found broken, or saved anew.
+    void gameChanged(std::size_t index);
+    // The index has one game more, after the last.
+    void gameAdded();
+    const PgnDatabase* getDatabase() const { return database_; }
+    const PgnIndexEntry& getEntry(std::size_t index) const { return database_->getEntry(index); }
+
+    // The entry's text in a column of text (White to Opening, Error); null for the number and
+    // the moves.
+    static const std::string* textOf(const PgnIndexEntry& entry, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,7 +46,8 @@ private:
     QVariant display(const PgnIndexEntry& entry, int row, int column) const;
 
     QStringList headers_;
-    std::vector<PgnIndexEntry> entries_;
+    const PgnDatabase* database_ = nullptr;
+    std::size_t rows_ = 0;
 };
 
 }  // namespace kestrion
