@@ -33,7 +33,7 @@ DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.
                        "Lines the second analyser shows (1 to 5)."),
         Field::text(std::string(BOARD_THEME), "classic",
                     "Colours of the board: classic, wood, blue, green or grey."),
-        Field::text(std::string(PIECE_SET), "default", "Piece set: default, geometric or outline."),
+        Field::text(std::string(PIECE_SET), "default", "Piece set: default, geometric or tokens."),
         Field::boolean(std::string(SHOW_COORDINATES), true,
                        "Show the file letters and rank digits on the board."),
         Field::text(std::string(MOVE_ANIMATION), "fast",

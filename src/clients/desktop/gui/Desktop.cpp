@@ -11,6 +11,8 @@
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
+#include "clients/desktop/gui/preferences/BoardLook.h"
+#include "clients/desktop/gui/preferences/PreferencesDialog.h"
 #include "control/player/PlayerEngine.h"
 #include "framework/KestrionException.h"
 #include "framework/logging/Logger.h"
@@ -116,6 +118,25 @@ void Desktop::enginesInvoked() {
     dialogs_.showEngines();
 }
 
+void Desktop::preferencesInvoked() {
+    log().fine("preferencesInvoked()");
+    PreferencesDialog dialog(
+        this, controller_, [this] { preferencesChanged(); }, [this] { enginesInvoked(); });
+    dialog.exec();
+}
+
+void Desktop::preferencesChanged() {
+    const DesktopSettings& settings = *controller_.getDesktopSettings();
+    if (BoardFrame* board = getCurrentBoardFrame()) {
+        BoardLook::apply(settings, controller_, board->getBoardPanel());
+    }
+    if (game_ != nullptr) {
+        game_->setClockStartsAtOnce(settings.getString(DesktopSettings::CLOCK_START) ==
+                                    DesktopSettings::CLOCK_START_AT_ONCE);
+    }
+    controller_.translateComponents(*this);
+}
+
 void Desktop::closeDesktop() {
     log().fine("closeDesktop()");
     if (closing_) return;
@@ -172,6 +193,7 @@ void Desktop::reopenGameListFrame() { windows_.bringToFront(getGameListFrame());
 
 void Desktop::showBoardFrame() {
     BoardFrame& frame = windows_.openBoardFrame(this);
+    BoardLook::apply(*controller_.getDesktopSettings(), controller_, frame.getBoardPanel());
     if (analysis_.isRunning()) frame.getEvalBar().show();
     applyFlip();
 }
