@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <optional>
 
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/controller/DesktopSettings.h"
@@ -31,11 +31,13 @@ const Logger& log() {
 
 // The language code of a table's file name ("translations_en.properties" is "en").
 std::optional<std::string> languageOf(const std::string& fileName) {
-    static const std::regex TABLE(std::string(VelResources::translationsBaseName) +
-                                  "_([A-Za-z_]+)\\.properties");
-    std::smatch match;
-    if (!std::regex_match(fileName, match, TABLE)) return std::nullopt;
-    return match[1].str();
+    const std::string prefix = std::string(VelResources::translationsBaseName) + "_";
+    const std::string_view extension = VelResources::translationsExtension;
+    if (!fileName.starts_with(prefix) || !fileName.ends_with(extension) ||
+        fileName.size() <= prefix.size() + extension.size()) {
+        return std::nullopt;
+    }
+    return fileName.substr(prefix.size(), fileName.size() - prefix.size() - extension.size());
 }
 
 }  // namespace
