@@ -207,7 +207,7 @@ TEST_F(PreferencesTest, AClickedMoveSlidesADraggedOneDoesNot) {
     EXPECT_FALSE(animation.isRunning());
     for (int step = 1; step <= 4; ++step) QTest::mouseMove(&board(), from + (to - from) * step / 4);
     QTest::mouseRelease(&board(), Qt::LeftButton, {}, to);
-    ASSERT_EQ(game().getGame().getHistoryMoves().size(), 3u);
+    ASSERT_EQ(controller().getGame()->getReadableGame()->getHistoryMoves().size(), 3u);
     EXPECT_FALSE(sliding("g1"));
     ASSERT_TRUE(waitForEngine());
 }
