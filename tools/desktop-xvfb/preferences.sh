@@ -14,6 +14,20 @@ OUT=${1:-docs/images}
 SCRIPT=preferences.sh
 source tools/desktop-xvfb/common.sh
 
+cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<SETTINGS>
+  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
+</SETTINGS>
+XML
+cat >"$WORK/home/.kestrion/engine-settings-0.5.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<SETTINGS>
+  <SETTING NAME="GAME_MODE" VALUE="0" DESCRIPTION="Fixed depth" TYPE="int" />
+  <SETTING NAME="FIXED_DEPTH" VALUE="4" DESCRIPTION="Depth" TYPE="int" />
+</SETTINGS>
+XML
+
 start_program
 drag_square 4 2 4 4
 for _ in $(seq 60); do grep -q "EngineStats:" "$LOG" 2>/dev/null && break; sleep 0.25; done
