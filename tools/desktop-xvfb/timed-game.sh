@@ -22,6 +22,7 @@ cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
   <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
   <SETTING NAME="DEFAULT_ENGINE_NAME" VALUE="tarnwell.kestrion.engines.pro.ProEngine" DESCRIPTION="Default engine name" TYPE="java.lang.string" />
   <SETTING NAME="TIME_CONTROL" VALUE="60" DESCRIPTION="Time control" TYPE="java.lang.string" />
+  <SETTING NAME="CLOCK_START" VALUE="at-once" DESCRIPTION="White's clock runs from the start" TYPE="java.lang.string" />
 </SETTINGS>
 XML
 cat >"$WORK/home/.kestrion/engine-settings-0.5.xml" <<'XML'

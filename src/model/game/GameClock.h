@@ -29,6 +29,9 @@ public:
     void takeBack(int color, Millis now);
     // Both clocks stand, with the running side's time charged.
     void stop(Millis now);
+    // A move made while both clocks stand (a side's free first move): it counts toward the
+    // side's period, and neither time nor increment changes.
+    void countStandingMove(int color) { ++moves_[index(color)]; }
 
     bool isRunning() const { return running_.has_value(); }
     std::optional<int> getRunningColor() const { return running_; }

@@ -38,6 +38,8 @@ void DesktopFixture::writeDesktopSettings(bool whiteEngine, bool blackEngine) {
     settings.setBoolean(DesktopSettings::DEFAULT_GAME_BLACK_ENGINE, blackEngine);
     // The console belongs to the test output.
     settings.setBoolean(VelControllerSettings::LOG_TO_CONSOLE, false);
+    // Pictures of the board show where the pieces stand, not where they slide.
+    settings.setString(DesktopSettings::MOVE_ANIMATION, "off");
     settings.save(userDirectory() / "desktop-0.5.xml");
 }
 

@@ -37,6 +37,9 @@ protected:
         if (HasFatalFailure()) return;
         // The game dies in TearDown, before this fixture.
         desktopGame().setTimeSource([this] { return time_; });
+        // These games follow the running clocks from the first move on (the free first moves
+        // have their own test).
+        desktopGame().setClockStartsAtOnce(true);
     }
 
     DesktopGame& desktopGame() { return *controller().getGame(); }

@@ -94,6 +94,8 @@ TEST_F(GameTreeWindowTest, AFileOfManyGamesOpensAtAnyGame) {
 TEST_F(GameTreeWindowTest, ATimedGameWritesEachMovesClock) {
     long long time = 0;
     desktopGame().setTimeSource([&time] { return time; });
+    // Both moves on the running clocks, not free.
+    desktopGame().setClockStartsAtOnce(true);
     auto timed = std::make_unique<GameController>(std::make_unique<PlayerHuman>("Ann"),
                                                   std::make_unique<PlayerHuman>("Bob"));
     timed->setTimeControl("60+2");

@@ -113,6 +113,8 @@ void DesktopController::runFrontEnd(const std::vector<std::string>& /*args*/) {
     game_ = std::make_unique<DesktopGame>(
         *desktop_, *dispatcher_, [this] { return getDefaultPlayerEngine(); },
         [this](const Player& like) { return createFullStrengthEngine(like); });
+    game_->setClockStartsAtOnce(desktopSettings_->getString(DesktopSettings::CLOCK_START) ==
+                                DesktopSettings::CLOCK_START_AT_ONCE);
     desktop_->setGame(game_.get());
     ensureOpeningBook();
     game_->replaceGame(generateDefaultGameController());

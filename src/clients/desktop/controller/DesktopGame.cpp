@@ -134,7 +134,12 @@ void DesktopGame::install(std::unique_ptr<GameController> controller, bool conti
         if (control && !control->isNone() && game->getGame().getHistoryMoves().empty() &&
             game->getCurrentGameState().gameOpen()) {
             clock_.emplace(*control);
-            clock_->start(game->getCurrentColorToMove(), now());
+            if (clockStartsAtOnce_) {
+                clock_->start(game->getCurrentColorToMove(), now());
+                freeMovesLeft_ = 0;
+            } else {
+                freeMovesLeft_ = 2;
+            }
         }
     }
     desktop_.newGameStarted();
@@ -204,8 +209,25 @@ void DesktopGame::declareEnd(const std::string& result, const std::string& termi
 void DesktopGame::pressClock() {
     if (!clock_) return;
     const long long time = now();
+    if (freeMovesLeft_ > 0) {
+        const Game* game = getReadableGame();
+        if (game == nullptr) return;
+        const int toMove = game->getCurrentColorToMove();
+        clock_->countStandingMove(-toMove);
+        if (--freeMovesLeft_ == 0 && !isGameOver()) clock_->start(toMove, time);
+        return;
+    }
     clock_->press(time);
     if (isGameOver()) clock_->stop(time);
+}
+
+void DesktopGame::restClocksBeforeFreeMoves() {
+    const Game* game = getReadableGame();
+    if (clockStartsAtOnce_ || !clock_ || game == nullptr) return;
+    const int played = static_cast<int>(game->getHistoryMoves().size());
+    if (played >= 2) return;
+    clock_->stop(now());
+    freeMovesLeft_ = 2 - played;
 }
 
 SearchRequest DesktopGame::createRequest() const {
@@ -371,6 +393,7 @@ void DesktopGame::takeMoveBack() {
         for (int i = 0; i < taken; ++i) {
             clock_->takeBack((taken - 1 - i) % 2 == 0 ? toMove : -toMove, now());
         }
+        restClocksBeforeFreeMoves();
     }
     desktop_.moveTakenBack();
     desktop_.openInterface();

@@ -153,9 +153,13 @@ public:
     // Whether the game has ended, on the board or off it (a flag fall).
     bool isGameOver() const;
 
-    // The clocks of a timed game: a game begun with a time control (and no moves yet) runs
-    // them from its start; a game loaded in the middle, or untimed, has none.
+    // The clocks of a timed game: a game begun with a time control (and no moves yet) has
+    // them; a game loaded in the middle, or untimed, has none. They rest until each side has
+    // made its first move, as in online play, and from then on the side to move's clock runs;
+    // or, started at once, the side to move's clock runs from the game's start.
     bool isTimed() const { return clock_.has_value(); }
+    // How the clocks of the next game start (the preference "Clock starts").
+    void setClockStartsAtOnce(bool atOnce) { clockStartsAtOnce_ = atOnce; }
     // What is left on a side's clock now (0 without clocks).
     long long remainingMillis(int color) const;
     // The side whose clock runs; none without clocks or once the game has ended.
@@ -212,8 +216,11 @@ private:
     void declareEnd(const std::string& result, const std::string& termination,
                     const std::string& text);
     // A move was made: the clock of the side that made it stops and the other's runs; at the
-    // game's end both stop.
+    // game's end both stop. A free first move leaves both standing, and the last of them
+    // starts the side to move's clock.
     void pressClock();
+    // After a take-back: a game back before its free moves rests its clocks again.
+    void restClocksBeforeFreeMoves();
     // The search request of the engine about to move: in a timed game the clocks as they stand
     // now, whose remaining time, increment and moves to go make the engine's budget.
     SearchRequest createRequest() const;
@@ -233,6 +240,9 @@ private:
     // offer. Index 0 White, 1 Black.
     std::array<std::optional<int>, 2> lastEngineScore_;
     std::optional<GameClock> clock_;
+    bool clockStartsAtOnce_ = false;
+    // The moves still to be made before the clocks run (each side's first, while they rest).
+    int freeMovesLeft_ = 0;
     // Empty: the steady clock.
     std::function<long long()> timeSource_;
     // The human player whose side an engine plays for one move (make next move), and its

@@ -31,6 +31,16 @@ DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.
                     "Engine of the analyser added beside the first."),
         Field::integer(std::string(ANALYSIS_SECOND_LINES), 1,
                        "Lines the second analyser shows (1 to 5)."),
+        Field::text(std::string(BOARD_THEME), "classic",
+                    "Colours of the board: classic, wood, blue, green or grey."),
+        Field::text(std::string(PIECE_SET), "default", "Piece set: default, geometric or tokens."),
+        Field::boolean(std::string(SHOW_COORDINATES), true,
+                       "Show the file letters and rank digits on the board."),
+        Field::text(std::string(MOVE_ANIMATION), "fast",
+                    "How a move slides its piece: off, fast or slow."),
+        Field::text(std::string(CLOCK_START), std::string(CLOCK_START_FIRST_MOVE),
+                    "When the clocks start: first-move (each side's first move is free) or "
+                    "at-once."),
     };
     for (std::size_t number = 1; number <= RECENT_FILES; ++number) {
         fields.push_back(Field::text(

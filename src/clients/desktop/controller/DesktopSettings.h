@@ -41,6 +41,18 @@ public:
     static constexpr std::string_view ANALYSIS_LINES = "ANALYSIS_LINES";
     static constexpr std::string_view ANALYSIS_SECOND_ENGINE = "ANALYSIS_SECOND_ENGINE";
     static constexpr std::string_view ANALYSIS_SECOND_LINES = "ANALYSIS_SECOND_LINES";
+    // The look of the board: the colour theme by name ("classic", "wood", ...), the piece set
+    // by name ("default" the skin's own), and whether the file letters and rank digits show.
+    static constexpr std::string_view BOARD_THEME = "BOARD_THEME";
+    static constexpr std::string_view PIECE_SET = "PIECE_SET";
+    static constexpr std::string_view SHOW_COORDINATES = "SHOW_COORDINATES";
+    // How a played or stepped move slides its piece: "off", "fast" or "slow".
+    static constexpr std::string_view MOVE_ANIMATION = "MOVE_ANIMATION";
+    // When the clocks of a timed game start: "first-move" (each side's first move is free,
+    // then the side to move's clock runs) or "at-once" (the side to move's, from the start).
+    static constexpr std::string_view CLOCK_START = "CLOCK_START";
+    static constexpr std::string_view CLOCK_START_FIRST_MOVE = "first-move";
+    static constexpr std::string_view CLOCK_START_AT_ONCE = "at-once";
 
     // The game files opened or saved last, RECENT_FILE_1 the latest, up to RECENT_FILE_8.
     static constexpr std::size_t RECENT_FILES = 8;

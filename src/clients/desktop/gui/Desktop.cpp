@@ -14,6 +14,8 @@
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
 #include "clients/desktop/gui/board/MoveBox.h"
+#include "clients/desktop/gui/preferences/BoardLook.h"
+#include "clients/desktop/gui/preferences/PreferencesDialog.h"
 #include "control/player/PlayerEngine.h"
 #include "framework/KestrionException.h"
 #include "framework/logging/Logger.h"
@@ -122,6 +124,25 @@ void Desktop::enginesInvoked() {
     dialogs_.showEngines();
 }
 
+void Desktop::preferencesInvoked() {
+    log().fine("preferencesInvoked()");
+    PreferencesDialog dialog(
+        this, controller_, [this] { preferencesChanged(); }, [this] { enginesInvoked(); });
+    dialog.exec();
+}
+
+void Desktop::preferencesChanged() {
+    const DesktopSettings& settings = *controller_.getDesktopSettings();
+    if (BoardFrame* board = getCurrentBoardFrame()) {
+        BoardLook::apply(settings, controller_, board->getBoardPanel());
+    }
+    if (game_ != nullptr) {
+        game_->setClockStartsAtOnce(settings.getString(DesktopSettings::CLOCK_START) ==
+                                    DesktopSettings::CLOCK_START_AT_ONCE);
+    }
+    controller_.translateComponents(*this);
+}
+
 void Desktop::closeDesktop() {
     log().fine("closeDesktop()");
     if (closing_) return;
@@ -185,6 +206,7 @@ void Desktop::focusMoveBox() {
 
 void Desktop::showBoardFrame() {
     BoardFrame& frame = windows_.openBoardFrame(this);
+    BoardLook::apply(*controller_.getDesktopSettings(), controller_, frame.getBoardPanel());
     if (analysis_.isRunning()) frame.getEvalBar().show();
     applyFlip();
 }

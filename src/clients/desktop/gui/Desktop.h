@@ -63,6 +63,10 @@ public:
     void aboutInvoked();
     // Game / Engines...: the dialog of the window's engines.
     void enginesInvoked();
+    // Edit / Preferences...: the look of the board, the clock start and the language; each
+    // change shows at once (preferencesChanged).
+    void preferencesInvoked();
+    void preferencesChanged();
     // The Quit item and the window's close button.
     void closeDesktop();
     void enterMove(const MoveInput& moveInput);

@@ -69,6 +69,8 @@ DesktopMenus::DesktopMenus(Desktop& desktop, GameActions& actions)
          [d] { d->editShownMove(Desktop::MoveEdit::GLYPH, 6); }, false},
         {edit, "No glyph", "Menu.Edit.GlyphNone", "Ctrl+0",
          [d] { d->editShownMove(Desktop::MoveEdit::GLYPH, 0); }, false},
+        {edit, "Preferences...", "Menu.Edit.Preferences", "Ctrl+,",
+         [d] { d->preferencesInvoked(); }, true},
         {game, "Settings", "Menu.Game.Settings", "Ctrl+G", [a] { a->gameSettingsInvoked(); },
          false},
         {game, "Engines...", "Menu.Game.Engines", "Ctrl+Shift+E", [d] { d->enginesInvoked(); },

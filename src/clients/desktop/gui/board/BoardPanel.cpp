@@ -60,9 +60,7 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-QColor colourOfCell(int col, int row) {
-    return (col + row) % 2 == 1 ? BoardPanel::DARK_COLOR : BoardPanel::LIGHT_COLOR;
-}
+bool isDarkCell(int col, int row) { return (col + row) % 2 == 1; }
 
 }  // namespace
 
@@ -81,6 +79,11 @@ std::string BoardPanel::getSquareName(int col, int row) {
 }
 
 void BoardPanel::setBoard(const Board& board) {
+    if (!board_ || dropping_) {
+        animation_.finish();
+    } else if (!MoveAnimation::slidesBetween(*board_, board).empty()) {
+        animation_.start(*board_, board);
+    }
     board_ = board;
     legalMoves_.reset();
     checkedKing_.reset();
@@ -136,6 +139,17 @@ void BoardPanel::setCoordinatesShown(bool shown) {
     update();
 }
 
+void BoardPanel::setTheme(const BoardTheme& theme) {
+    theme_ = theme;
+    update();
+}
+
+void BoardPanel::setChessSet(ChessSet chessSet) {
+    chessSet_ = std::move(chessSet);
+    scaledPieces_.clear();
+    update();
+}
+
 void BoardPanel::disableInput() {
     inputEnabled_ = false;
     cancelDrag();
@@ -175,6 +189,7 @@ void BoardPanel::paintEvent(QPaintEvent*) {
     if (fromSquare_) paintMark(painter, *fromSquare_, squareSize);
     if (toSquare_) paintMark(painter, *toSquare_, squareSize);
     if (board_) paintPieces(painter, squareSize);
+    if (board_ && animation_.isRunning()) paintSlides(painter, squareSize);
     if (legalMoves_ && fromSquare_ && !toSquare_) paintTargets(painter, squareSize);
     if (hint_) paintHintLine(painter, squareSize);
     if (dragging_ && board_) paintDraggedPiece(painter, squareSize);
@@ -200,12 +215,12 @@ void BoardPanel::paintHintLine(QPainter& painter, int squareSize) const {
 
 void BoardPanel::paintSquares(QPainter& painter, int squareSize) const {
     const int boardSize = getBoardSize();
-    painter.fillRect(0, 0, boardSize, boardSize, LIGHT_COLOR);
+    painter.fillRect(0, 0, boardSize, boardSize, theme_.light);
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
-            if ((col + row) % 2 == 1) {
+            if (isDarkCell(col, row)) {
                 painter.fillRect(col * squareSize, row * squareSize, squareSize, squareSize,
-                                 DARK_COLOR);
+                                 theme_.dark);
             }
         }
     }
@@ -230,12 +245,12 @@ void BoardPanel::paintCoordinates(QPainter& painter, int squareSize) const {
     painter.setFont(font);
     for (int i = 0; i < 8; ++i) {
         const std::string bottom = getSquareNameAt({i, 7});
-        painter.setPen(colourOfCell(i, 7) == LIGHT_COLOR ? DARK_COLOR : LIGHT_COLOR);
+        painter.setPen(isDarkCell(i, 7) ? theme_.light : theme_.dark);
         painter.drawText(QRect(i * squareSize + MARGIN, 7 * squareSize + MARGIN,
                                squareSize - 2 * MARGIN, squareSize - 2 * MARGIN),
                          Qt::AlignRight | Qt::AlignBottom, QString(QChar(bottom[0])));
         const std::string left = getSquareNameAt({0, i});
-        painter.setPen(colourOfCell(0, i) == LIGHT_COLOR ? DARK_COLOR : LIGHT_COLOR);
+        painter.setPen(isDarkCell(0, i) ? theme_.light : theme_.dark);
         painter.drawText(QRect(MARGIN, i * squareSize + MARGIN, squareSize - 2 * MARGIN,
                                squareSize - 2 * MARGIN),
                          Qt::AlignLeft | Qt::AlignTop, QString(QChar(left[1])));
@@ -248,7 +263,7 @@ void BoardPanel::paintMark(QPainter& painter, const std::string& square, int squ
     const std::optional<Cell> cell = getCellOf(square);
     if (!cell) return;
     const int x = cell->col * squareSize, y = cell->row * squareSize;
-    painter.setPen(MARK_COLOR);
+    painter.setPen(theme_.mark);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(x, y, squareSize, squareSize);
     painter.drawRect(x + 1, y + 1, squareSize - 2, squareSize - 2);
@@ -260,6 +275,7 @@ void BoardPanel::paintPieces(QPainter& painter, int squareSize) {
         for (int col = 0; col < 8; ++col) {
             const std::string square = getSquareNameAt({col, row});
             if (dragging_ && square == fromSquare_) continue;
+            if (isSlidingTo(square)) continue;
             const int index = squareIndexOf(square);
             if (board_->isEmptyField(index)) continue;
             const int owner =
@@ -282,13 +298,13 @@ void BoardPanel::paintTargets(QPainter& painter, int squareSize) const {
         if (isPieceOn(to)) {
             const qreal width = std::max(2, squareSize / 12);
             const qreal inset = squareSize / 10 + width / 2;
-            painter.setPen(QPen(TARGET_COLOR, width));
+            painter.setPen(QPen(theme_.target, width));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
         } else {
             const qreal radius = squareSize / 6.0;
             painter.setPen(Qt::NoPen);
-            painter.setBrush(TARGET_COLOR);
+            painter.setBrush(theme_.target);
             painter.drawEllipse(square.center(), radius, radius);
         }
     }
@@ -302,6 +318,27 @@ void BoardPanel::paintDraggedPiece(QPainter& painter, int squareSize) {
     const int owner = board_->getPieceOwner(index) == OWNER_BLACK ? OWNER_BLACK : OWNER_WHITE;
     const QImage& piece = getScaledPiece(board_->getPiece(index), owner, squareSize);
     painter.drawImage(dragPoint_ - QPoint(piece.width() / 2, piece.height() / 2), piece);
+}
+
+void BoardPanel::paintSlides(QPainter& painter, int squareSize) {
+    if (squareSize <= 4) return;
+    const double progress = animation_.getProgress();
+    for (const MoveAnimation::Slide& slide : animation_.getSlides()) {
+        const std::optional<Cell> from = getCellOf(slide.from);
+        const std::optional<Cell> to = getCellOf(slide.to);
+        if (!from || !to) continue;
+        const double col = from->col + (to->col - from->col) * progress;
+        const double row = from->row + (to->row - from->row) * progress;
+        painter.drawImage(QPointF(col * squareSize + 2, row * squareSize + 2),
+                          getScaledPiece(slide.piece, slide.owner, squareSize));
+    }
+}
+
+bool BoardPanel::isSlidingTo(const std::string& square) const {
+    if (!animation_.isRunning()) return false;
+    const std::vector<MoveAnimation::Slide>& slides = animation_.getSlides();
+    return std::any_of(slides.begin(), slides.end(),
+                       [&square](const MoveAnimation::Slide& slide) { return slide.to == square; });
 }
 
 const QImage& BoardPanel::getScaledPiece(int piece, int owner, int squareSize) {
@@ -338,6 +375,7 @@ bool BoardPanel::isLegalMove(const std::string& from, const std::string& to) con
 // away from it.
 void BoardPanel::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    animation_.finish();
     pressedHere_ = true;
     pressPoint_ = event->pos();
     dragSource_.reset();
@@ -412,7 +450,10 @@ void BoardPanel::dropAt(QPoint point) {
         if (desktop_ != nullptr) desktop_->enteredMoveRejected(refused);
         return;
     }
+    QPointer<BoardPanel> self(this);
+    dropping_ = true;
     enterMoveTo(target);
+    if (!self.isNull()) dropping_ = false;
 }
 
 void BoardPanel::clickAt(Cell cell) {

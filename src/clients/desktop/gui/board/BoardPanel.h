@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "clients/desktop/gui/board/BoardTheme.h"
 #include "clients/desktop/gui/board/ChessSet.h"
+#include "clients/desktop/gui/board/MoveAnimation.h"
 #include "model/board/Board.h"
 
 namespace kestrion {
@@ -98,6 +100,17 @@ public:
     void setCoordinatesShown(bool shown);
     bool isCoordinatesShown() const { return coordinatesShown_; }
 
+    // The colours of the squares and marks; the classic theme unless set.
+    void setTheme(const BoardTheme& theme);
+    const BoardTheme& getTheme() const { return theme_; }
+    // Draws the pieces from another set.
+    void setChessSet(ChessSet chessSet);
+    const ChessSet& getChessSet() const { return chessSet_; }
+    // The slide of the pieces when a position follows from the shown one by a move (setBoard,
+    // showPlayedMove); a move dropped by drag does not slide, and a press ends a slide. Its
+    // duration is 0 (no slide) unless set.
+    MoveAnimation& getMoveAnimation() { return animation_; }
+
     // Input while disabled is ignored; disabling also drops a dragged piece back.
     void enableInput() { inputEnabled_ = true; }
     void disableInput();
@@ -146,6 +159,9 @@ private:
     void paintPieces(QPainter& painter, int squareSize);
     void paintTargets(QPainter& painter, int squareSize) const;
     void paintDraggedPiece(QPainter& painter, int squareSize);
+    // The sliding pieces between their squares, and whether a square's piece is under way.
+    void paintSlides(QPainter& painter, int squareSize);
+    bool isSlidingTo(const std::string& square) const;
 
     bool isPieceOn(const std::string& square) const;
     bool canDragFrom(const std::string& square) const;
@@ -184,6 +200,10 @@ private:
     // Pieces made for the current square size, once per size.
     int scaledForSquareSize_ = 0;
     std::vector<QImage> scaledPieces_;
+    BoardTheme theme_ = BoardTheme::getThemes().front();
+    MoveAnimation animation_{[this] { update(); }};
+    // The next position comes from a piece dropped on its target: nothing slides.
+    bool dropping_ = false;
 };
 
 }  // namespace kestrion

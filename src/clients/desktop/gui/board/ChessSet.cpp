@@ -64,12 +64,14 @@ ChessSet::ChessSet(const ResourceLocator& picture)
     painter.drawImage(0, 0, loaded);
 }
 
-ChessSet ChessSet::load(const SkinLookup& lookup) {
+ChessSet ChessSet::load(const SkinLookup& lookup, const std::string& setName) {
     ChessSet set(lookup(PICTURE_NAME));
+    set.setName_ = setName;
     std::array<QByteArray, 12> drawings;
     for (int owner : {OWNER_BLACK, OWNER_WHITE}) {
         for (int piece : PIECES_IN_COLUMN_ORDER) {
-            std::optional<QByteArray> drawing = readDrawing(lookup, getDrawingName(piece, owner));
+            std::optional<QByteArray> drawing =
+                readDrawing(lookup, getDrawingName(piece, owner, setName));
             if (!drawing) return set;
             drawings[indexOfPiece(piece, owner)] = std::move(*drawing);
         }
@@ -79,10 +81,10 @@ ChessSet ChessSet::load(const SkinLookup& lookup) {
     return set;
 }
 
-std::string ChessSet::getDrawingName(int piece, int owner) {
+std::string ChessSet::getDrawingName(int piece, int owner, const std::string& setName) {
     static constexpr char LETTERS[] = "pbnrqk";
-    return std::string("pieces/") + (owner == OWNER_BLACK ? 'b' : 'w') +
-           LETTERS[columnOfPiece(piece)] + ".svg";
+    const std::string folder = setName == DEFAULT_SET ? "pieces/" : "sets/" + setName + "/";
+    return folder + (owner == OWNER_BLACK ? 'b' : 'w') + LETTERS[columnOfPiece(piece)] + ".svg";
 }
 
 QImage ChessSet::getPieceImage(int piece, int owner) const {

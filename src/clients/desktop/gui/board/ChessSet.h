@@ -15,8 +15,21 @@ class ResourceLocator;
 // pawn, bishop, knight, rook, queen, king. Beside it the skin may hold the same pieces as
 // drawings ("pieces/wk.svg", "pieces/bp.svg", ...), which stay sharp at any size; the
 // picture is what the board falls back on when they cannot be read.
+//
+// Other sets, drawn for this program (tools/piece-sets/make.py), are the same twelve drawings
+// below "sets/NAME/" of the skin; the set "default" is the skin's own "pieces/".
 class ChessSet {
 public:
+    static constexpr const char* DEFAULT_SET = "default";
+    // The sets the program ships, the default first, with the translation keys of their names.
+    struct SetName {
+        const char* name;
+        const char* key;
+    };
+    static constexpr SetName SET_NAMES[] = {{"default", "Preferences.PieceSet.Default"},
+                                            {"geometric", "Preferences.PieceSet.Geometric"},
+                                            {"tokens", "Preferences.PieceSet.Tokens"}};
+
     static constexpr int TILE_SIZE = 40;
     static constexpr int WIDTH = 6 * TILE_SIZE;
     static constexpr int HEIGHT = 2 * TILE_SIZE;
@@ -33,10 +46,12 @@ public:
     // The picture of the skin (its errors as above) and, when all twelve can be read, the
     // drawings; a missing or broken drawing leaves the whole set to the picture, so that
     // the pieces never mix two styles.
-    static ChessSet load(const SkinLookup& lookup);
+    static ChessSet load(const SkinLookup& lookup, const std::string& setName = DEFAULT_SET);
 
-    // The skin file name of a piece's drawing: "pieces/" + w or b + p, b, n, r, q or k.
-    static std::string getDrawingName(int piece, int owner);
+    // The skin file name of a piece's drawing: "pieces/" (or "sets/NAME/" for another set)
+    // + w or b + p, b, n, r, q or k.
+    static std::string getDrawingName(int piece, int owner,
+                                      const std::string& setName = DEFAULT_SET);
 
     // The tile of a piece code (Board's PIECE_* bits; an unknown code gives the pawn's
     // column) and owner (OWNER_BLACK gives row 0, anything else the white row).
@@ -48,12 +63,15 @@ public:
 
     // Whether the pieces come from the drawings.
     bool hasDrawings() const { return hasDrawings_; }
+    // The set asked for when it was loaded.
+    const std::string& getSetName() const { return setName_; }
 
     const QImage& getImage() const { return image_; }
 
 private:
     QImage image_;
     bool hasDrawings_ = false;
+    std::string setName_ = DEFAULT_SET;
     // The SVG texts, black pieces first, in the picture's column order.
     std::array<QByteArray, 12> drawings_;
 };
