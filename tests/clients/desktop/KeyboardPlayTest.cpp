@@ -18,6 +18,7 @@
 #include "clients/desktop/gui/history/HistoryFrame.h"
 #include "control/GameController.h"
 #include "control/player/Player.h"
+#include "control/player/PlayerEngine.h"
 #include "model/game/Game.h"
 
 namespace kestrion::test {
