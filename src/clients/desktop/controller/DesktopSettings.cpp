@@ -31,6 +31,8 @@ DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.
                     "Engine of the analyser added beside the first."),
         Field::integer(std::string(ANALYSIS_SECOND_LINES), 1,
                        "Lines the second analyser shows (1 to 5)."),
+        Field::boolean(std::string(SOUND), true,
+                       "Play the sounds of moves, captures, checks, the game's end and low time."),
     };
     for (std::size_t number = 1; number <= RECENT_FILES; ++number) {
         fields.push_back(Field::text(

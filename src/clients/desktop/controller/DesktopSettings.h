@@ -41,6 +41,9 @@ public:
     static constexpr std::string_view ANALYSIS_LINES = "ANALYSIS_LINES";
     static constexpr std::string_view ANALYSIS_SECOND_ENGINE = "ANALYSIS_SECOND_ENGINE";
     static constexpr std::string_view ANALYSIS_SECOND_LINES = "ANALYSIS_SECOND_LINES";
+    // Whether the window plays its sounds (a move, a capture, a check, the game's end, low
+    // time on the clock).
+    static constexpr std::string_view SOUND = "SOUND";
 
     // The game files opened or saved last, RECENT_FILE_1 the latest, up to RECENT_FILE_8.
     static constexpr std::size_t RECENT_FILES = 8;

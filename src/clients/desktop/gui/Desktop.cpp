@@ -48,9 +48,13 @@ Desktop::Desktop(DesktopController& controller, QWidget* parent)
       actions_(controller, dialogs_, stepper_),
       menus_(*this, actions_),
       clocks_(controller, windows_),
+      sounds_(controller),
       analysis_(controller, windows_, menus_) {
     setCentralWidget(windows_.getPane());
     resize(WIDTH, HEIGHT);
+    clocks_.setShownListener([this] {
+        if (game_ != nullptr) sounds_.clocksShown(*game_);
+    });
 }
 
 Desktop::~Desktop() = default;
@@ -247,6 +251,7 @@ void Desktop::updateHistory() {
 // Notifications of the game.
 
 void Desktop::newGameStarted() {
+    sounds_.gameStarted();
     status_.clearNote();
     stepper_.forgetShownPly();
     // A human playing Black against an engine sees the board from Black's side.
@@ -266,6 +271,7 @@ void Desktop::newGameStarted() {
 }
 
 void Desktop::gameLoaded() {
+    sounds_.gameStarted();
     updateHistory();
     if (getCurrentEngineFrame() && !game_->isEngineComputing()) {
         getCurrentEngineFrame()->setEngineMessage("Awaiting human move");
@@ -300,6 +306,7 @@ void Desktop::engineIsComputing() {
 }
 
 void Desktop::enteredMoveAcceptedHumanTurn() {
+    sounds_.movePlayed(*game_);
     status_.clearNote();
     stepper_.showLastMove();
     updateHistory();
@@ -310,6 +317,7 @@ void Desktop::enteredMoveAcceptedHumanTurn() {
 }
 
 void Desktop::enteredMoveAcceptedEngineTurn() {
+    sounds_.movePlayed(*game_);
     status_.clearNote();
     stepper_.showLastMove();
     updateHistory();
@@ -333,6 +341,7 @@ void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) 
     if (EngineFrame* engine = getCurrentEngineFrame()) {
         engine->setEngineStats(result, whiteAtComputation());
     }
+    if (game_ != nullptr) sounds_.movePlayed(*game_);
     updateHistory();
     stepper_.refresh();
 }
@@ -385,6 +394,7 @@ void Desktop::announceGameEnd(const std::string& text) {
     updateHistory();
     if (EngineFrame* engine = getCurrentEngineFrame()) engine->setMoveNowEnabled(false);
     setStatusNote(text);
+    sounds_.gameEnded();
     showMessage(text);
 }
 

@@ -11,6 +11,7 @@
 #include "clients/desktop/gui/InnerWindows.h"
 #include "clients/desktop/gui/PositionStepper.h"
 #include "clients/desktop/gui/StatusLine.h"
+#include "clients/desktop/gui/sound/GameSounds.h"
 #include "clients/desktop/widgets/VelMainWindow.h"
 #include "control/GameControllerResult.h"
 
@@ -148,6 +149,7 @@ public:
     HistoryFrame* getCurrentHistoryFrame() const { return windows_.getHistoryFrame(); }
     QMdiArea* getDesktopPane() const { return windows_.getPane(); }
     VelMenuBar* getVelMenuBar() const { return menus_.getMenuBar(); }
+    const GameSounds& getSounds() const { return sounds_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,6 +179,7 @@ private:
     GameActions actions_;
     DesktopMenus menus_;
     ClockDisplay clocks_;
+    GameSounds sounds_;
     // Declared last, so that the analysis stops before anything it shows on goes.
     AnalysisDisplay analysis_;
     bool closing_ = false;
