@@ -1,6 +1,7 @@
 #include "clients/desktop/gui/DesktopDialogs.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include "clients/desktop/gui/about/AboutPanel.h"
 #include "clients/desktop/gui/engines/EnginesDialog.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
+#include "clients/desktop/widgets/VelButton.h"
 #include "framework/logging/Logger.h"
 
 namespace kestrion {
@@ -38,7 +40,7 @@ std::optional<std::filesystem::path> chosenFile(QFileDialog& dialog) {
 DesktopDialogs::DesktopDialogs(QWidget& window, DesktopController& controller)
     : window_(window), controller_(controller) {}
 
-void DesktopDialogs::showPanel(QWidget* panel, const std::string& title) {
+void DesktopDialogs::showPanel(QWidget* panel, const std::string& title, Closing closing) {
     QDialog dialog(&window_);
     dialog.setWindowTitle(QString::fromStdString(title));
     dialog.setModal(true);
@@ -49,8 +51,23 @@ void DesktopDialogs::showPanel(QWidget* panel, const std::string& title) {
     if (auto* translatable = dynamic_cast<TranslatableComponent*>(panel)) {
         controller_.translateComponents(*translatable);
     }
+    if (closing == Closing::BY_CLOSE_BUTTON) addCloseButton(dialog, *layout);
     dialog.adjustSize();
     dialog.exec();
+}
+
+void DesktopDialogs::addCloseButton(QDialog& dialog, QVBoxLayout& layout) {
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->setObjectName("dialogButtons");
+    // The panel above fills the dialog to its edges; the button keeps some room around it.
+    buttons->setContentsMargins(8, 4, 8, 8);
+    auto* close = new VelButton("Close", "Common.Close");
+    close->setObjectName("closeButton");
+    controller_.translateComponents(*close);
+    buttons->addButton(close, QDialogButtonBox::RejectRole);
+    close->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout.addWidget(buttons);
 }
 
 void DesktopDialogs::showMessage(const std::string& text) {
@@ -156,7 +173,7 @@ void DesktopDialogs::showAbout() {
         log().log(LogLevel::SEVERE, "showAbout() failed.", std::current_exception());
         return;
     }
-    showPanel(panel, title);
+    showPanel(panel, title, Closing::BY_CLOSE_BUTTON);
 }
 
 void DesktopDialogs::showEngines() {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class QDialog;
+class QVBoxLayout;
 class QWidget;
 
 namespace kestrion {
@@ -21,8 +23,11 @@ public:
     DesktopDialogs(QWidget& window, DesktopController& controller);
 
     // Shows the panel in a modal dialog titled `title` and sized to the panel, and returns
-    // when the panel closes the dialog. The dialog takes the panel over and deletes it.
-    void showPanel(QWidget* panel, const std::string& title);
+    // when the panel closes the dialog. The dialog takes the panel over and deletes it. A
+    // panel that has no way to close itself gets a Close button below it, for window managers
+    // that draw no close button on a dialog (Esc closes every such dialog as well).
+    enum class Closing { BY_PANEL, BY_CLOSE_BUTTON };
+    void showPanel(QWidget* panel, const std::string& title, Closing closing = Closing::BY_PANEL);
     // A modal information message.
     void showMessage(const std::string& text);
     // A modal message with a warning icon, for something that did not work.
@@ -45,6 +50,7 @@ public:
     void showEngines();
 
 private:
+    void addCloseButton(QDialog& dialog, QVBoxLayout& layout);
     std::unique_ptr<GameController> runSetup(GameSetupPanel* panel, const std::string& title);
 
     QWidget& window_;
