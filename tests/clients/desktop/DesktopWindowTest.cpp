@@ -85,7 +85,7 @@ TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
           {"To the first position", "Home"},
           {"To the current position", "End"}}},
         {"Window", {{"Board", ""}, {"Engine", ""}, {"History", ""}, {"Games", ""}}},
-        {"Help", {{"About", "F1"}}},
+        {"Help", {{"Manual", "F1"}, {"Keyboard shortcuts", "Shift+F1"}, {"-", ""}, {"About", ""}}},
     };
     const QList<QAction*> menus = desktop().menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));

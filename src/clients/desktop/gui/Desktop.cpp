@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -113,6 +114,16 @@ void Desktop::applyFlip() {
 void Desktop::aboutInvoked() {
     log().fine("aboutInvoked()");
     dialogs_.showAbout();
+}
+
+void Desktop::manualInvoked() {
+    log().fine("manualInvoked()");
+    dialogs_.showManual();
+}
+
+void Desktop::shortcutsInvoked() {
+    log().fine("shortcutsInvoked()");
+    dialogs_.showShortcuts(*menuBar());
 }
 
 void Desktop::enginesInvoked() {

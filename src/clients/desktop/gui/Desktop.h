@@ -62,6 +62,11 @@ public:
     AnalysisDisplay& getAnalysis() { return analysis_; }
     void flipBoardInvoked();
     void aboutInvoked();
+    // Help / Manual and Help / Keyboard shortcuts: each in a window beside the game.
+    void manualInvoked();
+    void shortcutsInvoked();
+    ManualDialog* getManual() const { return dialogs_.getManual(); }
+    ShortcutsDialog* getShortcuts() const { return dialogs_.getShortcuts(); }
     // Game / Engines...: the dialog of the window's engines.
     void enginesInvoked();
     // The Quit item and the window's close button.

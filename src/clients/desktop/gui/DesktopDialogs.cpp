@@ -1,7 +1,6 @@
 #include "clients/desktop/gui/DesktopDialogs.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -13,6 +12,8 @@
 #include "clients/desktop/gui/engines/EnginesDialog.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
 #include "clients/desktop/widgets/VelButton.h"
+#include "clients/desktop/widgets/WidgetTools.h"
+#include "framework/controller/VelControllerSettings.h"
 #include "framework/logging/Logger.h"
 
 namespace kestrion {
@@ -51,23 +52,14 @@ void DesktopDialogs::showPanel(QWidget* panel, const std::string& title, Closing
     if (auto* translatable = dynamic_cast<TranslatableComponent*>(panel)) {
         controller_.translateComponents(*translatable);
     }
-    if (closing == Closing::BY_CLOSE_BUTTON) addCloseButton(dialog, *layout);
+    if (closing == Closing::BY_CLOSE_BUTTON) {
+        // The panel fills the dialog to its edges; the button keeps some room around it.
+        VelButton* close = WidgetTools::addCloseButton(dialog, *layout);
+        close->parentWidget()->setContentsMargins(8, 4, 8, 8);
+        controller_.translateComponents(*close);
+    }
     dialog.adjustSize();
     dialog.exec();
-}
-
-void DesktopDialogs::addCloseButton(QDialog& dialog, QVBoxLayout& layout) {
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->setObjectName("dialogButtons");
-    // The panel above fills the dialog to its edges; the button keeps some room around it.
-    buttons->setContentsMargins(8, 4, 8, 8);
-    auto* close = new VelButton("Close", "Common.Close");
-    close->setObjectName("closeButton");
-    controller_.translateComponents(*close);
-    buttons->addButton(close, QDialogButtonBox::RejectRole);
-    close->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout.addWidget(buttons);
 }
 
 void DesktopDialogs::showMessage(const std::string& text) {
@@ -174,6 +166,32 @@ void DesktopDialogs::showAbout() {
         return;
     }
     showPanel(panel, title, Closing::BY_CLOSE_BUTTON);
+}
+
+void DesktopDialogs::showManual() {
+    if (manual_ == nullptr) {
+        const std::string language =
+            controller_.getControllerSettings()->getString(VelControllerSettings::RES_LANGUAGE);
+        manual_ = new ManualDialog(language, &window_);
+        manual_->setAttribute(Qt::WA_DeleteOnClose);
+        controller_.translateComponents(*manual_);
+    }
+    manual_->show();
+    manual_->raise();
+    manual_->activateWindow();
+}
+
+void DesktopDialogs::showShortcuts(const QMenuBar& menuBar) {
+    // The menus may have changed since the list was made (a language, an item).
+    if (shortcuts_ != nullptr) shortcuts_->close();
+    shortcuts_ = new ShortcutsDialog(
+        menuBar, [this](const std::string& key) { return controller_.getTranslation(key); },
+        &window_);
+    shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
+    controller_.translateComponents(*shortcuts_);
+    shortcuts_->show();
+    shortcuts_->raise();
+    shortcuts_->activateWindow();
 }
 
 void DesktopDialogs::showEngines() {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-class QDialog;
-class QVBoxLayout;
+#include "clients/desktop/gui/help/ManualDialog.h"
+#include "clients/desktop/gui/help/ShortcutsDialog.h"
+
+class QMenuBar;
 class QWidget;
 
 namespace kestrion {
@@ -46,15 +49,23 @@ public:
     std::unique_ptr<GameController> setUpNewGame();
     std::unique_ptr<GameController> setUpGame(const GameController& current);
     void showAbout();
+    // Help / Manual: the manual in a window beside the game (one, brought to the front when it
+    // is open already).
+    void showManual();
+    ManualDialog* getManual() const { return manual_; }
+    // Help / Keyboard shortcuts: every key of the window, made afresh from `menuBar`.
+    void showShortcuts(const QMenuBar& menuBar);
+    ShortcutsDialog* getShortcuts() const { return shortcuts_; }
     // The Engines dialog; its changes are saved as they are made.
     void showEngines();
 
 private:
-    void addCloseButton(QDialog& dialog, QVBoxLayout& layout);
     std::unique_ptr<GameController> runSetup(GameSetupPanel* panel, const std::string& title);
 
     QWidget& window_;
     DesktopController& controller_;
+    QPointer<ManualDialog> manual_;
+    QPointer<ShortcutsDialog> shortcuts_;
 };
 
 }  // namespace kestrion

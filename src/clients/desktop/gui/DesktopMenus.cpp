@@ -88,7 +88,10 @@ DesktopMenus::DesktopMenus(Desktop& desktop, GameActions& actions)
         {window, "History", "Menu.Window.History", nullptr, [d] { d->reopenHistoryFrame(); },
          false},
         {window, "Games", "Menu.Window.Games", nullptr, [d] { d->reopenGameListFrame(); }, false},
-        {help, "About", "Menu.Help.About", "F1", [d] { d->aboutInvoked(); }, false},
+        {help, "Manual", "Menu.Help.Manual", "F1", [d] { d->manualInvoked(); }, false},
+        {help, "Keyboard shortcuts", "Menu.Help.Shortcuts", "Shift+F1",
+         [d] { d->shortcutsInvoked(); }, false},
+        {help, "About", "Menu.Help.About", nullptr, [d] { d->aboutInvoked(); }, true},
     };
     QAction* quit = nullptr;
     for (const Item& item : items) {
