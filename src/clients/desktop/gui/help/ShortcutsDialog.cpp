@@ -66,6 +66,8 @@ ShortcutsDialog::ShortcutsDialog(const QMenuBar& menuBar, const Translate& trans
         table_->setItem(row, 1, cell(entries[row].keys));
     }
     table_->verticalHeader()->hide();
+    // One line of text a row, so that the list fits on few screens.
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

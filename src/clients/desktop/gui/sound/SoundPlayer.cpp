@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "framework/KestrionException.h"
@@ -63,10 +64,11 @@ void SoundPlayer::prepare() {
 QString SoundPlayer::localFileOf(const ResourceLocator& locator) {
     const QString path = QString::fromStdString(locator.getPath());
     if (locator.isPlainFile()) return path;
-    if (!unpacked_.isValid()) {
+    if (unpacked_ == nullptr) unpacked_ = std::make_unique<QTemporaryDir>();
+    if (!unpacked_->isValid()) {
         throw VelResourcesException("no temporary folder for the sound " + locator.getPath());
     }
-    const QString file = unpacked_.filePath(QFileInfo(path).fileName());
+    const QString file = unpacked_->filePath(QFileInfo(path).fileName());
     QFile out(file);
     const std::string bytes = locator.readBytes();
     if (!out.open(QIODevice::WriteOnly) ||

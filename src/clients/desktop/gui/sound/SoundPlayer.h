@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTemporaryDir>
+#include <QString>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "framework/controller/VelResources.h"
 
 class QSoundEffect;
+class QTemporaryDir;
 
 namespace kestrion {
 
@@ -43,7 +44,8 @@ private:
 
     SkinLookup lookup_;
     State state_ = State::UNTRIED;
-    QTemporaryDir unpacked_;
+    // Made when the first packaged sound is written out, with the files in it.
+    std::unique_ptr<QTemporaryDir> unpacked_;
     std::map<Sound, std::unique_ptr<QSoundEffect>> effects_;
 };
 
