@@ -317,7 +317,7 @@ void Desktop::engineIsComputing() {
 }
 
 void Desktop::enteredMoveAcceptedHumanTurn() {
-    sounds_.movePlayed(*game_);
+    sounds_.movePlayed(game_);
     status_.clearNote();
     stepper_.showLastMove();
     updateHistory();
@@ -328,7 +328,7 @@ void Desktop::enteredMoveAcceptedHumanTurn() {
 }
 
 void Desktop::enteredMoveAcceptedEngineTurn() {
-    sounds_.movePlayed(*game_);
+    sounds_.movePlayed(game_);
     status_.clearNote();
     stepper_.showLastMove();
     updateHistory();
@@ -352,7 +352,7 @@ void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) 
     if (EngineFrame* engine = getCurrentEngineFrame()) {
         engine->setEngineStats(result, whiteAtComputation());
     }
-    if (game_ != nullptr) sounds_.movePlayed(*game_);
+    sounds_.movePlayed(game_);
     updateHistory();
     stepper_.refresh();
 }

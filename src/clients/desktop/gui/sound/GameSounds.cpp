@@ -18,11 +18,11 @@ void GameSounds::gameStarted() {
     soundsOfGame_.clear();
 }
 
-void GameSounds::movePlayed(const DesktopGame& game) {
-    const Game* record = game.getReadableGame();
+void GameSounds::movePlayed(const DesktopGame* game) {
+    const Game* record = game != nullptr ? game->getReadableGame() : nullptr;
     if (record == nullptr || record->getHistoryMoves().empty()) return;
     if (const std::optional<Sound> sound =
-            SoundTools::soundForMove(record->getHistoryMoves().back(), game.isGameOver())) {
+            SoundTools::soundForMove(record->getHistoryMoves().back(), game->isGameOver())) {
         play(*sound);
     }
 }

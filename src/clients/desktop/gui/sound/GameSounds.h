@@ -22,8 +22,8 @@ public:
 
     // A new or loaded game: each side may be warned of low time again.
     void gameStarted();
-    // The game's last move was just played.
-    void movePlayed(const DesktopGame& game);
+    // The game's last move was just played (nothing without a game).
+    void movePlayed(const DesktopGame* game);
     void gameEnded() { play(Sound::GAME_END); }
     // The clocks were looked at (ten times a second in a timed game).
     void clocksShown(const DesktopGame& game);
