@@ -89,7 +89,8 @@ TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
           {"To the current position", "End"}}},
         {"Window",
          {{"Board", "Alt+1"}, {"Engine", "Alt+2"}, {"History", "Alt+3"}, {"Games", "Alt+4"}}},
-        {"Help", {{"About", "F1"}}},
+        {"Help",
+         {{"Manual", "F1"}, {"Keyboard shortcuts", "Shift+F1"}, {"-", ""}, {"About", "Ctrl+F1"}}},
     };
     const QList<QAction*> menus = desktop().menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));

@@ -41,6 +41,8 @@ DesktopSettings::DesktopSettings() : VelControllerSettings("kestrion", "desktop.
         Field::text(std::string(CLOCK_START), std::string(CLOCK_START_FIRST_MOVE),
                     "When the clocks start: first-move (each side's first move is free) or "
                     "at-once."),
+        Field::boolean(std::string(SOUND), true,
+                       "Play the sounds of moves, captures, checks, the game's end and low time."),
     };
     for (std::size_t number = 1; number <= RECENT_FILES; ++number) {
         fields.push_back(Field::text(

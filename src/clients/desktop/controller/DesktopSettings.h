@@ -53,6 +53,9 @@ public:
     static constexpr std::string_view CLOCK_START = "CLOCK_START";
     static constexpr std::string_view CLOCK_START_FIRST_MOVE = "first-move";
     static constexpr std::string_view CLOCK_START_AT_ONCE = "at-once";
+    // Whether the window plays its sounds (a move, a capture, a check, the game's end, low
+    // time on the clock).
+    static constexpr std::string_view SOUND = "SOUND";
 
     // The game files opened or saved last, RECENT_FILE_1 the latest, up to RECENT_FILE_8.
     static constexpr std::size_t RECENT_FILES = 8;

@@ -36,6 +36,7 @@ void ClockDisplay::update() {
     clocks.setClocks(game_->remainingMillis(COLOR_WHITE), game_->remainingMillis(COLOR_BLACK),
                      game_->runningClock());
     clocks.show();
+    if (shownListener_) shownListener_();
 }
 
 }  // namespace kestrion

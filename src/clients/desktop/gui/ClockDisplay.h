@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 
 namespace kestrion {
 
@@ -17,12 +18,15 @@ public:
 
     void setGame(DesktopGame* game) { game_ = game; }
     void update();
+    // Called after each look at the clocks of a timed game (for the low-time sound).
+    void setShownListener(std::function<void()> listener) { shownListener_ = std::move(listener); }
 
 private:
     DesktopController& controller_;
     const InnerWindows& windows_;
     DesktopGame* game_ = nullptr;
     QTimer timer_;
+    std::function<void()> shownListener_;
 };
 
 }  // namespace kestrion

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -53,12 +54,16 @@ Desktop::Desktop(DesktopController& controller, QWidget* parent)
       actions_(controller, dialogs_, stepper_),
       menus_(*this, actions_),
       clocks_(controller, windows_),
+      sounds_(controller),
       analysis_(controller, windows_, menus_) {
     setCentralWidget(windows_.getPane());
     resize(WIDTH, HEIGHT);
     // Every control of the window and its dialogs is named for screen readers as it appears.
     qApp->installEventFilter(new AccessibleNames(
         [&controller](const std::string& key) { return controller.getTranslation(key); }, this));
+    clocks_.setShownListener([this] {
+        if (game_ != nullptr) sounds_.clocksShown(*game_);
+    });
 }
 
 Desktop::~Desktop() = default;
@@ -117,6 +122,16 @@ void Desktop::applyFlip() {
 void Desktop::aboutInvoked() {
     log().fine("aboutInvoked()");
     dialogs_.showAbout();
+}
+
+void Desktop::manualInvoked() {
+    log().fine("manualInvoked()");
+    dialogs_.showManual();
+}
+
+void Desktop::shortcutsInvoked() {
+    log().fine("shortcutsInvoked()");
+    dialogs_.showShortcuts(*menuBar());
 }
 
 void Desktop::enginesInvoked() {
@@ -282,6 +297,7 @@ void Desktop::updateHistory() {
 // Notifications of the game.
 
 void Desktop::newGameStarted() {
+    sounds_.gameStarted();
     status_.clearNote();
     stepper_.forgetShownPly();
     // A human playing Black against an engine sees the board from Black's side.
@@ -301,6 +317,7 @@ void Desktop::newGameStarted() {
 }
 
 void Desktop::gameLoaded() {
+    sounds_.gameStarted();
     updateHistory();
     if (getCurrentEngineFrame() && !game_->isEngineComputing()) {
         getCurrentEngineFrame()->setEngineMessage("Awaiting human move");
@@ -335,6 +352,7 @@ void Desktop::engineIsComputing() {
 }
 
 void Desktop::enteredMoveAcceptedHumanTurn() {
+    sounds_.movePlayed(game_);
     status_.clearNote();
     stepper_.showLastMove();
     updateHistory();
@@ -345,6 +363,7 @@ void Desktop::enteredMoveAcceptedHumanTurn() {
 }
 
 void Desktop::enteredMoveAcceptedEngineTurn() {
+    sounds_.movePlayed(game_);
     status_.clearNote();
     stepper_.showLastMove();
     updateHistory();
@@ -368,6 +387,7 @@ void Desktop::notifyComputeNextMoveFinished(const GameControllerResult& result) 
     if (EngineFrame* engine = getCurrentEngineFrame()) {
         engine->setEngineStats(result, whiteAtComputation());
     }
+    sounds_.movePlayed(game_);
     updateHistory();
     stepper_.refresh();
 }
@@ -420,6 +440,7 @@ void Desktop::announceGameEnd(const std::string& text) {
     updateHistory();
     if (EngineFrame* engine = getCurrentEngineFrame()) engine->setMoveNowEnabled(false);
     setStatusNote(text);
+    sounds_.gameEnded();
     showMessage(text);
 }
 

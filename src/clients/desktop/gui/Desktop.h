@@ -11,6 +11,7 @@
 #include "clients/desktop/gui/InnerWindows.h"
 #include "clients/desktop/gui/PositionStepper.h"
 #include "clients/desktop/gui/StatusLine.h"
+#include "clients/desktop/gui/sound/GameSounds.h"
 #include "clients/desktop/widgets/VelMainWindow.h"
 #include "control/GameControllerResult.h"
 
@@ -61,6 +62,11 @@ public:
     AnalysisDisplay& getAnalysis() { return analysis_; }
     void flipBoardInvoked();
     void aboutInvoked();
+    // Help / Manual and Help / Keyboard shortcuts: each in a window beside the game.
+    void manualInvoked();
+    void shortcutsInvoked();
+    ManualDialog* getManual() const { return dialogs_.getManual(); }
+    ShortcutsDialog* getShortcuts() const { return dialogs_.getShortcuts(); }
     // Game / Engines...: the dialog of the window's engines.
     void enginesInvoked();
     // Edit / Preferences...: the look of the board, the clock start and the language; each
@@ -154,6 +160,7 @@ public:
     HistoryFrame* getCurrentHistoryFrame() const { return windows_.getHistoryFrame(); }
     QMdiArea* getDesktopPane() const { return windows_.getPane(); }
     VelMenuBar* getVelMenuBar() const { return menus_.getMenuBar(); }
+    const GameSounds& getSounds() const { return sounds_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,6 +190,7 @@ private:
     GameActions actions_;
     DesktopMenus menus_;
     ClockDisplay clocks_;
+    GameSounds sounds_;
     // Declared last, so that the analysis stops before anything it shows on goes.
     AnalysisDisplay analysis_;
     bool closing_ = false;

@@ -11,6 +11,9 @@
 #include "clients/desktop/gui/about/AboutPanel.h"
 #include "clients/desktop/gui/engines/EnginesDialog.h"
 #include "clients/desktop/gui/gamesetup/GameSetupPanel.h"
+#include "clients/desktop/widgets/VelButton.h"
+#include "clients/desktop/widgets/WidgetTools.h"
+#include "framework/controller/VelControllerSettings.h"
 #include "framework/logging/Logger.h"
 
 namespace kestrion {
@@ -38,7 +41,7 @@ std::optional<std::filesystem::path> chosenFile(QFileDialog& dialog) {
 DesktopDialogs::DesktopDialogs(QWidget& window, DesktopController& controller)
     : window_(window), controller_(controller) {}
 
-void DesktopDialogs::showPanel(QWidget* panel, const std::string& title) {
+void DesktopDialogs::showPanel(QWidget* panel, const std::string& title, Closing closing) {
     QDialog dialog(&window_);
     dialog.setWindowTitle(QString::fromStdString(title));
     dialog.setModal(true);
@@ -48,6 +51,12 @@ void DesktopDialogs::showPanel(QWidget* panel, const std::string& title) {
     layout->addWidget(panel);
     if (auto* translatable = dynamic_cast<TranslatableComponent*>(panel)) {
         controller_.translateComponents(*translatable);
+    }
+    if (closing == Closing::BY_CLOSE_BUTTON) {
+        // The panel fills the dialog to its edges; the button keeps some room around it.
+        VelButton* close = WidgetTools::addCloseButton(dialog, *layout);
+        close->parentWidget()->setContentsMargins(8, 4, 8, 8);
+        controller_.translateComponents(*close);
     }
     dialog.adjustSize();
     dialog.exec();
@@ -156,7 +165,33 @@ void DesktopDialogs::showAbout() {
         log().log(LogLevel::SEVERE, "showAbout() failed.", std::current_exception());
         return;
     }
-    showPanel(panel, title);
+    showPanel(panel, title, Closing::BY_CLOSE_BUTTON);
+}
+
+void DesktopDialogs::showManual() {
+    if (manual_ == nullptr) {
+        const std::string language =
+            controller_.getControllerSettings()->getString(VelControllerSettings::RES_LANGUAGE);
+        manual_ = new ManualDialog(language, &window_);
+        manual_->setAttribute(Qt::WA_DeleteOnClose);
+        controller_.translateComponents(*manual_);
+    }
+    manual_->show();
+    manual_->raise();
+    manual_->activateWindow();
+}
+
+void DesktopDialogs::showShortcuts(const QMenuBar& menuBar) {
+    // The menus may have changed since the list was made (a language, an item).
+    if (shortcuts_ != nullptr) shortcuts_->close();
+    shortcuts_ = new ShortcutsDialog(
+        menuBar, [this](const std::string& key) { return controller_.getTranslation(key); },
+        &window_);
+    shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
+    controller_.translateComponents(*shortcuts_);
+    shortcuts_->show();
+    shortcuts_->raise();
+    shortcuts_->activateWindow();
 }
 
 void DesktopDialogs::showEngines() {

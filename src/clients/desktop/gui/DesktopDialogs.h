@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "clients/desktop/gui/help/ManualDialog.h"
+#include "clients/desktop/gui/help/ShortcutsDialog.h"
+
+class QMenuBar;
 class QWidget;
 
 namespace kestrion {
@@ -21,8 +26,11 @@ public:
     DesktopDialogs(QWidget& window, DesktopController& controller);
 
     // Shows the panel in a modal dialog titled `title` and sized to the panel, and returns
-    // when the panel closes the dialog. The dialog takes the panel over and deletes it.
-    void showPanel(QWidget* panel, const std::string& title);
+    // when the panel closes the dialog. The dialog takes the panel over and deletes it. A
+    // panel that has no way to close itself gets a Close button below it, for window managers
+    // that draw no close button on a dialog (Esc closes every such dialog as well).
+    enum class Closing { BY_PANEL, BY_CLOSE_BUTTON };
+    void showPanel(QWidget* panel, const std::string& title, Closing closing = Closing::BY_PANEL);
     // A modal information message.
     void showMessage(const std::string& text);
     // A modal message with a warning icon, for something that did not work.
@@ -41,6 +49,13 @@ public:
     std::unique_ptr<GameController> setUpNewGame();
     std::unique_ptr<GameController> setUpGame(const GameController& current);
     void showAbout();
+    // Help / Manual: the manual in a window beside the game (one, brought to the front when it
+    // is open already).
+    void showManual();
+    ManualDialog* getManual() const { return manual_; }
+    // Help / Keyboard shortcuts: every key of the window, made afresh from `menuBar`.
+    void showShortcuts(const QMenuBar& menuBar);
+    ShortcutsDialog* getShortcuts() const { return shortcuts_; }
     // The Engines dialog; its changes are saved as they are made.
     void showEngines();
 
@@ -49,6 +64,8 @@ private:
 
     QWidget& window_;
     DesktopController& controller_;
+    QPointer<ManualDialog> manual_;
+    QPointer<ShortcutsDialog> shortcuts_;
 };
 
 }  // namespace kestrion

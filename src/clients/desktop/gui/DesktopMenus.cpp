@@ -93,7 +93,10 @@ DesktopMenus::DesktopMenus(Desktop& desktop, GameActions& actions)
         {window, "History", "Menu.Window.History", "Alt+3", [d] { d->reopenHistoryFrame(); },
          false},
         {window, "Games", "Menu.Window.Games", "Alt+4", [d] { d->reopenGameListFrame(); }, false},
-        {help, "About", "Menu.Help.About", "F1", [d] { d->aboutInvoked(); }, false},
+        {help, "Manual", "Menu.Help.Manual", "F1", [d] { d->manualInvoked(); }, false},
+        {help, "Keyboard shortcuts", "Menu.Help.Shortcuts", "Shift+F1",
+         [d] { d->shortcutsInvoked(); }, false},
+        {help, "About", "Menu.Help.About", "Ctrl+F1", [d] { d->aboutInvoked(); }, true},
     };
     QAction* quit = nullptr;
     for (const Item& item : items) {

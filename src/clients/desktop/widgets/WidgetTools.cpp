@@ -1,9 +1,13 @@
 #include "clients/desktop/widgets/WidgetTools.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QObject>
 
+#include "clients/desktop/widgets/VelButton.h"
 #include "framework/controller/TranslatableComponent.h"
 
 namespace kestrion::WidgetTools {
@@ -38,6 +42,18 @@ std::vector<TranslatableComponent*> getTranslatableOfActions(const QList<QAction
         }
     }
     return found;
+}
+
+VelButton* addCloseButton(QDialog& dialog, QBoxLayout& layout) {
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->setObjectName("dialogButtons");
+    auto* close = new VelButton("Close", "Common.Close");
+    close->setObjectName("closeButton");
+    buttons->addButton(close, QDialogButtonBox::RejectRole);
+    close->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout.addWidget(buttons);
+    return close;
 }
 
 }  // namespace kestrion::WidgetTools
