@@ -95,15 +95,19 @@ TEST_F(GameSoundsTest, LowTimeSoundsOncePerSide) {
         time_ += millis;
         desktop().updateClocks();
     };
-    pass(50'000);
-    EXPECT_TRUE(sounds().getSoundsOfGame().empty());
-    pass(1'000);
-    pass(1'000);
+    // Each side's first move is free: the clocks run from the second move on.
     clickMove("e2", "e4");
+    clickMove("e7", "e5");
+    using enum Sound;
+    pass(50'000);
+    EXPECT_EQ(sounds().getSoundsOfGame(), (std::vector<Sound>{MOVE, MOVE}));
+    pass(1'000);
+    pass(1'000);
+    clickMove("g1", "f3");
     pass(51'000);
     pass(1'000);
-    using enum Sound;
-    EXPECT_EQ(sounds().getSoundsOfGame(), (std::vector<Sound>{LOW_TIME, MOVE, LOW_TIME}));
+    EXPECT_EQ(sounds().getSoundsOfGame(),
+              (std::vector<Sound>{MOVE, MOVE, LOW_TIME, MOVE, LOW_TIME}));
 }
 
 TEST_F(GameSoundsTest, TheSoundSettingOffPlaysNone) {
