@@ -72,6 +72,11 @@ public:
     void reopenBoardFrame();
     void reopenEngineFrame();
     void reopenHistoryFrame();
+    // Window / Reset layout: the board, engine and history windows open, in their normal
+    // state, laid out to fill the window as at the first start.
+    void resetLayoutInvoked();
+    // Where the inner windows stand, laid out or as the player arranged them.
+    InnerLayout& getInnerLayout() { return windows_.getLayout(); }
     // Brings the game list of the last file of many games to the front, while it is open.
     void reopenGameListFrame();
     // The list of a game file's games (GameListFrame); `openGame` hears a double click.

@@ -88,6 +88,8 @@ DesktopMenus::DesktopMenus(Desktop& desktop, GameActions& actions)
         {window, "History", "Menu.Window.History", nullptr, [d] { d->reopenHistoryFrame(); },
          false},
         {window, "Games", "Menu.Window.Games", nullptr, [d] { d->reopenGameListFrame(); }, false},
+        {window, "Reset layout", "Menu.Window.ResetLayout", nullptr,
+         [d] { d->resetLayoutInvoked(); }, true},
         {help, "About", "Menu.Help.About", "F1", [d] { d->aboutInvoked(); }, false},
     };
     QAction* quit = nullptr;
