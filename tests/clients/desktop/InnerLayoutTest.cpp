@@ -10,6 +10,10 @@
 #include "DesktopTestSupport.h"
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/InnerLayout.h"
+#include "clients/desktop/gui/board/BoardFrame.h"
+#include "clients/desktop/gui/board/ClockPanel.h"
+#include "clients/desktop/gui/board/EvalBar.h"
+#include "control/GameController.h"
 
 namespace kestrion::test {
 namespace {
@@ -103,6 +107,29 @@ TEST_F(InnerLayoutTest, TheBoardGrowsAndShrinksWithTheMainWindow) {
         expectLaidOut();
         EXPECT_EQ(board().getSquareSize(), c.squareSize);
     }
+}
+
+// The clocks of a timed game above the board and the evaluation bar beside it take their
+// room from the board window, and the board stays square and of whole squares.
+TEST_F(InnerLayoutTest, TheBoardStaysSquareBesideClocksAndTheBar) {
+    const int before = board().getSquareSize();
+    auto timed = std::make_unique<GameController>(
+        controller().createPlayerHuman(), controller().createPlayerHuman(),
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    timed->setTimeControl("300+3");
+    controller().getGame()->replaceGame(std::move(timed));
+    BoardFrame* frame = desktop().getCurrentBoardFrame();
+    ASSERT_TRUE(frame->getClockPanel().isVisible());
+    frame->getEvalBar().show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return board().width() == board().height() &&
+                   frame->geometry() == layout().currentArrangement().board;
+        },
+        5000));
+    expectLaidOut();
+    EXPECT_LT(board().getSquareSize(), before);
+    EXPECT_GE(board().getSquareSize(), before - 8);
 }
 
 // Laid out in an area of a given size: beside the board where the area is wide enough, the
