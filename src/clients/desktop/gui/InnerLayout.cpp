@@ -111,7 +111,8 @@ void InnerLayout::adopt(Kind kind, QMdiSubWindow* window) {
     windows_[kind] = window;
     window->installEventFilter(this);
     if (auto* board = dynamic_cast<BoardFrame*>(window)) {
-        board->getBoardPanel().installEventFilter(this);
+        boardPanel_ = &board->getBoardPanel();
+        boardPanel_->installEventFilter(this);
     }
     if (!arrangedByHand_) {
         relayout();
@@ -124,7 +125,7 @@ void InnerLayout::relayout() {
     if (arrangedByHand_) return;
     const Arrangement layout = currentArrangement();
     for (int kind = 0; kind < KINDS; ++kind) {
-        QMdiSubWindow* window = windows_[kind];
+        QMdiSubWindow* window = windowOf(kind);
         if (window == nullptr || stateOf(window) != State::NORMAL) continue;
         place(window, placeOf(static_cast<Kind>(kind), layout));
     }
@@ -135,7 +136,8 @@ void InnerLayout::reset() {
     remembered_ = {};
     statesPending_ = false;
     applying_ = true;
-    for (QMdiSubWindow* window : windows_) {
+    for (int kind = 0; kind < KINDS; ++kind) {
+        QMdiSubWindow* window = windowOf(kind);
         if (window != nullptr && !window->isHidden()) window->showNormal();
     }
     applying_ = false;
@@ -143,7 +145,7 @@ void InnerLayout::reset() {
 }
 
 InnerLayout::Arrangement InnerLayout::currentArrangement() const {
-    const bool withAnalysis = stateOf(windows_[ANALYSIS]) != State::CLOSED;
+    const bool withAnalysis = stateOf(windowOf(ANALYSIS)) != State::CLOSED;
     return computeArrangement(pane_.viewport()->size(), boardExtra(), withAnalysis);
 }
 
@@ -164,7 +166,7 @@ void InnerLayout::remember(DesktopSettings& settings) const {
         const std::string_view entry = entryOf(static_cast<Kind>(kind));
         // A kind that never opened this time (a game list) keeps its remembered place.
         if (entry.empty() || !places_[kind]) continue;
-        settings.setString(entry, formatPlacement({*places_[kind], stateOf(windows_[kind])}));
+        settings.setString(entry, formatPlacement({*places_[kind], stateOf(windowOf(kind))}));
     }
 }
 
@@ -173,7 +175,7 @@ void InnerLayout::applyRememberedStates() {
     statesPending_ = false;
     applying_ = true;
     for (int kind = 0; kind < KINDS; ++kind) {
-        QMdiSubWindow* window = windows_[kind];
+        QMdiSubWindow* window = windowOf(kind);
         if (window == nullptr || !remembered_[kind]) continue;
         switch (remembered_[kind]->state) {
             case State::MAXIMIZED:
@@ -194,13 +196,24 @@ void InnerLayout::applyRememberedStates() {
 
 bool InnerLayout::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            break;
+        default:
+            return false;
+    }
     if (watched == pane_.viewport()) {
         if (type == QEvent::Resize) relayout();
-    } else if (dynamic_cast<BoardPanel*>(watched) != nullptr) {
+    } else if (watched == boardPanel_) {
         // The clocks or the evaluation bar came or went: the board is square again.
         if (type == QEvent::Resize && !applying_ && !arrangedByHand_) relayoutSoon();
     } else if (const Kind kind = kindOf(watched); kind != KINDS) {
-        watchWindow(kind, windows_[kind], event);
+        if (QMdiSubWindow* window = windowOf(kind)) watchWindow(kind, window, event);
     }
     return false;
 }
@@ -232,6 +245,10 @@ void InnerLayout::watchWindow(Kind kind, QMdiSubWindow* window, QEvent* event) {
     }
 }
 
+QMdiSubWindow* InnerLayout::windowOf(int kind) const {
+    return qobject_cast<QMdiSubWindow*>(windows_[kind].data());
+}
+
 InnerLayout::Kind InnerLayout::kindOf(const QObject* window) const {
     for (int kind = 0; kind < KINDS; ++kind) {
         if (windows_[kind] != nullptr && windows_[kind] == window) return static_cast<Kind>(kind);
@@ -259,7 +276,7 @@ QRect InnerLayout::placeOf(Kind kind, const Arrangement& layout) const {
 }
 
 QSize InnerLayout::boardExtra() const {
-    auto* frame = dynamic_cast<BoardFrame*>(windows_[BOARD].data());
+    auto* frame = dynamic_cast<BoardFrame*>(windowOf(BOARD));
     if (frame == nullptr || stateOf(frame) != State::NORMAL) return boardExtra_;
     // The frame's layouts may not have caught up with clocks or a bar just shown.
     if (QLayout* layout = frame->layout()) layout->activate();

@@ -86,6 +86,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The open window of a kind; null while there is none, also while one is being
+    // destroyed (its events still reach the filter then).
+    QMdiSubWindow* windowOf(int kind) const;
     Kind kindOf(const QObject* window) const;
     void watchWindow(Kind kind, QMdiSubWindow* window, QEvent* event);
     void place(QMdiSubWindow* window, const QRect& geometry);
@@ -96,7 +99,9 @@ private:
     void relayoutSoon();
 
     QMdiArea& pane_;
-    std::array<QPointer<QMdiSubWindow>, KINDS> windows_;
+    std::array<QPointer<QObject>, KINDS> windows_;
+    // The board window's board, whose size tells when the board window's contents changed.
+    QPointer<QObject> boardPanel_;
     // Each kind's last place in its normal state, this session or remembered.
     std::array<std::optional<QRect>, KINDS> places_;
     std::array<std::optional<Placement>, KINDS> remembered_;
