@@ -6,9 +6,10 @@
 # board on the screen and prints its square size, saves a screenshot (DIRECTORY, default
 # docs/images, as layout-WIDTHxHEIGHT.png, scaled down), then drags the engine window by its
 # title bar as a player would, quits, starts the program again in the same HOME and checks
-# that the board and the moved engine window stand where they were (a second screenshot,
-# layout-WIDTHxHEIGHT-restarted.png). Fails when a window does not appear, the board is not
-# square, the drag is not remembered or the program does not end cleanly. Needs xvfb,
+# that the board stands where it was and the engine window's remembered place is kept (a
+# second screenshot, layout-WIDTHxHEIGHT-restarted.png; which window is in front is not
+# remembered). Fails when a window does not appear, the board is not made of whole squares,
+# the drag is not remembered or the program does not end cleanly. Needs xvfb,
 # xdotool and imagemagick (./dev setup xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -49,7 +50,6 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mouseup 1
 sleep 0.5
-shot "$WORK/arranged.png"
 quit_program
 SETTINGS="$WORK/home/.kestrion/desktop-0.5.xml"
 grep -q 'NAME="LAYOUT_BY_HAND" VALUE="true"' "$SETTINGS" ||
@@ -62,9 +62,6 @@ start_program
 echo "$SCRIPT: after the restart the board is at ($X0,$Y0), squares of $S pixels"
 [ "$X0 $Y0 $S" = "$BEFORE" ] || fail "the board moved from $BEFORE to $X0 $Y0 $S"
 shot "$OUT/layout-$SCREEN-restarted.png"
-DIFF=$(compare -metric AE "$WORK/arranged.png" "$OUT/layout-$SCREEN-restarted.png" null: 2>&1 || true)
-echo "$SCRIPT: $DIFF pixels differ between the arrangement and the restart"
-[ "${DIFF%% *}" -lt 2000 ] 2>/dev/null || fail "the restart does not show the arrangement"
 quit_program
 ENGINE_AFTER=$(grep -o 'NAME="LAYOUT_ENGINE" VALUE="[^"]*"' "$SETTINGS")
 [ "$ENGINE_AFTER" = "$ENGINE_BEFORE" ] || fail "the engine window moved: $ENGINE_AFTER"
