@@ -35,7 +35,8 @@ shot() {  # FILE
 start_program
 WIDTH=${SCREEN%x*}
 HEIGHT=${SCREEN#*x}
-echo "$SCRIPT: board at ($X0,$Y0), $((8 * S)) pixels, squares of $S pixels"
+echo "$SCRIPT: main window $(xdotool getwindowgeometry "$WINDOW" | grep -o '[0-9]*x[0-9]*$')," \
+  "board at ($X0,$Y0), $((8 * S)) pixels, squares of $S pixels"
 [ "$SIZE" -eq $((8 * S)) ] || fail "the board is $SIZE pixels, not eight whole squares"
 shot "$OUT/layout-$SCREEN.png"
 
