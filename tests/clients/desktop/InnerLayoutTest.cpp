@@ -253,5 +253,21 @@ TEST_F(InnerLayoutTest, ThePlayersArrangementIsKeptUntilTheLayoutIsReset) {
     expectLaidOut();
 }
 
+// Laid out or not, a window left minimized, maximized or closed is so again at the next start.
+TEST_F(InnerLayoutTest, AWindowsStateComesBackLaidOutOrNot) {
+    desktop().getCurrentBoardFrame()->showMinimized();
+    desktop().getCurrentHistoryFrame()->showMaximized();
+    desktop().getCurrentEngineFrame()->close();
+    restart();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(layout().isArrangedByHand());
+    EXPECT_TRUE(desktop().getCurrentBoardFrame()->isMinimized());
+    EXPECT_TRUE(desktop().getCurrentHistoryFrame()->isMaximized());
+    EXPECT_EQ(desktop().getCurrentEngineFrame(), nullptr);
+    // A new game shows its windows anew, as it always did.
+    controller().getGame()->replaceGame(controller().generateDefaultGameController());
+    EXPECT_NE(desktop().getCurrentEngineFrame(), nullptr);
+}
+
 }  // namespace
 }  // namespace kestrion::test
