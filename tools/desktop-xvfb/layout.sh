@@ -32,12 +32,23 @@ shot() {  # FILE
   import -window root "$WORK/shot.png"
   convert "$WORK/shot.png" -resize 640x -colors 128 "$1"
 }
+# Fine logging only, so that the log says what the layout gave: a first start otherwise.
+cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<SETTINGS>
+  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
+</SETTINGS>
+XML
+
 start_program
 WIDTH=${SCREEN%x*}
 HEIGHT=${SCREEN#*x}
 echo "$SCRIPT: main window $(xdotool getwindowgeometry "$WINDOW" | grep -o '[0-9]*x[0-9]*$')," \
   "board at ($X0,$Y0), $((8 * S)) pixels, squares of $S pixels"
 [ "$SIZE" -eq $((8 * S)) ] || fail "the board is $SIZE pixels, not eight whole squares"
+LOGGED=$(grep -o 'Laid out in .*' "$LOG" | tail -1)
+echo "$SCRIPT: the log says: $LOGGED"
+[[ "$LOGGED" == *"squares of $S pixels" ]] || fail "the log's square size is not the board's"
 shot "$OUT/layout-$SCREEN.png"
 
 # The engine window's title bar lies right of the board, at the board window's title bar's

@@ -2,9 +2,11 @@
 // until the player arranges them, and the player's arrangement comes back at the next start.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 
 #include "DesktopTestSupport.h"
@@ -251,6 +253,22 @@ TEST_F(InnerLayoutTest, ThePlayersArrangementIsKeptUntilTheLayoutIsReset) {
     expectLaidOut();
     resizeWindow(QSize(1000, 800));
     expectLaidOut();
+}
+
+// The keys move a window too, after Move in its own menu: that is an arrangement by hand.
+TEST_F(InnerLayoutTest, AWindowMovedWithTheKeysIsArrangedByHand) {
+    QMdiSubWindow* engine = desktop().getCurrentEngineFrame();
+    const QPoint laidOut = engine->pos();
+    QAction* move = nullptr;
+    for (QAction* action : engine->systemMenu()->actions()) {
+        if (action->text().remove('&') == "Move") move = action;
+    }
+    ASSERT_NE(move, nullptr);
+    move->trigger();
+    QTest::keyClick(engine, Qt::Key_Down);
+    QTest::keyClick(engine, Qt::Key_Return);
+    EXPECT_NE(engine->pos(), laidOut);
+    EXPECT_TRUE(layout().isArrangedByHand());
 }
 
 // Laid out or not, a window left minimized, maximized or closed is so again at the next start.

@@ -10,10 +10,17 @@
 #include "clients/desktop/gui/WindowPlacement.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
+#include "framework/logging/Logger.h"
 
 namespace kestrion {
 
 namespace {
+
+const Logger& log() {
+    static const Logger& logger =
+        Logger::getLogger("tarnwell.kestrion.clients.desktop.gui.InnerLayout");
+    return logger;
+}
 
 // What a board window adds to its board before it was ever measured: a frame and a title bar.
 constexpr QSize GUESSED_BOARD_EXTRA(8, 30);
@@ -124,6 +131,14 @@ void InnerLayout::adopt(Kind kind, QMdiSubWindow* window) {
 void InnerLayout::relayout() {
     if (arrangedByHand_) return;
     const Arrangement layout = currentArrangement();
+    // What a player's report needs: the squares the window's size gave.
+    const int squareSize = (layout.board.width() - boardExtra_.width()) / 8;
+    if (squareSize != loggedSquareSize_) {
+        loggedSquareSize_ = squareSize;
+        log().fine("Laid out in " + std::to_string(pane_.viewport()->width()) + " x " +
+                   std::to_string(pane_.viewport()->height()) + " pixels: squares of " +
+                   std::to_string(squareSize) + " pixels");
+    }
     for (int kind = 0; kind < KINDS; ++kind) {
         QMdiSubWindow* window = windowOf(kind);
         if (window == nullptr || stateOf(window) != State::NORMAL) continue;
@@ -229,7 +244,11 @@ void InnerLayout::watchWindow(Kind kind, QMdiSubWindow* window, QEvent* event) {
         case QEvent::Move:
         case QEvent::Resize:
             if (stateOf(window) != State::NORMAL) break;
-            if (!applying_ && pressed_ == window) arrangedByHand_ = true;
+            // Dragged with the mouse, or moved or sized with the keys after its menu's Move or
+            // Size (the window holds the mouse until that ends).
+            if (!applying_ && (pressed_ == window || QWidget::mouseGrabber() == window)) {
+                arrangedByHand_ = true;
+            }
             places_[kind] = window->geometry();
             break;
         case QEvent::Hide:

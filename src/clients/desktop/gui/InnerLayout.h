@@ -110,6 +110,7 @@ private:
     bool statesPending_ = false;
     bool applying_ = false;
     bool relayoutQueued_ = false;
+    int loggedSquareSize_ = 0;
     // The window the mouse button went down on: moves and resizes until it comes up are the
     // player's.
     QPointer<QMdiSubWindow> pressed_;
