@@ -22,7 +22,9 @@ DISPLAY_NUM=91
 while [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || [ -e "/tmp/.X$DISPLAY_NUM-lock" ]; do
   DISPLAY_NUM=$((DISPLAY_NUM + 1))
 done
-Xvfb ":$DISPLAY_NUM" -screen 0 1000x860x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# The screen's size: SCREEN (WIDTHxHEIGHT) when the caller sets it.
+SCREEN=${SCREEN:-1000x860}
+Xvfb ":$DISPLAY_NUM" -screen 0 "${SCREEN}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUM"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
@@ -54,10 +56,10 @@ wait_for_log() {  # TEXT TRIES PAUSE WHAT
 # Finds the board on the screen: the bounding box of the dark squares' colour is the board.
 find_board() {
   import -window root "$WORK/screen.png"
-  convert "$WORK/screen.png" -depth 8 rgb:- | python3 -c '
-import sys
+  convert "$WORK/screen.png" -depth 8 rgb:- | SCREEN="$SCREEN" python3 -c '
+import os, sys
 data = sys.stdin.buffer.read()
-w, h = 1000, 860
+w, h = map(int, os.environ["SCREEN"].split("x"))
 xs, ys = [], []
 for i in range(0, len(data), 3):
     if data[i:i + 3] == bytes((249, 134, 89)):

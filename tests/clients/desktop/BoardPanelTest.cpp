@@ -619,18 +619,15 @@ TEST_F(BoardDragTest, ADropThatIsNoMoveEntersNothingAndPutsThePieceBack) {
 
 using BoardFrameTest = test::DesktopSession;
 
-// The board window opens around a 360 x 360 board, and the board follows the window when
-// the user resizes it.
+// The board follows its window when the user resizes it.
 TEST_F(BoardFrameTest, TheBoardScalesWithItsWindow) {
     BoardFrame* frame = desktop().getCurrentBoardFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(board().size(), QSize(360, 360));
-    EXPECT_EQ(board().getSquareSize(), 45);
-    frame->resize(frame->width() + 200, frame->height() + 120);
+    frame->resize(frame->size() - board().size() + QSize(560, 480));
     EXPECT_TRUE(QTest::qWaitFor([&] { return board().size() == QSize(560, 480); }, 5000));
     EXPECT_EQ(board().getSquareSize(), 60);
     // Pieces follow the square: the white king on e1, drawn into a 56-pixel box, is taller
-    // than the whole 41-pixel box of the smaller board.
+    // than the whole 41-pixel box of a board of 45-pixel squares.
     const QImage shown = board().grab().toImage().convertToFormat(QImage::Format_RGB32);
     int top = 1000, bottom = -1;
     for (int y = 7 * 60; y < 8 * 60; ++y) {

@@ -36,7 +36,8 @@ TEST_F(DesktopFlowTest, DesktopHumanMoveIsAnsweredByTheEngine) {
     writeDesktopSettings(false, true);
     writeEngineSettings(2);
     startDesktop();
-    EXPECT_EQ(desktop().size(), QSize(800, 800));
+    // Nine tenths of the 1280 x 1024 screen.
+    EXPECT_EQ(desktop().size(), QSize(1152, 922));
     EXPECT_EQ(desktop().windowTitle().toStdString(), "Kestrion 0.5");
     EXPECT_EQ(desktop().getCurrentBoardFrame()->windowTitle().toStdString(),
               "Human player   -   Kestrion Engine 0.5");

@@ -596,7 +596,7 @@ TEST_F(DesktopPlayerTest, TheLastMoveStaysFramedAfterTakeBackAndLoad) {
 }
 
 // A window closed by the user comes back from the Window menu with what it showed; a window
-// made too small for its inner windows scrolls.
+// made too small for the smallest board the layout gives scrolls.
 TEST_F(DesktopPlayerTest, ClosedWindowsComeBackAndASmallWindowScrolls) {
     writeDesktopSettings(false, true);
     writeEngineSettings(1);
@@ -619,7 +619,7 @@ TEST_F(DesktopPlayerTest, ClosedWindowsComeBackAndASmallWindowScrolls) {
     ASSERT_NE(desktop().getCurrentEngineFrame(), nullptr);
     EXPECT_EQ(desktop().getDesktopPane()->subWindowList().size(), 3);
 
-    desktop().resize(300, 300);
+    desktop().resize(150, 150);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return desktop().getDesktopPane()->verticalScrollBar()->isVisible(); }, 5000));
 }

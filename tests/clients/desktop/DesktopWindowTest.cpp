@@ -88,7 +88,12 @@ TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
           {"To the first position", "Home"},
           {"To the current position", "End"}}},
         {"Window",
-         {{"Board", "Alt+1"}, {"Engine", "Alt+2"}, {"History", "Alt+3"}, {"Games", "Alt+4"}}},
+         {{"Board", "Alt+1"},
+          {"Engine", "Alt+2"},
+          {"History", "Alt+3"},
+          {"Games", "Alt+4"},
+          {"-", ""},
+          {"Reset layout", "Alt+0"}}},
         {"Help",
          {{"Manual", "F1"}, {"Keyboard shortcuts", "Shift+F1"}, {"-", ""}, {"About", "Ctrl+F1"}}},
     };
@@ -111,19 +116,15 @@ TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
     }
 }
 
-// The three internal windows at their places and sizes.
+// The three internal windows (their places are InnerLayoutTest's).
 TEST_F(DesktopWindowTest, DesktopInternalWindowsStandAtTheirPlaces) {
     writeDesktopSettings(false, true);
     writeEngineSettings(1);
     startDesktop();
     EXPECT_EQ(desktop().getDesktopPane()->subWindowList().size(), 3);
-    EXPECT_EQ(desktop().getCurrentBoardFrame()->pos(), QPoint(20, 20));
-    EXPECT_EQ(board().size(), QSize(360, 360));
     EngineFrame* engine = desktop().getCurrentEngineFrame();
-    EXPECT_EQ(engine->geometry(), QRect(410, 20, EngineFrame::WIDTH, 385));
     EXPECT_EQ(engine->windowTitle().toStdString(), "Engine");
     EXPECT_EQ(engine->getMoveNowButton()->text().toStdString(), "Move now!");
-    EXPECT_EQ(desktop().getCurrentHistoryFrame()->geometry(), QRect(20, 420, 600, 250));
 
     // A new game shows the windows anew: still three of them.
     controller().getGame()->replaceGame(controller().generateDefaultGameController());

@@ -36,6 +36,9 @@ protected:
         writeEngineSettings(1);
         startDesktop();
         if (HasFatalFailure()) return;
+        // A main window whose history is too low for sixteen rows.
+        desktop().resize(Desktop::WIDTH, 600);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop().height() == 600; }, 5000));
         const std::filesystem::path file = dir_.path() / "opera.pgn";
         std::ofstream(file, std::ios::binary) << OPERA_GAME;
         controller().getGame()->loadGame(file);

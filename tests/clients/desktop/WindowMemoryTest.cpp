@@ -55,10 +55,10 @@ protected:
     }
 };
 
-// A file without the entries (or with a broken one) opens the window at its own 800 x 800
-// in the middle of the screen of the mouse pointer, cut to a screen too low for it (1024 x
-// 768, right of the main screen); a remembered place and size come back, cut to the screen
-// when it has become smaller, and on the main screen when theirs is gone.
+// A file without the entries (or with a broken one) opens the window at nine tenths of the
+// screen of the mouse pointer (at least 800 x 800) in its middle, cut to a screen too low for
+// that (1024 x 768, right of the main screen); a remembered place and size come back, cut to the
+// screen when it has become smaller, and on the main screen when theirs is gone.
 TEST_F(WindowMemoryTest, TheWindowOpensAsItWasLeftAndWithinTheScreen) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2);
@@ -74,9 +74,9 @@ TEST_F(WindowMemoryTest, TheWindowOpensAsItWasLeftAndWithinTheScreen) {
         const char* screen;
     };
     const Case cases[] = {
-        {"older file", std::nullopt, mainScreen, QRect(240, 112, 800, 800), "Main"},
-        {"older file, small screen", std::nullopt, smallScreen, QRect(1392, 32, 800, 732), "Small"},
-        {"broken entry", "wide", smallScreen, QRect(1392, 32, 800, 732), "Small"},
+        {"older file", std::nullopt, mainScreen, QRect(64, 51, 1152, 922), "Main"},
+        {"older file, small screen", std::nullopt, smallScreen, QRect(1331, 32, 922, 732), "Small"},
+        {"broken entry", "wide", smallScreen, QRect(1331, 32, 922, 732), "Small"},
         {"remembered", "60,70,520,410", smallScreen, QRect(60, 70, 520, 410), "Main"},
         {"remembered, larger than its screen", "1300,20,800,800", mainScreen,
          QRect(1300, 32, 800, 732), "Small"},

@@ -114,6 +114,7 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"Menu.Window.Engine", "Engine"},
         {"Menu.Window.History", "History"},
         {"Menu.Window.Games", "Games"},
+        {"Menu.Window.ResetLayout", "Reset layout"},
         {"History.Moves", "Moves"},
         {"History.PGN", "PGN"},
         {"History.PromoteVariation", "Promote variation"},

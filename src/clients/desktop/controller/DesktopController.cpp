@@ -148,6 +148,7 @@ void DesktopController::restoreWindow() {
     if (side == DesktopSettings::ORIENTATION_WHITE || side == DesktopSettings::ORIENTATION_BLACK) {
         desktop_->keepOrientationForNextGame(side == DesktopSettings::ORIENTATION_BLACK);
     }
+    desktop_->getInnerLayout().restore(*desktopSettings_);
     if (WindowPlacement::restore(*desktop_, *desktopSettings_)) {
         desktop_->showMaximized();
     } else {
@@ -159,6 +160,7 @@ void DesktopController::rememberWindow() {
     // A window that never opened (a failed start) has nothing to remember.
     if (!desktop_ || !desktop_->isVisible() || !desktopSettings_) return;
     WindowPlacement::remember(*desktop_, *desktopSettings_);
+    desktop_->getInnerLayout().remember(*desktopSettings_);
     desktopSettings_->setString(
         DesktopSettings::BOARD_ORIENTATION,
         std::string(desktop_->isBoardFlipped() ? DesktopSettings::ORIENTATION_BLACK

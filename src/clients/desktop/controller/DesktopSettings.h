@@ -35,6 +35,14 @@ public:
     // before it was maximized); empty for the program's own size and the desktop's place.
     static constexpr std::string_view WINDOW_GEOMETRY = "WINDOW_GEOMETRY";
     static constexpr std::string_view WINDOW_MAXIMIZED = "WINDOW_MAXIMIZED";
+    // Whether the player arranged the inner windows by hand (otherwise they are laid out to
+    // fill the window), and each one's place and state as "x,y,width,height,state" (normal,
+    // maximized, minimized, closed); empty where nothing is known.
+    static constexpr std::string_view LAYOUT_BY_HAND = "LAYOUT_BY_HAND";
+    static constexpr std::string_view LAYOUT_BOARD = "LAYOUT_BOARD";
+    static constexpr std::string_view LAYOUT_ENGINE = "LAYOUT_ENGINE";
+    static constexpr std::string_view LAYOUT_HISTORY = "LAYOUT_HISTORY";
+    static constexpr std::string_view LAYOUT_GAMES = "LAYOUT_GAMES";
     // The engines of the two analysers of Game / Analyse, by short name ("pro", "kestrion", an
     // outside engine's name), and how many lines each shows.
     static constexpr std::string_view ANALYSIS_ENGINE = "ANALYSIS_ENGINE";

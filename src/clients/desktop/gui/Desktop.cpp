@@ -217,6 +217,15 @@ void Desktop::focusMoveBox() {
     }
 }
 
+void Desktop::resetLayoutInvoked() {
+    log().fine("resetLayoutInvoked()");
+    reopenEngineFrame();
+    reopenHistoryFrame();
+    // Last, so that the board is in front, as at the start.
+    reopenBoardFrame();
+    windows_.getLayout().reset();
+}
+
 // The inner windows, made anew.
 
 void Desktop::showBoardFrame() {
@@ -314,6 +323,8 @@ void Desktop::newGameStarted() {
     showBoardFrame();
     stepper_.showCurrentPosition();
     clocks_.update();
+    // The first game of a start shows the windows as the last session left them.
+    windows_.getLayout().applyRememberedStates();
 }
 
 void Desktop::gameLoaded() {

@@ -26,10 +26,10 @@ class GameController;
 class MoveInput;
 class VelMenuBar;
 
-// The main window: an 800 x 800 window whose desktop area holds the board, the engine and the
-// history windows, with the File, Edit, Game, Window and Help menus and a status bar that says
-// whose move it is. The game (DesktopGame) changes what the user sees only through the
-// notifications below; they run on the window thread.
+// The main window: a window (at least 800 x 800 where the screen has room) whose desktop area
+// holds the board, the engine and the history windows, laid out to fill it, with the File, Edit,
+// Game, Window and Help menus and a status bar that says whose move it is. The game (DesktopGame)
+// changes what the user sees only through the notifications below; they run on the window thread.
 //
 // Besides playing, the window can show earlier positions of the game (Left, Right, Home,
 // End, or a click on a move in the history) without changing the game; a move entered there
@@ -42,6 +42,7 @@ class VelMenuBar;
 // which parts hear of what.
 class Desktop : public VelMainWindow {
 public:
+    // The least size of a window never placed before (WindowPlacement::firstStartSize).
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 800;
 
@@ -82,6 +83,11 @@ public:
     void reopenBoardFrame();
     void reopenEngineFrame();
     void reopenHistoryFrame();
+    // Window / Reset layout: the board, engine and history windows open, in their normal
+    // state, laid out to fill the window as at the first start.
+    void resetLayoutInvoked();
+    // Where the inner windows stand, laid out or as the player arranged them.
+    InnerLayout& getInnerLayout() { return windows_.getLayout(); }
     // Brings the game list of the last file of many games to the front, while it is open.
     void reopenGameListFrame();
     // Game / Type a move: the board comes to the front with the focus in its move box.

@@ -93,6 +93,8 @@ DesktopMenus::DesktopMenus(Desktop& desktop, GameActions& actions)
         {window, "History", "Menu.Window.History", "Alt+3", [d] { d->reopenHistoryFrame(); },
          false},
         {window, "Games", "Menu.Window.Games", "Alt+4", [d] { d->reopenGameListFrame(); }, false},
+        {window, "Reset layout", "Menu.Window.ResetLayout", "Alt+0",
+         [d] { d->resetLayoutInvoked(); }, true},
         {help, "Manual", "Menu.Help.Manual", "F1", [d] { d->manualInvoked(); }, false},
         {help, "Keyboard shortcuts", "Menu.Help.Shortcuts", "Shift+F1",
          [d] { d->shortcutsInvoked(); }, false},

@@ -7,29 +7,14 @@
 
 namespace kestrion {
 
-namespace {
-
-// The places of the inner windows in an 800 x 800 main window: the board with the engine to
-// its right in the top row, the history with the analysis to its right below.
-constexpr QPoint BOARD_PLACE(20, 20);
-constexpr QPoint ENGINE_PLACE(410, 20);
-constexpr QPoint HISTORY_PLACE(20, 420);
-constexpr QPoint ANALYSIS_PLACE(410, 420);
-constexpr QPoint GAME_LIST_PLACE = HISTORY_PLACE;
-constexpr QSize ANALYSIS_SIZE(370, 250);
-// The history at its place narrows to this width, so that the analysis beside it is in view.
-constexpr int HISTORY_WIDTH_BESIDE_ANALYSIS = 380;
-
-}  // namespace
-
 InnerWindows::InnerWindows(DesktopController& controller)
-    : controller_(controller), pane_(new QMdiArea) {
+    : controller_(controller), pane_(new QMdiArea), layout_(*pane_) {
     // A window made smaller than its inner windows scrolls instead of cutting them off.
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pane_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void InnerWindows::add(QMdiSubWindow* window, const QPoint& place) {
+void InnerWindows::add(QMdiSubWindow* window, InnerLayout::Kind kind) {
     pane_->addSubWindow(window);
     // An inner window's own menu has keys of its own (Close is Ctrl+W), which would make the
     // main window's keys ambiguous whenever that inner window has the focus: its items keep
@@ -37,17 +22,14 @@ void InnerWindows::add(QMdiSubWindow* window, const QPoint& place) {
     if (QMenu* menu = window->systemMenu()) {
         for (QAction* action : menu->actions()) action->setShortcut(QKeySequence());
     }
-    window->move(place);
     window->show();
+    layout_.adopt(kind, window);
 }
 
 BoardFrame& InnerWindows::openBoardFrame(Desktop* desktop) {
     if (board_) board_->close();
     auto* frame = new BoardFrame(controller_, desktop);
-    add(frame, BOARD_PLACE);
-    // Packed: the frame's decorations around the board panel at its preferred size.
-    const QSize decorations = frame->size() - frame->widget()->size();
-    frame->resize(frame->widget()->sizeHint() + decorations);
+    add(frame, InnerLayout::BOARD);
     board_ = frame;
     return *frame;
 }
@@ -58,7 +40,7 @@ EngineFrame& InnerWindows::openEngineFrame() {
     controller_.translateComponents(*frame);
     frame->setScoreCaption(controller_.getTranslation("Engine.ScoreCaption"));
     frame->setThinkingHeader(controller_.getTranslation("Engine.ThinkingHeader"));
-    add(frame, ENGINE_PLACE);
+    add(frame, InnerLayout::ENGINE);
     engine_ = frame;
     return *frame;
 }
@@ -67,7 +49,7 @@ HistoryFrame& InnerWindows::openHistoryFrame() {
     if (history_) history_->close();
     auto* frame = new HistoryFrame;
     controller_.translateComponents(*frame);
-    add(frame, HISTORY_PLACE);
+    add(frame, InnerLayout::HISTORY);
     history_ = frame;
     return *frame;
 }
@@ -76,12 +58,8 @@ AnalysisFrame& InnerWindows::openAnalysisFrame(std::function<void()> addClicked)
     auto* frame =
         new AnalysisFrame(controller_.getTranslation("Analysis.Add"), std::move(addClicked));
     frame->setWindowTitle(QString::fromStdString(controller_.getTranslation("Analysis.Title")));
-    add(frame, ANALYSIS_PLACE);
-    frame->resize(ANALYSIS_SIZE);
+    add(frame, InnerLayout::ANALYSIS);
     analysis_ = frame;
-    if (history_ && history_->pos() == HISTORY_PLACE) {
-        history_->resize(HISTORY_WIDTH_BESIDE_ANALYSIS, history_->height());
-    }
     return *frame;
 }
 
@@ -90,8 +68,7 @@ GameListFrame& InnerWindows::openGameListFrame(GameListFrame::OpenGame openGame)
     auto* frame = new GameListFrame(
         [this](const std::string& key) { return controller_.getTranslation(key); },
         *controller_.getDispatcher(), std::move(openGame));
-    add(frame, GAME_LIST_PLACE);
-    if (history_) frame->placeBeside(*history_);
+    add(frame, InnerLayout::GAMES);
     gameList_ = frame;
     return *frame;
 }

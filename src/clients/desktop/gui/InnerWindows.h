@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "clients/desktop/gui/InnerLayout.h"
 #include "clients/desktop/gui/board/BoardFrame.h"
 #include "clients/desktop/gui/engine/AnalysisFrame.h"
 #include "clients/desktop/gui/engine/EngineFrame.h"
@@ -17,10 +18,10 @@ namespace kestrion {
 class Desktop;
 class DesktopController;
 
-// The main window's desktop area and the inner windows on it, each made at its place: the
-// board at the top left, the engine beside it, the history below the board and the analysis
-// beside the history. Closing an inner window disposes of it; its getter then gives null until
-// one is opened again.
+// The main window's desktop area and the inner windows on it, each made at its place in the
+// layout (InnerLayout): the board largest, the engine, the analysis and the history beside or
+// below it, the game list over the history. Closing an inner window disposes of it; its
+// getter then gives null until one is opened again.
 class InnerWindows {
 public:
     explicit InnerWindows(DesktopController& controller);
@@ -34,23 +35,25 @@ public:
     GameListFrame* getGameListFrame() const { return gameList_; }
 
     // Each replaces the window of its kind, if there is one, with a new one at its place. The
-    // board window is packed around the board, which enters moves through `desktop`.
+    // board enters moves through `desktop`.
     BoardFrame& openBoardFrame(Desktop* desktop);
     EngineFrame& openEngineFrame();
     HistoryFrame& openHistoryFrame();
-    // Opens the analysis window, while there is none, without panes; the history, where it
-    // stands, makes room. `addClicked` hears its "Add analyser" button.
+    // Opens the analysis window, while there is none, without panes; laid out, the engine and
+    // the history make room. `addClicked` hears its "Add analyser" button.
     AnalysisFrame& openAnalysisFrame(std::function<void()> addClicked);
     // The list of a game file's games, by the history; `openGame` hears a double click.
     GameListFrame& openGameListFrame(GameListFrame::OpenGame openGame);
     // Brings `window` to the front of the desktop area; false when it is closed.
     bool bringToFront(QMdiSubWindow* window) const;
+    InnerLayout& getLayout() { return layout_; }
 
 private:
-    void add(QMdiSubWindow* window, const QPoint& place);
+    void add(QMdiSubWindow* window, InnerLayout::Kind kind);
 
     DesktopController& controller_;
     QMdiArea* pane_;
+    InnerLayout layout_;
     QPointer<BoardFrame> board_;
     QPointer<EngineFrame> engine_;
     QPointer<HistoryFrame> history_;

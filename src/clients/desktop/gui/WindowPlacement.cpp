@@ -56,6 +56,13 @@ QRect fitToScreen(const QRect& wanted, const QRect& available, const QMargins& f
     return {x, y, width, height};
 }
 
+QSize firstStartSize(const QRect& available, QSize least) {
+    // A margin of the screen stays free, as a window that opens maximized would seem to
+    // take the screen over.
+    const QSize most = available.size() * 9 / 10;
+    return most.expandedTo(least).boundedTo(available.size());
+}
+
 bool restore(QWidget& window, const DesktopSettings& settings) {
     const std::optional<QRect> remembered =
         parseGeometry(settings.getString(DesktopSettings::WINDOW_GEOMETRY));
@@ -65,7 +72,7 @@ bool restore(QWidget& window, const DesktopSettings& settings) {
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return false;
     const QRect available = screen->availableGeometry();
-    QRect wanted = remembered.value_or(QRect(QPoint(), window.size()));
+    QRect wanted = remembered.value_or(QRect(QPoint(), firstStartSize(available, window.size())));
     // Never placed before: in the middle of the screen, as a desktop would put it.
     if (!remembered) wanted.moveCenter(available.center());
     window.setGeometry(fitToScreen(wanted, available, EXPECTED_FRAME));

@@ -24,8 +24,14 @@ std::string formatGeometry(const QRect& geometry);
 // enough and moved so that it with its `frame` lies within `available`.
 QRect fitToScreen(const QRect& wanted, const QRect& available, const QMargins& frame);
 
+// The size of a window never placed before on a screen of `available` room: most of the
+// screen, so that the board is as large as the screen allows, but no smaller than `least`
+// (the window's own size) unless the screen is.
+QSize firstStartSize(const QRect& available, QSize least);
+
 // Places the window (not yet shown) as the settings remember it, fitted to its screen; a
-// window never placed gets its own size in the middle of the screen of the mouse pointer.
+// window never placed gets its first-start size in the middle of the screen of the mouse
+// pointer.
 // Whether it should open maximized.
 bool restore(QWidget& window, const DesktopSettings& settings);
 // Writes the window's place, size and maximized state into the settings (not to the file).

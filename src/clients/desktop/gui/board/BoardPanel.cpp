@@ -317,7 +317,8 @@ void BoardPanel::paintDraggedPiece(QPainter& painter, int squareSize) {
     if (board_->isEmptyField(index)) return;
     const int owner = board_->getPieceOwner(index) == OWNER_BLACK ? OWNER_BLACK : OWNER_WHITE;
     const QImage& piece = getScaledPiece(board_->getPiece(index), owner, squareSize);
-    painter.drawImage(dragPoint_ - QPoint(piece.width() / 2, piece.height() / 2), piece);
+    const QSizeF size = piece.deviceIndependentSize();
+    painter.drawImage(dragPoint_ - QPointF(size.width() / 2, size.height() / 2), piece);
 }
 
 void BoardPanel::paintSlides(QPainter& painter, int squareSize) {
@@ -342,14 +343,21 @@ bool BoardPanel::isSlidingTo(const std::string& square) const {
 }
 
 const QImage& BoardPanel::getScaledPiece(int piece, int owner, int squareSize) {
-    if (scaledForSquareSize_ != squareSize || scaledPieces_.empty()) {
+    // Made at the screen's own pixels, so that a scaled screen (two device pixels to one)
+    // shows the drawings as sharp as an unscaled one rather than an enlarged picture.
+    const qreal ratio = devicePixelRatioF();
+    if (scaledForSquareSize_ != squareSize || scaledForRatio_ != ratio || scaledPieces_.empty()) {
         scaledPieces_.clear();
+        const int pixels = qRound((squareSize - 4) * ratio);
         for (int ownerOfRow : {OWNER_BLACK, OWNER_WHITE}) {
             for (int each : PIECES) {
-                scaledPieces_.push_back(chessSet_.getPieceImage(each, ownerOfRow, squareSize - 4));
+                QImage image = chessSet_.getPieceImage(each, ownerOfRow, pixels);
+                image.setDevicePixelRatio(ratio);
+                scaledPieces_.push_back(std::move(image));
             }
         }
         scaledForSquareSize_ = squareSize;
+        scaledForRatio_ = ratio;
     }
     return scaledPieces_[static_cast<std::size_t>(scaledIndex(piece, owner))];
 }

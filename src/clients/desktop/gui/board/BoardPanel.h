@@ -197,8 +197,9 @@ private:
     std::optional<std::string> dragSource_;
     bool dragging_ = false;
     QPoint dragPoint_;
-    // Pieces made for the current square size, once per size.
+    // Pieces made for the current square size and screen scale, once per size.
     int scaledForSquareSize_ = 0;
+    qreal scaledForRatio_ = 1;
     std::vector<QImage> scaledPieces_;
     BoardTheme theme_ = BoardTheme::getThemes().front();
     MoveAnimation animation_{[this] { update(); }};
