@@ -118,26 +118,17 @@ TEST_F(GameListTest, DoubleClickStartsTheChosenGame) {
     EXPECT_EQ(frame.mdiArea()->activeSubWindow(), &frame);
 }
 
-// The list takes its place by the history: beside it where there is room, else on it in its
-// place and size, and the Window menu brings either to the front.
-TEST_F(GameListTest, ListLiesByTheHistory) {
+// The list takes the history's place and size, and the Window menu brings either to the front.
+TEST_F(GameListTest, ListLiesOnTheHistorysPlace) {
     const std::string text = gameText("Anna", "Bert", "1-0", "Club", "1.e4") +
                              gameText("Carl", "Dora", "0-1", "Open", "1.d4");
     HistoryFrame& history = *desktop().getCurrentHistoryFrame();
-    history.setGeometry(20, 420, 760, 300);
     GameListFrame* frame = &openList(text);
-    EXPECT_EQ(frame->geometry(), history.geometry()) << "no room beside it";
+    EXPECT_EQ(frame->geometry(), history.geometry());
     triggerMenuItem("Menu.Window.History");
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), &history);
     triggerMenuItem("Menu.Window.Games");
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame);
-
-    history.setGeometry(20, 420, 300, 300);
-    frame = &openList(text);
-    EXPECT_EQ(frame->geometry().left(), history.geometry().right() + 11);
-    EXPECT_EQ(frame->geometry().top(), history.geometry().top());
-    EXPECT_EQ(frame->geometry().height(), history.geometry().height());
-    EXPECT_LE(frame->geometry().right(), frame->mdiArea()->viewport()->width());
 }
 
 // Any column sorts, numbers as numbers; the filter keeps the rows that mention its text in

@@ -30,10 +30,6 @@ const Logger& log() {
 
 constexpr int WIDTH = 760;
 constexpr int HEIGHT = 360;
-// The narrowest list beside the history that still shows players, result and date, and the
-// gap between the two.
-constexpr int WIDTH_BESIDE = 420;
-constexpr int GAP = 10;
 // A list of more games than this is filtered only when the typing pauses for FILTER_PAUSE_MS:
 // filtering half a million rows takes most of a second, too long to wait after every key.
 constexpr int FILTERED_AT_ONCE = 100000;
@@ -123,17 +119,6 @@ std::string GameListFrame::text(const std::string& key,
     QString pattern = QString::fromStdString(translate_(key));
     for (const std::string& arg : args) pattern = pattern.arg(QString::fromStdString(arg));
     return pattern.toStdString();
-}
-
-void GameListFrame::placeBeside(const QMdiSubWindow& history) {
-    const QRect place = history.geometry();
-    const int areaWidth = mdiArea() ? mdiArea()->viewport()->width() : 0;
-    const int room = areaWidth - (place.right() + 1 + GAP) - GAP;
-    if (room >= WIDTH_BESIDE) {
-        setGeometry(place.right() + 1 + GAP, place.top(), std::min(room, WIDTH), place.height());
-    } else {
-        setGeometry(place);
-    }
 }
 
 std::size_t GameListFrame::gameOfRow(int row) const {

@@ -54,10 +54,6 @@ public:
     void open(const std::filesystem::path& file);
     // Lists the games of a file indexed already.
     void list(PgnDatabase database);
-    // Takes its place by the history window: to its right where the desktop area has room
-    // for a list there, otherwise in the history's own place and size, so that the two lie on
-    // each other as tabs do and Window / History and Window / Games switch between them.
-    void placeBeside(const QMdiSubWindow& history);
 
     // The index of the file listed; null while it is made or when it could not be.
     PgnDatabase* getDatabase() const { return database_.get(); }
