@@ -103,12 +103,15 @@ TEST_F(PreferencesTest, EachChoiceShowsAtOnceAndIsKeptForTheNextWindow) {
         }
         dialog.findChild<QCheckBox*>("coordinatesBox")->setChecked(false);
         EXPECT_FALSE(board().isCoordinatesShown());
+        dialog.findChild<QCheckBox*>("soundBox")->setChecked(false);
+        EXPECT_FALSE(controller().getDesktopSettings()->getBoolean(DesktopSettings::SOUND));
     });
     const DesktopSettings written(DesktopController::getSettingsFile());
     for (const Choice& choice : choices) {
         EXPECT_EQ(written.getString(choice.setting), choice.value) << choice.box;
     }
     EXPECT_FALSE(written.getBoolean(DesktopSettings::SHOW_COORDINATES));
+    EXPECT_FALSE(written.getBoolean(DesktopSettings::SOUND));
 
     restart();
     if (HasFatalFailure()) return;
@@ -123,6 +126,7 @@ TEST_F(PreferencesTest, EachChoiceShowsAtOnceAndIsKeptForTheNextWindow) {
                       choice.value);
         }
         EXPECT_FALSE(dialog.findChild<QCheckBox*>("coordinatesBox")->isChecked());
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>("soundBox")->isChecked());
     });
 }
 

@@ -99,6 +99,9 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
          "Position editor: put that piece on the square (upper case for White)"},
         {"Shortcuts.Editor.Empty", "Position editor: empty the square"},
         {"Shortcuts.Dialog", "A dialog: close it without a change"},
+        {"Shortcuts.Board.Letter", "The board: a letter starts a move in the move box"},
+        {"Shortcuts.MoveBox.Enter", "The move box: play the move typed"},
+        {"Shortcuts.MoveBox.Escape", "The move box: empty it"},
         // The window's additions: status bar, menus and messages.
         {"Menu.Game.FlipBoard", "Flip board"},
         {"Menu.Game.Back", "Back one move"},
@@ -244,6 +247,7 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"Preferences.PieceSet.Geometric", "Geometric"},
         {"Preferences.PieceSet.Tokens", "Tokens"},
         {"Preferences.Coordinates", "Show the coordinates on the board"},
+        {"Preferences.Sound", "Sounds for moves, captures, checks, the game's end and low time"},
         {"Preferences.Animation", "Move animation"},
         {"Preferences.Animation.Off", "Off"},
         {"Preferences.Animation.Fast", "Fast"},

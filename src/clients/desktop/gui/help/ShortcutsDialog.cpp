@@ -30,6 +30,9 @@ constexpr OtherKey OTHER_KEYS[] = {
     {"Shortcuts.Editor.Piece", "K, Q, R, B, N, P"},
     {"Shortcuts.Editor.Empty", "Delete, Space"},
     {"Shortcuts.Dialog", "Esc"},
+    {"Shortcuts.Board.Letter", "A ... Z"},
+    {"Shortcuts.MoveBox.Enter", "Enter"},
+    {"Shortcuts.MoveBox.Escape", "Esc"},
 };
 
 QString withoutMnemonic(QString text) { return text.remove('&'); }

@@ -56,7 +56,7 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, DesktopController& control
     for (const ChessSet::SetName& set : ChessSet::SET_NAMES) sets.emplace_back(set.name, set.key);
     addChoice(*form, {DesktopSettings::BOARD_THEME, "Preferences.Theme", "themeChoice", themes});
     addChoice(*form, {DesktopSettings::PIECE_SET, "Preferences.PieceSet", "pieceSetChoice", sets});
-    addCoordinates(*form);
+    addCheck(*form, DesktopSettings::SHOW_COORDINATES, "Preferences.Coordinates", "coordinatesBox");
     addChoice(*form, {DesktopSettings::MOVE_ANIMATION,
                       "Preferences.Animation",
                       "animationChoice",
@@ -71,6 +71,7 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, DesktopController& control
          {{std::string(DesktopSettings::CLOCK_START_FIRST_MOVE),
            "Preferences.ClockStart.FirstMove"},
           {std::string(DesktopSettings::CLOCK_START_AT_ONCE), "Preferences.ClockStart.AtOnce"}}});
+    addCheck(*form, DesktopSettings::SOUND, "Preferences.Sound", "soundBox");
     addLanguages(*form);
     auto* engines = new QPushButton(QString::fromStdString(translate("Preferences.Engines")));
     engines->setObjectName("enginesButton");
@@ -126,13 +127,13 @@ void PreferencesDialog::addChoice(QFormLayout& form, const Choice& choice) {
     form.addRow(QString::fromStdString(translate(choice.labelKey)), box);
 }
 
-void PreferencesDialog::addCoordinates(QFormLayout& form) {
-    auto* box = new QCheckBox(QString::fromStdString(translate("Preferences.Coordinates")));
-    box->setObjectName("coordinatesBox");
-    box->setChecked(
-        controller_.getDesktopSettings()->getBoolean(DesktopSettings::SHOW_COORDINATES));
-    connect(box, &QCheckBox::toggled, this, [this](bool shown) {
-        controller_.getDesktopSettings()->setBoolean(DesktopSettings::SHOW_COORDINATES, shown);
+void PreferencesDialog::addCheck(QFormLayout& form, std::string_view setting,
+                                 const std::string& labelKey, const char* objectName) {
+    auto* box = new QCheckBox(QString::fromStdString(translate(labelKey)));
+    box->setObjectName(objectName);
+    box->setChecked(controller_.getDesktopSettings()->getBoolean(setting));
+    connect(box, &QCheckBox::toggled, this, [this, setting](bool checked) {
+        controller_.getDesktopSettings()->setBoolean(setting, checked);
         keep();
     });
     form.addRow(box);

@@ -39,7 +39,9 @@ private:
 
     std::string translate(const std::string& key) const;
     void addChoice(QFormLayout& form, const Choice& choice);
-    void addCoordinates(QFormLayout& form);
+    // A check box on a setting that holds true or false.
+    void addCheck(QFormLayout& form, std::string_view setting, const std::string& labelKey,
+                  const char* objectName);
     void addLanguages(QFormLayout& form);
     // Sets the value, keeps the settings in their file and tells the window.
     void store(std::string_view setting, const std::string& value);
