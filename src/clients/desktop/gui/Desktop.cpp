@@ -172,6 +172,8 @@ void Desktop::reopenGameListFrame() { windows_.bringToFront(getGameListFrame());
 
 void Desktop::showBoardFrame() {
     BoardFrame& frame = windows_.openBoardFrame(this);
+    frame.getBoardPanel().setMarksChangedHandler(
+        [this](const BoardMarks& marks) { stepper_.storeMarks(marks); });
     if (analysis_.isRunning()) frame.getEvalBar().show();
     applyFlip();
 }

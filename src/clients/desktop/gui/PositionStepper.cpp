@@ -5,6 +5,7 @@
 
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/gui/InnerWindows.h"
+#include "clients/desktop/gui/board/BoardMarks.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "framework/KestrionException.h"
 #include "model/board/BoardTools.h"
@@ -75,6 +76,7 @@ void PositionStepper::showOnBoard(BoardPanel& panel, const Game& record) const {
                                      : -record.getInitialColorToMove();
     if (shownPly_) panel.clearSelection();
     panel.setBoard(board);
+    panel.setMarks(BoardMarks::ofNode(shownNode()));
     std::optional<std::string> checked;
     try {
         if (Chess::isInCheck(board, color)) {
@@ -103,6 +105,15 @@ void PositionStepper::showOnBoard(BoardPanel& panel, const Game& record) const {
     } else if (shownPly_) {
         panel.disableInput();
     }
+}
+
+const PgnNode& PositionStepper::shownNode() const {
+    if (isComputing()) return game_->getCurrentNode();
+    return game_->getNodeAtPly(shownPly_.value_or(game_->getCurrentNode().getPly()));
+}
+
+void PositionStepper::storeMarks(const BoardMarks& marks) {
+    if (game_ != nullptr && readableGame() != nullptr) game_->setMarks(&shownNode(), marks);
 }
 
 void PositionStepper::showLastMove() {
