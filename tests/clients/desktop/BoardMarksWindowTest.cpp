@@ -85,6 +85,18 @@ TEST_F(BoardMarksWindowTest, RightButtonGesturesDrawInTheColourOfTheirKeys) {
     EXPECT_EQ(squareImage("e5"), plain);
 }
 
+TEST_F(BoardMarksWindowTest, AnArrowIsDrawnWhileTheButtonIsHeld) {
+    const QImage plain = squareImage("e3");
+    QTest::mousePress(&board(), Qt::RightButton, Qt::NoModifier, squareRect("e2").center());
+    QTest::mouseMove(&board(), squareRect("e4").center());
+    EXPECT_NE(squareImage("e3"), plain);
+    EXPECT_TRUE(board().getMarks().isEmpty());
+    QTest::mouseRelease(&board(), Qt::RightButton, Qt::NoModifier, squareRect("e4").center());
+    EXPECT_NE(squareImage("e3"), plain);
+    drawMark("e2", "e4");
+    EXPECT_EQ(squareImage("e3"), plain);
+}
+
 TEST_F(BoardMarksWindowTest, ALeftClickThatStartsAMoveTakesTheMarksAway) {
     drawMark("e2", "e4");
     clickMove("e2", "e4");

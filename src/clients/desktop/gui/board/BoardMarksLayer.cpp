@@ -28,11 +28,13 @@ bool BoardMarksLayer::clearMarks() {
 
 void BoardMarksLayer::beginGesture(std::optional<std::string> square, char colour) {
     gestureStart_ = std::move(square);
+    gestureEnd_.reset();
     gestureColour_ = colour;
 }
 
 bool BoardMarksLayer::endGesture(const std::optional<std::string>& square) {
     const std::optional<std::string> start = std::exchange(gestureStart_, std::nullopt);
+    gestureEnd_.reset();
     if (!start || !square) return false;
     return marks_.toggle(gestureColour_, *start, *square);
 }
@@ -53,6 +55,9 @@ void BoardMarksLayer::paint(QPainter& painter, const SquareRect& squareRect, int
     if (engineArrow_) arrow(engineArrow_->first, engineArrow_->second, ENGINE_COLOR);
     for (const BoardMarks::Mark& mark : marks_.getArrows()) {
         arrow(mark.from, mark.to, colourOf(mark.color));
+    }
+    if (gestureStart_ && gestureEnd_ && *gestureStart_ != *gestureEnd_) {
+        arrow(*gestureStart_, *gestureEnd_, colourOf(gestureColour_));
     }
     painter.restore();
 }

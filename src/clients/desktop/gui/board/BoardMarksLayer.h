@@ -31,8 +31,10 @@ public:
     bool clearMarks();
 
     // A right-button gesture: begun on a square (none off the board) in the colour its
-    // modifier keys chose, ended on a square; true when the marks changed.
+    // modifier keys chose, drawn as an arrow to the square under the pointer while it moves,
+    // ended on a square; true when the marks changed.
     void beginGesture(std::optional<std::string> square, char colour);
+    void moveGesture(std::optional<std::string> square) { gestureEnd_ = std::move(square); }
     bool endGesture(const std::optional<std::string>& square);
     bool isInGesture() const { return gestureStart_.has_value(); }
 
@@ -47,6 +49,7 @@ private:
 
     BoardMarks marks_;
     std::optional<std::string> gestureStart_;
+    std::optional<std::string> gestureEnd_;
     char gestureColour_ = BoardMarks::GREEN;
     std::optional<SquarePair> engineArrow_;
 };

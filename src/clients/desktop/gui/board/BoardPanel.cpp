@@ -372,6 +372,12 @@ void BoardPanel::mousePressEvent(QMouseEvent* event) {
 
 void BoardPanel::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
+    if (marks_.isInGesture() && (event->buttons() & Qt::RightButton)) {
+        const std::optional<Cell> cell = getCellAt(event->pos(), getSquareSize());
+        marks_.moveGesture(cell ? std::optional(getSquareNameAt(*cell)) : std::nullopt);
+        update();
+        return;
+    }
     if (!dragging_) {
         // Moving a little while pressing is still a click.
         if (!dragSource_ || !(event->buttons() & Qt::LeftButton) ||
