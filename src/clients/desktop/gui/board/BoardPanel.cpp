@@ -429,9 +429,11 @@ void BoardPanel::pressMarkAt(const QMouseEvent& event) {
 
 void BoardPanel::releaseMarkAt(const QMouseEvent& event) {
     const std::optional<Cell> cell = getCellAt(event.pos(), getSquareSize());
-    if (!marks_.endGesture(cell ? std::optional(getSquareNameAt(*cell)) : std::nullopt)) return;
+    const bool changed =
+        marks_.endGesture(cell ? std::optional(getSquareNameAt(*cell)) : std::nullopt);
+    // The arrow drawn while the button was held goes, whether it was kept or not.
     update();
-    if (marksChanged_) marksChanged_(marks_.getMarks());
+    if (changed && marksChanged_) marksChanged_(marks_.getMarks());
 }
 
 void BoardPanel::clearMarksByClick(QPoint point) {
