@@ -85,6 +85,16 @@ TEST_F(BoardMarksWindowTest, RightButtonGesturesDrawInTheColourOfTheirKeys) {
     EXPECT_EQ(squareImage("e5"), plain);
 }
 
+TEST_F(BoardMarksWindowTest, ATurnedBoardDrawsOnTheSquaresUnderThePointer) {
+    triggerMenuItem("Menu.Game.FlipBoard");
+    ASSERT_TRUE(board().isFlipped());
+    const QImage plain = squareImage("c3");
+    drawMark("g1", "f3", Qt::ShiftModifier);
+    drawMark("c3", "c3");
+    EXPECT_EQ(storedMarks(), "[%cal Rg1f3] [%csl Gc3]");
+    EXPECT_NE(squareImage("c3"), plain);
+}
+
 TEST_F(BoardMarksWindowTest, AnArrowIsDrawnWhileTheButtonIsHeld) {
     const QImage plain = squareImage("e3");
     QTest::mousePress(&board(), Qt::RightButton, Qt::NoModifier, squareRect("e2").center());
