@@ -122,3 +122,13 @@ quit_program() {
   [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
   grep -q "Shutdown Kestrion." "$LOG" || fail "no \"Shutdown Kestrion.\" in the log"
 }
+
+# Opens a game file with File / Load, its path typed into the file dialog.
+load_game() {  # FILE
+  xdotool key --clearmodifiers ctrl+o
+  sleep 1
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  sleep 2
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+}

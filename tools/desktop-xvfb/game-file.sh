@@ -29,12 +29,7 @@ cat >"$GAME" <<'PGN'
 PGN
 write_two_humans_settings
 start_program
-xdotool key --clearmodifiers ctrl+o
-sleep 1
-xdotool type --delay 20 "$GAME"
-xdotool key Return
-sleep 2
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+load_game "$GAME"
 import -window root "$SHOTS/opened.png"
 xdotool key Left
 sleep 0.5

@@ -35,6 +35,8 @@ public:
         char color = 'G';
         std::string from;
         std::string to;
+
+        bool operator==(const Mark&) const = default;
     };
     // The marks of a "cal" or "csl" value, those that are well formed.
     std::vector<Mark> getMarks() const;

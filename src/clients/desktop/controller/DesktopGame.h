@@ -14,6 +14,7 @@
 
 namespace kestrion {
 
+class BoardMarks;
 class Desktop;
 class GuiDispatcher;
 class MoveInput;
@@ -128,6 +129,10 @@ public:
     bool deleteVariation(const PgnNode* node);
     // The words of the comment after the move; its commands ([%clk], ...) stay.
     void setComment(const PgnNode* node, const std::string& text);
+    // The arrows and marked squares of the position after `node` (at the root, the game's
+    // first comment): its comment's "[%cal]" and "[%csl]" commands; words and other commands
+    // stay.
+    void setMarks(const PgnNode* node, const BoardMarks& marks);
     // The move's judgement: $1 to $6, or 0 for none.
     void setMoveGlyph(const PgnNode* node, int nag);
     // The opening of the position `ply` half-moves into the line played: the deepest named

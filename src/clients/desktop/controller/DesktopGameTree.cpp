@@ -4,6 +4,7 @@
 
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/gui/Desktop.h"
+#include "clients/desktop/gui/board/BoardMarks.h"
 #include "control/player/Player.h"
 #include "framework/KestrionException.h"
 #include "model/move/MoveInput.h"
@@ -164,6 +165,13 @@ bool DesktopGame::deleteVariation(const PgnNode* node) {
 void DesktopGame::setComment(const PgnNode* node, const std::string& text) {
     if (PgnNode* target = editable(node)) {
         target->commentAfter().setText(text);
+        desktop_.updateHistory();
+    }
+}
+
+void DesktopGame::setMarks(const PgnNode* node, const BoardMarks& marks) {
+    if (PgnNode* target = editable(node)) {
+        marks.writeTo(*target);
         desktop_.updateHistory();
     }
 }

@@ -8,9 +8,11 @@
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/gui/DesktopMenus.h"
 #include "clients/desktop/gui/InnerWindows.h"
+#include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
 #include "engines/Engine.h"
 #include "framework/logging/Logger.h"
+#include "model/move/Move.h"
 #include "model/move/Score.h"
 
 namespace kestrion {
@@ -86,7 +88,10 @@ void AnalysisDisplay::stop() {
     analysers_.clear();
     QObject::disconnect(windowClosed_);
     if (AnalysisFrame* frame = windows_.getAnalysisFrame()) frame->close();
-    if (BoardFrame* board = windows_.getBoardFrame()) board->getEvalBar().hide();
+    if (BoardFrame* board = windows_.getBoardFrame()) {
+        board->getEvalBar().hide();
+        board->getBoardPanel().setEngineArrow(std::nullopt);
+    }
     menus_.setAnalyseChecked(false);
 }
 
@@ -197,7 +202,10 @@ void AnalysisDisplay::removeAnalyser(std::size_t index) {
 
 void AnalysisDisplay::clearBar(std::size_t index) {
     BoardFrame* board = windows_.getBoardFrame();
-    if (index == 0 && board != nullptr) board->getEvalBar().setScore(std::nullopt);
+    if (index == 0 && board != nullptr) {
+        board->getEvalBar().setScore(std::nullopt);
+        board->getBoardPanel().setEngineArrow(std::nullopt);
+    }
 }
 
 std::size_t AnalysisDisplay::indexOf(const AnalysisPane* pane) const {
@@ -246,6 +254,12 @@ void AnalysisDisplay::show(std::size_t index, const GameControllerResult& result
         const int score = result.getLine(0).front().getScore();
         const int white = whiteToMove ? score : -score;
         board->getEvalBar().setScore(white, isMateScore(white));
+        // The first analyser's best move, on the board as an arrow of the engine's own.
+        const std::vector<Move> best = result.getLine(0);
+        if (!best.empty()) {
+            board->getBoardPanel().setEngineArrow(
+                std::make_pair(best.front().getFrom(), best.front().getTo()));
+        }
     }
 }
 

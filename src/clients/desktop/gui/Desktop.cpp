@@ -231,6 +231,8 @@ void Desktop::resetLayoutInvoked() {
 void Desktop::showBoardFrame() {
     BoardFrame& frame = windows_.openBoardFrame(this);
     BoardLook::apply(*controller_.getDesktopSettings(), controller_, frame.getBoardPanel());
+    frame.getBoardPanel().setMarksChangedHandler(
+        [this](const BoardMarks& marks) { stepper_.storeMarks(marks); });
     if (analysis_.isRunning()) frame.getEvalBar().show();
     applyFlip();
 }

@@ -5,6 +5,7 @@
 
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/gui/InnerWindows.h"
+#include "clients/desktop/gui/board/BoardMarks.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/MoveBox.h"
 #include "framework/KestrionException.h"
@@ -77,6 +78,7 @@ void PositionStepper::showOnBoard(BoardFrame& frame, const Game& record) const {
                                      : -record.getInitialColorToMove();
     if (shownPly_) panel.clearSelection();
     panel.setBoard(board);
+    panel.setMarks(BoardMarks::ofNode(shownNode()));
     std::optional<std::string> checked;
     try {
         if (Chess::isInCheck(board, color)) {
@@ -106,6 +108,15 @@ void PositionStepper::showOnBoard(BoardFrame& frame, const Game& record) const {
     } else if (shownPly_) {
         panel.disableInput();
     }
+}
+
+const PgnNode& PositionStepper::shownNode() const {
+    if (isComputing()) return game_->getCurrentNode();
+    return game_->getNodeAtPly(shownPly_.value_or(game_->getCurrentNode().getPly()));
+}
+
+void PositionStepper::storeMarks(const BoardMarks& marks) {
+    if (game_ != nullptr && readableGame() != nullptr) game_->setMarks(&shownNode(), marks);
 }
 
 void PositionStepper::showLastMove() {

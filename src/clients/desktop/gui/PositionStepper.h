@@ -9,10 +9,12 @@
 namespace kestrion {
 
 class BoardFrame;
+class BoardMarks;
 class BoardPanel;
 class DesktopGame;
 class Game;
 class InnerWindows;
+class PgnNode;
 
 // The position the board shows, and the stepping through the game's positions (Left, Right,
 // Home, End, a click on a move in the history). The board shows the current position, or an
@@ -47,6 +49,10 @@ public:
     // The history marks the move of the position the board shows.
     void markShownMove();
 
+    // The user's marks on the shown position become those of its node's comment (the game's
+    // first comment before the first move), where the board shows them again.
+    void storeMarks(const BoardMarks& marks);
+
     // Whether the board takes moves (at the current position): opened, the board shows anew.
     void openInput();
     void closeInput();
@@ -62,6 +68,8 @@ private:
     bool isComputing() const;
     // The board and the move box below it.
     void showOnBoard(BoardFrame& frame, const Game& record) const;
+    // The game tree's node of the position the board shows.
+    const PgnNode& shownNode() const;
 
     InnerWindows& windows_;
     std::function<void()> shown_;

@@ -129,6 +129,17 @@ void BoardPanel::setHint(std::optional<std::pair<std::string, std::string>> from
     update();
 }
 
+void BoardPanel::setMarks(BoardMarks marks) {
+    marks_.setMarks(std::move(marks));
+    update();
+}
+
+void BoardPanel::setEngineArrow(std::optional<std::pair<std::string, std::string>> fromTo) {
+    if (fromTo) fromTo = std::make_pair(lowerCase(fromTo->first), lowerCase(fromTo->second));
+    marks_.setEngineArrow(std::move(fromTo));
+    update();
+}
+
 void BoardPanel::setFlipped(bool flipped) {
     flipped_ = flipped;
     update();
@@ -192,6 +203,14 @@ void BoardPanel::paintEvent(QPaintEvent*) {
     if (board_ && animation_.isRunning()) paintSlides(painter, squareSize);
     if (legalMoves_ && fromSquare_ && !toSquare_) paintTargets(painter, squareSize);
     if (hint_) paintHintLine(painter, squareSize);
+    marks_.paint(
+        painter,
+        [this, squareSize](const std::string& square) -> std::optional<QRectF> {
+            const std::optional<Cell> cell = getCellOf(square);
+            if (!cell) return std::nullopt;
+            return QRectF(cell->col * squareSize, cell->row * squareSize, squareSize, squareSize);
+        },
+        squareSize);
     if (dragging_ && board_) paintDraggedPiece(painter, squareSize);
 }
 
@@ -384,6 +403,11 @@ bool BoardPanel::isLegalMove(const std::string& from, const std::string& to) con
 void BoardPanel::mousePressEvent(QMouseEvent* event) {
     event->accept();
     animation_.finish();
+    if (event->button() == Qt::RightButton) {
+        pressMarkAt(*event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton) clearMarksByClick(event->pos());
     pressedHere_ = true;
     pressPoint_ = event->pos();
     dragSource_.reset();
@@ -394,6 +418,12 @@ void BoardPanel::mousePressEvent(QMouseEvent* event) {
 
 void BoardPanel::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
+    if (marks_.isInGesture() && (event->buttons() & Qt::RightButton)) {
+        const std::optional<Cell> cell = getCellAt(event->pos(), getSquareSize());
+        marks_.moveGesture(cell ? std::optional(getSquareNameAt(*cell)) : std::nullopt);
+        update();
+        return;
+    }
     if (!dragging_) {
         // Moving a little while pressing is still a click.
         if (!dragSource_ || !(event->buttons() & Qt::LeftButton) ||
@@ -407,6 +437,11 @@ void BoardPanel::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void BoardPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        releaseMarkAt(*event);
+        return;
+    }
     const bool pressed = std::exchange(pressedHere_, false);
     event->accept();
     dragSource_.reset();
@@ -422,6 +457,35 @@ void BoardPanel::mouseReleaseEvent(QMouseEvent* event) {
             clickAt(*releasedCell);
         }
     }
+}
+
+// Marks are no game input: they are drawn whoever is to move, and not while a piece is
+// carried.
+void BoardPanel::pressMarkAt(const QMouseEvent& event) {
+    const std::optional<Cell> cell = getCellAt(event.pos(), getSquareSize());
+    if (dragging_ || !cell) {
+        marks_.beginGesture(std::nullopt, BoardMarks::GREEN);
+        return;
+    }
+    const Qt::KeyboardModifiers keys = event.modifiers();
+    marks_.beginGesture(getSquareNameAt(*cell),
+                        BoardMarks::colourFor(keys & Qt::ShiftModifier, keys & Qt::ControlModifier,
+                                              keys & Qt::AltModifier));
+}
+
+void BoardPanel::releaseMarkAt(const QMouseEvent& event) {
+    const std::optional<Cell> cell = getCellAt(event.pos(), getSquareSize());
+    const bool changed =
+        marks_.endGesture(cell ? std::optional(getSquareNameAt(*cell)) : std::nullopt);
+    // The arrow drawn while the button was held goes, whether it was kept or not.
+    update();
+    if (changed && marksChanged_) marksChanged_(marks_.getMarks());
+}
+
+void BoardPanel::clearMarksByClick(QPoint point) {
+    if (!getCellAt(point, getSquareSize()) || !marks_.clearMarks()) return;
+    update();
+    if (marksChanged_) marksChanged_(marks_.getMarks());
 }
 
 // Picking up a piece selects its square as a first click would, forgetting a move shown

@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "clients/desktop/gui/board/BoardMarksLayer.h"
 #include "clients/desktop/gui/board/BoardTheme.h"
 #include "clients/desktop/gui/board/ChessSet.h"
 #include "clients/desktop/gui/board/MoveAnimation.h"
@@ -90,6 +92,22 @@ public:
     void setHint(std::optional<std::pair<std::string, std::string>> fromTo);
     const std::optional<std::pair<std::string, std::string>>& getHint() const { return hint_; }
 
+    // The user's arrows and marked squares on the shown position: a right-button drag from
+    // square to square draws an arrow, a right click marks a square, in the colour the
+    // modifier keys choose (BoardMarks); any left click takes them all away. `changed` hears
+    // each change the user makes, setMarks none. Showing another position leaves them: the
+    // main window sets the marks of each position it shows.
+    const BoardMarks& getMarks() const { return marks_.getMarks(); }
+    void setMarks(BoardMarks marks);
+    void setMarksChangedHandler(std::function<void(const BoardMarks&)> changed) {
+        marksChanged_ = std::move(changed);
+    }
+    // The analysing engine's best move as an arrow of its own; none: no arrow.
+    void setEngineArrow(std::optional<std::pair<std::string, std::string>> fromTo);
+    const std::optional<std::pair<std::string, std::string>>& getEngineArrow() const {
+        return marks_.getEngineArrow();
+    }
+
     // Flipped, the board is seen from black's side: rank 1 at the top, file h on the left.
     // Pieces, marks, coordinates and mouse input all follow.
     void setFlipped(bool flipped);
@@ -162,6 +180,10 @@ private:
     // The sliding pieces between their squares, and whether a square's piece is under way.
     void paintSlides(QPainter& painter, int squareSize);
     bool isSlidingTo(const std::string& square) const;
+    // The right button draws marks: a press begins the gesture, its release ends it.
+    void pressMarkAt(const QMouseEvent& event);
+    void releaseMarkAt(const QMouseEvent& event);
+    void clearMarksByClick(QPoint point);
 
     bool isPieceOn(const std::string& square) const;
     bool canDragFrom(const std::string& square) const;
@@ -187,6 +209,8 @@ private:
     std::optional<SquarePairs> legalMoves_;
     std::optional<std::string> checkedKing_;
     std::optional<std::pair<std::string, std::string>> hint_;
+    BoardMarksLayer marks_;
+    std::function<void(const BoardMarks&)> marksChanged_;
     bool flipped_ = false;
     bool coordinatesShown_ = true;
     bool inputEnabled_ = false;
