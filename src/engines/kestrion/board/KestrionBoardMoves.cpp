@@ -32,13 +32,25 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
         static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
                                                                : KestrionBoard::IDX_WHITE_PIECES]);
     const std::uint64_t occupied = pieces | enemies;
+    const std::int64_t enPassant = board[KestrionBoard::IDX_ENPASSANT_FIELD];
+    const std::uint64_t captureTargets =
+        enemies |
+        (KestrionPiece::isPlayingSquare(enPassant)
+             ? static_cast<std::uint64_t>(KestrionBoard::getSquareBit(static_cast<int>(enPassant)))
+             : 0);
     for (; pieces != 0; pieces &= pieces - 1) {
         const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
         const std::int64_t code = board[sq];
+        // Most pieces have nothing to capture: those are passed over on one mask test.
+        if (kCapturesOnly &&
+            !(KestrionPiece::getCaptureReach(code, std::countr_zero(pieces)) & captureTargets)) {
+            continue;
+        }
         if (code & PIECE_PAWN) {
-            count = kCapturesOnly
-                        ? KestrionPawn::generateHitMoves(sq, count, moves, board, colour, victims)
-                        : KestrionPawn::generateMoves(sq, count, moves, board, colour, victims);
+            count = kCapturesOnly ? KestrionPawn::generateHitMoves(sq, count, moves, board, colour,
+                                                                   victims, captureTargets)
+                                  : KestrionPawn::generateMoves(sq, count, moves, board, colour,
+                                                                victims, captureTargets);
         } else if (code & PIECE_KNIGHT) {
             count = kCapturesOnly
                         ? KestrionKnight::generateHitMoves(sq, count, moves, victims)

@@ -61,6 +61,8 @@ public:
 private:
     // Every record is valid then, so the next clearValid() clears all of them.
     [[noreturn]] void throwFull();
+    static void insertByScore(int* scores, std::uint8_t* order, int size, int score,
+                              std::uint8_t index);
 
     std::array<KestrionMove, MOVE_LIST_SIZE> moves_{};
     // Record indices in search order, set by orderByOrderingScore().

@@ -14,7 +14,7 @@ public:
 
     static int generateMoves(int square, int count, KestrionMoveList& moves,
                              const KestrionBoardArray& board, int colour,
-                             const KestrionVictimValues& victims) {
+                             const KestrionVictimValues& victims, std::uint64_t captureTargets) {
         const int p = colour == OWNER_BLACK ? -1 : 1;
         const int t1 = square + 10 * p;
         if (board[t1] & FIELD_EMPTY) {
@@ -31,12 +31,18 @@ public:
                 moves.slot(count++).setGenerated(square, t2, PIECE_PAWN, PIECE_PAWN, t1);
             }
         }
-        return generateHitMoves(square, count, moves, board, colour, victims);
+        return generateHitMoves(square, count, moves, board, colour, victims, captureTargets);
     }
 
+    // Captures only; `captureTargets` are the victims' piece squares and the en-passant
+    // square, if any.
     static int generateHitMoves(int square, int count, KestrionMoveList& moves,
                                 const KestrionBoardArray& board, int colour,
-                                const KestrionVictimValues& victims) {
+                                const KestrionVictimValues& victims, std::uint64_t captureTargets) {
+        const int n = KestrionBoard::BOARD121[square];
+        const std::uint64_t reach = colour == OWNER_BLACK ? KestrionPiece::BLACK_PAWN_SQUARES[n]
+                                                          : KestrionPiece::WHITE_PAWN_SQUARES[n];
+        if (!(reach & captureTargets)) return count;
         const int p = colour == OWNER_BLACK ? -1 : 1;
         for (int t : {square + 11 * p, square + 9 * p}) {
             const int victim = victims[t];

@@ -66,6 +66,34 @@ public:
         return static_cast<std::uint64_t>(square) < BOARD_LEGAL.size() && BOARD_LEGAL[square];
     }
 
+    // The squares (as square bits) one step of each of `steps` leads to from each square
+    // number, those off the board left out.
+    static constexpr auto stepSquares = [](const auto& steps) {
+        std::array<std::uint64_t, 64> table{};
+        for (int n = 0; n < 64; ++n) {
+            for (const int step : steps) {
+                const int to = KestrionBoard::BOARD64[n] + step;
+                if (to >= 0 && to < 120 && BOARD_LEGAL[to]) {
+                    table[n] |= std::uint64_t{1} << KestrionBoard::BOARD121[to];
+                }
+            }
+        }
+        return table;
+    };
+    // By square number: where a knight or king there can step, and where a white or black
+    // pawn there captures. A generator or attack test that finds none of these squares among
+    // the pieces it looks for skips its square-by-square probes.
+    static constexpr int KNIGHT_STEPS[8] = {19, 21, 12, -8, -19, -21, -12, 8};
+    static constexpr int KING_STEPS[8] = {1, -1, 10, -10, 11, -11, -9, 9};
+    static constexpr int WHITE_PAWN_CAPTURES[2] = {11, 9};
+    static constexpr int BLACK_PAWN_CAPTURES[2] = {-11, -9};
+    static constexpr std::array<std::uint64_t, 64> KNIGHT_SQUARES = stepSquares(KNIGHT_STEPS);
+    static constexpr std::array<std::uint64_t, 64> KING_SQUARES = stepSquares(KING_STEPS);
+    static constexpr std::array<std::uint64_t, 64> WHITE_PAWN_SQUARES =
+        stepSquares(WHITE_PAWN_CAPTURES);
+    static constexpr std::array<std::uint64_t, 64> BLACK_PAWN_SQUARES =
+        stepSquares(BLACK_PAWN_CAPTURES);
+
     // The squares (as square bits, see KestrionBoard::getSquareBit) a slider on a square would
     // cross on an empty board, by square number and direction (see getRayIndex), up to the
     // edge of the board. Every positive mailbox step leads to higher square numbers, so the
@@ -107,6 +135,23 @@ public:
         }
         return table;
     }();
+    // By square number: the union of its four straight rays, and of its four diagonal ones.
+    static constexpr std::array<std::uint64_t, 64> STRAIGHT_LINES = [] {
+        std::array<std::uint64_t, 64> table{};
+        for (int n = 0; n < 64; ++n) table[n] = RAYS[n][0] | RAYS[n][1] | RAYS[n][2] | RAYS[n][3];
+        return table;
+    }();
+    static constexpr std::array<std::uint64_t, 64> DIAGONAL_LINES = [] {
+        std::array<std::uint64_t, 64> table{};
+        for (int n = 0; n < 64; ++n) table[n] = RAYS[n][4] | RAYS[n][5] | RAYS[n][6] | RAYS[n][7];
+        return table;
+    }();
+    // Where a piece of a square code on square number `n` could capture on a board with
+    // nothing else in its way: a pawn's two diagonal steps forward, a knight's or king's
+    // steps, a slider's lines. A piece whose reach holds no victim has no capture to look for.
+    static std::uint64_t getCaptureReach(std::int64_t code, int n) {
+        return CAPTURE_REACH[(code & OWNER_BLACK) ? 1 : 0][REACH_INDEX[(code >> 4) & 63]][n];
+    }
     // The first piece a slider on square number `from` meets in direction `step`, as a square
     // number, when that piece is in `enemies`; -1 when the ray ends at an own piece or the edge.
     static int firstEnemyOnRay(int from, int step, std::uint64_t occupied, std::uint64_t enemies) {
@@ -148,6 +193,29 @@ public:
         return static_cast<std::uint64_t>(KestrionBoard::getSquareBit(pinned));
     }
 
+    // Piece bit (shifted down by four) to its row of CAPTURE_REACH; 0, no reach, for others.
+    static constexpr std::array<std::uint8_t, 64> REACH_INDEX = [] {
+        std::array<std::uint8_t, 64> table{};
+        constexpr int types[] = {PIECE_PAWN, PIECE_KNIGHT, PIECE_BISHOP,
+                                 PIECE_ROOK, PIECE_QUEEN,  PIECE_KING};
+        for (int t = 0; t < 6; ++t) table[types[t] >> 4] = static_cast<std::uint8_t>(1 + t);
+        return table;
+    }();
+    // [colour index][REACH_INDEX][square number]
+    static constexpr std::array<std::array<std::array<std::uint64_t, 64>, 7>, 2> CAPTURE_REACH =
+        [] {
+            std::array<std::array<std::array<std::uint64_t, 64>, 7>, 2> table{};
+            for (int c = 0; c < 2; ++c) {
+                table[c][1] = c == 0 ? WHITE_PAWN_SQUARES : BLACK_PAWN_SQUARES;
+                table[c][2] = KNIGHT_SQUARES;
+                table[c][3] = DIAGONAL_LINES;
+                table[c][4] = STRAIGHT_LINES;
+                for (int n = 0; n < 64; ++n) table[c][5][n] = DIAGONAL_LINES[n] | STRAIGHT_LINES[n];
+                table[c][6] = KING_SQUARES;
+            }
+            return table;
+        }();
+
     // Records generated move number `count` as a capture with the given ordering score.
     static void addCapture(KestrionMoveList& moves, int count, int from, int to, int piece,
                            int orderingScore) {
@@ -161,21 +229,38 @@ public:
 inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int square, int colour) {
     if (!isPlayingSquare(square)) return false;
     const std::int64_t opponent = KestrionBoard::invertColor(colour);
+    // Only the opponent's piece squares are read: a test that lifts the own king off the
+    // mailbox first (see KestrionPerft) still gets the answer of the squares.
+    const auto enemies =
+        static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
+                                                               : KestrionBoard::IDX_WHITE_PIECES]);
+    const int n = KestrionBoard::BOARD121[square];
     // Pointer steps with wide offsets: the ray walks are the hottest loop of the engine.
     const std::int64_t* at = board.data() + square;
-    const std::int64_t knight = opponent | PIECE_KNIGHT;
-    for (std::ptrdiff_t d : {19, 21, 12, -8, -19, -21, -12, 8}) {
-        if ((at[d] & knight) == knight) return true;
+    if (KNIGHT_SQUARES[n] & enemies) {
+        const std::int64_t knight = opponent | PIECE_KNIGHT;
+        for (std::ptrdiff_t d : {19, 21, 12, -8, -19, -21, -12, 8}) {
+            if ((at[d] & knight) == knight) return true;
+        }
     }
-    // Each ray written out, so that every walk has its step as a constant.
-    const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
-    const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
     const std::int64_t king = opponent | PIECE_KING;
-    if (rayHits<11>(at, opponent, diagonal, king) || rayHits<-11>(at, opponent, diagonal, king) ||
-        rayHits<9>(at, opponent, diagonal, king) || rayHits<-9>(at, opponent, diagonal, king) ||
-        rayHits<1>(at, opponent, straight, king) || rayHits<-1>(at, opponent, straight, king) ||
-        rayHits<10>(at, opponent, straight, king) || rayHits<-10>(at, opponent, straight, king)) {
-        return true;
+    // Each ray written out, so that every walk has its step as a constant; a ray without an
+    // enemy piece on it is not walked at all.
+    if (DIAGONAL_LINES[n] & enemies) {
+        const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
+        if (rayHits<11>(at, opponent, diagonal, king) ||
+            rayHits<-11>(at, opponent, diagonal, king) ||
+            rayHits<9>(at, opponent, diagonal, king) || rayHits<-9>(at, opponent, diagonal, king)) {
+            return true;
+        }
+    }
+    if (STRAIGHT_LINES[n] & enemies) {
+        const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
+        if (rayHits<1>(at, opponent, straight, king) || rayHits<-1>(at, opponent, straight, king) ||
+            rayHits<10>(at, opponent, straight, king) ||
+            rayHits<-10>(at, opponent, straight, king)) {
+            return true;
+        }
     }
     const std::int64_t pawn = opponent | PIECE_PAWN;
     const std::ptrdiff_t forward = colour == OWNER_WHITE ? 1 : -1;
