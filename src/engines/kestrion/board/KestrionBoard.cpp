@@ -39,6 +39,16 @@ KestrionBoard::ZobristTable drawZobristFactors() {
 const KestrionBoard::ZobristTable KestrionBoard::ZOBRIST_FACTORS = drawZobristFactors();
 const std::int64_t KestrionBoard::ZOBRIST_SIDE_TO_MOVE =
     static_cast<std::int64_t>(keyGenerator()());
+const KestrionBoard::PieceZobristTable KestrionBoard::ZOBRIST_OF_PIECE = [] {
+    PieceZobristTable table{};
+    constexpr int types[] = {ZOBRIST_KING,   ZOBRIST_QUEEN, ZOBRIST_BISHOP,
+                             ZOBRIST_KNIGHT, ZOBRIST_ROOK,  ZOBRIST_PAWN};
+    for (int t = 0; t < 6; ++t) {
+        table[1 + t] = ZOBRIST_FACTORS[0][types[t]];
+        table[7 + t] = ZOBRIST_FACTORS[1][types[t]];
+    }
+    return table;
+}();
 
 // The king slots start at 0, a border index that is never attacked: a position without a
 // king (only possible from a hand-made board) must not inherit the king square of the board
