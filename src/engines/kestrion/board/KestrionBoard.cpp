@@ -127,10 +127,15 @@ void KestrionBoard::setPositional(KestrionBoardArray& board) {
 void KestrionBoard::setPieceSquares(KestrionBoardArray& board) {
     board[IDX_WHITE_PIECES] = 0;
     board[IDX_BLACK_PIECES] = 0;
+    board[IDX_WHITE_PAWNS] = 0;
+    board[IDX_BLACK_PAWNS] = 0;
     for (int n = 0; n < 64; ++n) {
         const std::int64_t code = board[BOARD64[n]];
         if (code & OWNER_WHITE) board[IDX_WHITE_PIECES] |= getSquareBit(BOARD64[n]);
         if (code & OWNER_BLACK) board[IDX_BLACK_PIECES] |= getSquareBit(BOARD64[n]);
+        if (!(code & PIECE_PAWN)) continue;
+        if (code & OWNER_WHITE) board[IDX_WHITE_PAWNS] |= getSquareBit(BOARD64[n]);
+        if (code & OWNER_BLACK) board[IDX_BLACK_PAWNS] |= getSquareBit(BOARD64[n]);
     }
 }
 

@@ -14,10 +14,10 @@
 namespace kestrion {
 
 // The engine's position: the 10 x 12 mailbox of square codes (the model's codes, unchanged)
-// followed by eight bookkeeping slots and three more that spare the search rescanning the
-// board: the evaluation's piece-square balance and where each side's pieces stand. A copy is
-// one flat copy of about 1 KiB, which is what every search task gets.
-using KestrionBoardArray = std::array<std::int64_t, 131>;
+// followed by eight bookkeeping slots and five more that spare the search rescanning the
+// board: the evaluation's piece-square balance, where each side's pieces stand and where its
+// pawns stand. A copy is one flat copy of about 1 KiB, which is what every search task gets.
+using KestrionBoardArray = std::array<std::int64_t, 133>;
 
 // Class-wide tables and functions over a board array. The engine keeps kings, material and
 // the Zobrist key in the array's last slots and updates them move by move, so neither the
@@ -40,6 +40,10 @@ public:
     // bit 63), so that the generators visit the pieces without scanning the empty squares.
     static constexpr int IDX_WHITE_PIECES = 129;
     static constexpr int IDX_BLACK_PIECES = 130;
+    // The squares of each side's pawns, as bits like the piece squares, so that the capture
+    // generator tests all pawns at once.
+    static constexpr int IDX_WHITE_PAWNS = 131;
+    static constexpr int IDX_BLACK_PAWNS = 132;
 
     // Material values; the king counts nothing.
     static constexpr int MATERIAL_PAWN = 100;
@@ -221,7 +225,7 @@ private:
 };
 
 static_assert(std::tuple_size_v<decltype(KestrionMove::backupSlots)> ==
-                  KestrionBoard::IDX_BLACK_PIECES - KestrionBoard::IDX_ENPASSANT_FIELD + 1,
+                  KestrionBoard::IDX_BLACK_PAWNS - KestrionBoard::IDX_ENPASSANT_FIELD + 1,
               "a move saves every bookkeeping slot");
 
 inline int KestrionBoard::getZobristType(int type) {
@@ -310,10 +314,16 @@ inline void KestrionBoard::makePieceMove(KestrionBoardArray& board, KestrionMove
     std::int64_t positional = board[IDX_POSITIONAL] - POSITIONAL_BY_PIECE[moverPiece][from] +
                               POSITIONAL_BY_PIECE[placedPiece][to];
     board[IDX_WHITE_PIECES + me] ^= getSquareBit(from) | getSquareBit(to);
+    if (move.piece == PIECE_PAWN) {
+        // A promoted pawn leaves the pawn squares.
+        board[IDX_WHITE_PAWNS + me] ^=
+            getSquareBit(from) | (move.promotion == PIECE_PAWN ? getSquareBit(to) : 0);
+    }
     // A captured piece leaves the material sum and the key (a king takes nothing off).
     if (victim & invertColor(colour)) {
         const int victimPiece = PIECE_OF_CODE[(victim >> 2) & 0xFF];
         board[IDX_BLACK_PIECES - me] &= ~getSquareBit(to);
+        board[IDX_BLACK_PAWNS - me] &= ~getSquareBit(to);
         board[IDX_BLACK_MATERIAL - me] -= MATERIAL_OF_PIECE[victimPiece];
         key ^= ZOBRIST_OF_PIECE[victimPiece][nTo];
         positional -= POSITIONAL_BY_PIECE[victimPiece][to];
@@ -329,6 +339,7 @@ inline void KestrionBoard::makePieceMove(KestrionBoardArray& board, KestrionMove
         const int taken = colour == OWNER_WHITE ? to - 10 : to + 10;
         positional -= getPositionalValue(board[taken], taken);
         board[IDX_BLACK_PIECES - me] &= ~getSquareBit(taken);
+        board[IDX_BLACK_PAWNS - me] &= ~getSquareBit(taken);
         board[taken] = EMPTY_FIELD;
         board[IDX_BLACK_MATERIAL - me] -= MATERIAL_PAWN;
         key ^= ZOBRIST_FACTORS[1 - me][ZOBRIST_PAWN][BOARD121[taken]];

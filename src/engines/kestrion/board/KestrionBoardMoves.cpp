@@ -38,6 +38,13 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
         (KestrionPiece::isPlayingSquare(enPassant)
              ? static_cast<std::uint64_t>(KestrionBoard::getSquareBit(static_cast<int>(enPassant)))
              : 0);
+    if constexpr (kCapturesOnly) {
+        // The pawns are tested all at once: only those with a capture are visited.
+        const auto pawns = static_cast<std::uint64_t>(
+            board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PAWNS
+                                        : KestrionBoard::IDX_BLACK_PAWNS]);
+        pieces = (pieces & ~pawns) | KestrionPawn::getCapturers(pawns, captureTargets, colour);
+    }
     for (; pieces != 0; pieces &= pieces - 1) {
         const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
         const std::int64_t code = board[sq];

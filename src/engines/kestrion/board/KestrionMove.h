@@ -115,10 +115,10 @@ public:
     std::int64_t backupEpTakenField = 0;
     std::int64_t backupCastlingRook = -1;
     std::int64_t backupCastlingRookTo = -1;
-    // The board's bookkeeping slots (KestrionBoard::IDX_ENPASSANT_FIELD to IDX_BLACK_PIECES:
-    // en-passant square, kings, material, key, castled flags, piece-square balance, piece
-    // squares) before the move, saved and restored as one block.
-    std::array<std::int64_t, 11> backupSlots{};
+    // The board's bookkeeping slots (KestrionBoard::IDX_ENPASSANT_FIELD to IDX_BLACK_PAWNS:
+    // en-passant square, kings, material, key, castled flags, piece-square balance, piece and
+    // pawn squares) before the move, saved and restored as one block.
+    std::array<std::int64_t, 13> backupSlots{};
 };
 
 }  // namespace kestrion

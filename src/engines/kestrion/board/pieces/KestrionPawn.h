@@ -71,6 +71,18 @@ public:
         return count;
     }
 
+    // The pawns among `pawns` (square bits, of `colour`) that have a square of `targets` one
+    // diagonal step forward: shifting the targets back by a diagonal step finds them all at
+    // once, the file masks keeping a step from wrapping around the board's edge.
+    static std::uint64_t getCapturers(std::uint64_t pawns, std::uint64_t targets, int colour) {
+        constexpr std::uint64_t FILE_A = 0x0101010101010101ull;
+        constexpr std::uint64_t FILE_H = FILE_A << 7;
+        if (colour == OWNER_BLACK) {
+            return pawns & (((targets << 9) & ~FILE_A) | ((targets << 7) & ~FILE_H));
+        }
+        return pawns & (((targets >> 7) & ~FILE_A) | ((targets >> 9) & ~FILE_H));
+    }
+
 private:
     static bool isPromotionRank(int square) { return square > 90 || square < 29; }
 };
