@@ -20,7 +20,6 @@ namespace {
 // finds them), one generator per piece; `kCapturesOnly` picks the capture generators.
 template <bool kCapturesOnly>
 void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int colour) {
-    moves.clearValid();
     const int opponent = KestrionBoard::invertColor(colour);
     const KestrionVictimValues victims(board, opponent);
     const KestrionTargetFields targets(board, opponent);
