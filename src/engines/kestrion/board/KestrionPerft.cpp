@@ -50,13 +50,18 @@ std::uint64_t KestrionPerft::count(KestrionBoardArray& board, int colour, int de
     return nodes;
 }
 
-// The king is lifted off its square for the test, so that it does not shield the squares
-// behind it from a slider that attacks along its line.
+// The king is lifted off its square (and its piece squares) for the test, so that it does not
+// shield the squares behind it from a slider that attacks along its line.
 bool KestrionPerft::isSafeKingStep(KestrionBoardArray& board, const KestrionMove& move,
                                    int colour) {
     const std::int64_t king = board[move.from];
+    const int pieces =
+        colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PIECES : KestrionBoard::IDX_BLACK_PIECES;
+    const std::int64_t bit = KestrionBoard::getSquareBit(move.from);
     board[move.from] = EMPTY_FIELD;
+    board[pieces] ^= bit;
     const bool attacked = KestrionPiece::isKingAttacked(board, move.to, colour);
+    board[pieces] ^= bit;
     board[move.from] = king;
     return !attacked;
 }

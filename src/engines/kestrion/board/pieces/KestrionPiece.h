@@ -166,16 +166,19 @@ public:
     // such as the empty king slot of a position without a king, is never attacked.
     static bool isKingAttacked(const KestrionBoardArray& board, int square, int colour);
 
-    // Whether the ray from `at` in direction D ends on an enemy slider of `sliders` (opponent
-    // bit plus the slider types that move along it), or starts next to the enemy king. A ray
-    // ends at its first non-empty square; border codes are not empty, so they end it too.
-    template <std::ptrdiff_t D>
-    static bool rayHits(const std::int64_t* at, std::int64_t opponent, std::int64_t sliders,
-                        std::int64_t king) {
-        const std::int64_t* t = at + D;
-        if ((*t & king) == king) return true;
-        while (*t & FIELD_EMPTY) t += D;
-        return (*t & opponent) && (*t & sliders & ~opponent);
+    // Whether the first piece on ray R (see getRayIndex; `up` when its step raises square
+    // numbers) from square number `n` is an enemy with one of the `sliders` piece bits, or the
+    // enemy king right next to `n`. `occupied` and `enemies` are the board's piece squares:
+    // a test that lifts a piece off the mailbox must lift it off them too.
+    template <int R, bool up>
+    static bool rayHits(const std::int64_t* cells, int n, std::uint64_t occupied,
+                        std::uint64_t enemies, std::int64_t sliders) {
+        const std::uint64_t blockers = RAYS[n][R] & occupied;
+        if (!(blockers & enemies)) return false;
+        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if (!((enemies >> first) & 1)) return false;
+        const std::int64_t code = cells[KestrionBoard::BOARD64[first]];
+        return (code & sliders) || ((code & PIECE_KING) && ((KING_SQUARES[n] >> first) & 1));
     }
 
     // The own piece that alone blocks the ray from `king` in direction D, as its square bit,
@@ -229,36 +232,36 @@ public:
 inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int square, int colour) {
     if (!isPlayingSquare(square)) return false;
     const std::int64_t opponent = KestrionBoard::invertColor(colour);
-    // Only the opponent's piece squares are read: a test that lifts the own king off the
-    // mailbox first (see KestrionPerft) still gets the answer of the squares.
-    const auto enemies =
-        static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
-                                                               : KestrionBoard::IDX_WHITE_PIECES]);
+    const int me = colour == OWNER_BLACK ? 1 : 0;
+    const auto own = static_cast<std::uint64_t>(board[KestrionBoard::IDX_WHITE_PIECES + me]);
+    const auto enemies = static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PIECES - me]);
+    const std::uint64_t occupied = own | enemies;
     const int n = KestrionBoard::BOARD121[square];
-    // Pointer steps with wide offsets: the ray walks are the hottest loop of the engine.
-    const std::int64_t* at = board.data() + square;
+    const std::int64_t* cells = board.data();
+    const std::int64_t* at = cells + square;
     if (KNIGHT_SQUARES[n] & enemies) {
         const std::int64_t knight = opponent | PIECE_KNIGHT;
         for (std::ptrdiff_t d : {19, 21, 12, -8, -19, -21, -12, 8}) {
             if ((at[d] & knight) == knight) return true;
         }
     }
-    const std::int64_t king = opponent | PIECE_KING;
-    // Each ray written out, so that every walk has its step as a constant; a ray without an
-    // enemy piece on it is not walked at all.
+    // Each ray written out, so that every ray has its index and direction as constants; a
+    // group of rays without an enemy piece on them is not looked at at all.
     if (DIAGONAL_LINES[n] & enemies) {
-        const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
-        if (rayHits<11>(at, opponent, diagonal, king) ||
-            rayHits<-11>(at, opponent, diagonal, king) ||
-            rayHits<9>(at, opponent, diagonal, king) || rayHits<-9>(at, opponent, diagonal, king)) {
+        constexpr std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
+        if (rayHits<4, true>(cells, n, occupied, enemies, diagonal) ||
+            rayHits<5, false>(cells, n, occupied, enemies, diagonal) ||
+            rayHits<6, true>(cells, n, occupied, enemies, diagonal) ||
+            rayHits<7, false>(cells, n, occupied, enemies, diagonal)) {
             return true;
         }
     }
     if (STRAIGHT_LINES[n] & enemies) {
-        const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
-        if (rayHits<1>(at, opponent, straight, king) || rayHits<-1>(at, opponent, straight, king) ||
-            rayHits<10>(at, opponent, straight, king) ||
-            rayHits<-10>(at, opponent, straight, king)) {
+        constexpr std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
+        if (rayHits<0, true>(cells, n, occupied, enemies, straight) ||
+            rayHits<1, false>(cells, n, occupied, enemies, straight) ||
+            rayHits<2, true>(cells, n, occupied, enemies, straight) ||
+            rayHits<3, false>(cells, n, occupied, enemies, straight)) {
             return true;
         }
     }
