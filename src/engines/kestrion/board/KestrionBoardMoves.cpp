@@ -129,18 +129,27 @@ std::uint64_t KestrionBoard::getPinnedPieces(const KestrionBoardArray& board, in
         static_cast<int>(board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING]);
     if (!KestrionPiece::isPlayingSquare(king)) return 0;
     const std::int64_t* cells = board.data();
-    const std::int64_t opponent = invertColor(colour);
-    const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
-    const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
+    const int me = colour == OWNER_BLACK ? 1 : 0;
+    const auto own = static_cast<std::uint64_t>(board[IDX_WHITE_PIECES + me]);
+    const auto enemies = static_cast<std::uint64_t>(board[IDX_BLACK_PIECES - me]);
+    const int n = BOARD121[king];
     using P = KestrionPiece;
-    return P::pinnedOnRay<11>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<-11>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<9>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<-9>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<1>(cells, king, colour, opponent, straight) |
-           P::pinnedOnRay<-1>(cells, king, colour, opponent, straight) |
-           P::pinnedOnRay<10>(cells, king, colour, opponent, straight) |
-           P::pinnedOnRay<-10>(cells, king, colour, opponent, straight);
+    std::uint64_t pinned = 0;
+    if (P::DIAGONAL_LINES[n] & enemies) {
+        constexpr std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
+        pinned |= P::pinnedOnRay<4, true>(cells, n, own, enemies, diagonal) |
+                  P::pinnedOnRay<5, false>(cells, n, own, enemies, diagonal) |
+                  P::pinnedOnRay<6, true>(cells, n, own, enemies, diagonal) |
+                  P::pinnedOnRay<7, false>(cells, n, own, enemies, diagonal);
+    }
+    if (P::STRAIGHT_LINES[n] & enemies) {
+        constexpr std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
+        pinned |= P::pinnedOnRay<0, true>(cells, n, own, enemies, straight) |
+                  P::pinnedOnRay<1, false>(cells, n, own, enemies, straight) |
+                  P::pinnedOnRay<2, true>(cells, n, own, enemies, straight) |
+                  P::pinnedOnRay<3, false>(cells, n, own, enemies, straight);
+    }
+    return pinned;
 }
 
 std::array<int, 120> KestrionBoard::getEnemyPiecesValues(const KestrionBoardArray& board,

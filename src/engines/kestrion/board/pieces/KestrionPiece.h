@@ -94,31 +94,20 @@ public:
     static constexpr std::array<std::uint64_t, 64> BLACK_PAWN_SQUARES =
         stepSquares(BLACK_PAWN_CAPTURES);
 
+    // The index of each of the eight steps, by step + 11 (a table lookup, since the generators
+    // ask at every ray).
+    static constexpr std::array<std::int8_t, 23> RAY_INDEX_OF_STEP = [] {
+        std::array<std::int8_t, 23> table{};
+        constexpr int steps[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+        for (int i = 0; i < 8; ++i) table[steps[i] + 11] = static_cast<std::int8_t>(i);
+        return table;
+    }();
     // The squares (as square bits, see KestrionBoard::getSquareBit) a slider on a square would
     // cross on an empty board, by square number and direction (see getRayIndex), up to the
     // edge of the board. Every positive mailbox step leads to higher square numbers, so the
     // first piece on a ray is its lowest set bit for a positive step and its highest set bit
     // for a negative one.
-    static constexpr int getRayIndex(int step) {
-        switch (step) {
-            case 1:
-                return 0;
-            case -1:
-                return 1;
-            case 10:
-                return 2;
-            case -10:
-                return 3;
-            case 9:
-                return 4;
-            case -9:
-                return 5;
-            case 11:
-                return 6;
-            default:
-                return 7;  // -11
-        }
-    }
+    static constexpr int getRayIndex(int step) { return RAY_INDEX_OF_STEP[step + 11]; }
     static constexpr std::array<std::array<std::uint64_t, 8>, 64> RAYS = [] {
         std::array<std::array<std::uint64_t, 8>, 64> table{};
         constexpr int steps[8] = {1, -1, 10, -10, 9, -9, 11, -11};  // in getRayIndex order
@@ -181,19 +170,21 @@ public:
         return (code & sliders) || ((code & PIECE_KING) && ((KING_SQUARES[n] >> first) & 1));
     }
 
-    // The own piece that alone blocks the ray from `king` in direction D, as its square bit,
-    // when behind it the ray ends on an enemy slider of `sliders`; else 0.
-    template <int D>
-    static std::uint64_t pinnedOnRay(const std::int64_t* board, int king, std::int64_t own,
-                                     std::int64_t opponent, std::int64_t sliders) {
-        int t = king + D;
-        while (board[t] & FIELD_EMPTY) t += D;
-        if (!(board[t] & own)) return 0;
-        const int pinned = t;
-        t += D;
-        while (board[t] & FIELD_EMPTY) t += D;
-        if (!((board[t] & opponent) && (board[t] & sliders & ~opponent))) return 0;
-        return static_cast<std::uint64_t>(KestrionBoard::getSquareBit(pinned));
+    // The own piece that alone blocks ray R (as in rayHits) from the king's square number
+    // `king`, as its square bit, when the next piece on the ray is an enemy with one of the
+    // `sliders` piece bits; else 0.
+    template <int R, bool up>
+    static std::uint64_t pinnedOnRay(const std::int64_t* cells, int king, std::uint64_t own,
+                                     std::uint64_t enemies, std::int64_t sliders) {
+        std::uint64_t blockers = RAYS[king][R] & (own | enemies);
+        if (!(blockers & enemies)) return 0;
+        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if (!((own >> first) & 1)) return 0;
+        blockers &= ~(std::uint64_t{1} << first);
+        const int second = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if (!((enemies >> second) & 1)) return 0;
+        if (!(cells[KestrionBoard::BOARD64[second]] & sliders)) return 0;
+        return std::uint64_t{1} << first;
     }
 
     // Piece bit (shifted down by four) to its row of CAPTURE_REACH; 0, no reach, for others.
