@@ -50,9 +50,11 @@ private:
     KestrionMoveList& currentMoves();
     // Plays a generated move; false, with the move taken back, when it is no move at all or
     // leaves the mover's own king attacked, as the node's filter finds. `probesNext`: whether
-    // the node after the move starts with a table probe.
-    bool makeLegalMove(KestrionMove& move, int colour, KestrionLegalityFilter& filter,
-                       bool probesNext);
+    // the node after the move starts with a table probe. Inlined into both searches: it runs
+    // for every move searched, and a call would cost more than its own test.
+    [[gnu::always_inline]] inline bool makeLegalMove(KestrionMove& move, int colour,
+                                                     KestrionLegalityFilter& filter,
+                                                     bool probesNext);
 
     KestrionEngine& engine_;
     // The engine's table, which every task of its search shares.
