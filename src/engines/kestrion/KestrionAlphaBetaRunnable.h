@@ -38,9 +38,6 @@ public:
 
     int alphaBeta(int depth, int alpha, int beta, int colour, bool afterCapture);
     int quiescentSearch(int alpha, int beta, int colour);
-    // Sets the order in which the search visits a list (KestrionMoveList::inOrder): highest
-    // orderingScore first; equal scores keep generation order.
-    static void bubbleSortMoves(KestrionMoveList& moves);
 
     const KestrionMove& getRootMove() const { return rootMove_; }
     // Nodes this task searched (after run).

@@ -45,11 +45,22 @@ public:
     // Orders the generated records by orderingScore, highest first, equal scores in
     // generation order (a stable sort) without moving the records, which are large:
     // afterwards inOrder(0), inOrder(1), ... inOrder(size() - 1) are the records in that
-    // order. What the search uses at every node.
+    // order.
     void orderByOrderingScore();
     KestrionMove& inOrder(int index) {
         assert(index >= 0 && index < count_);
         return moves_[order_[index]];
+    }
+
+    // The same order for a visit from the first record on, what the search uses at every
+    // node: searchOrder(0) finds the first record by one scan without ordering the others,
+    // since most nodes of a search cut off after their first move; searchOrder(1) orders them
+    // all (the first one stays first), and the later indices read that order. For one
+    // generation, the indices must come 0, 1, 2, ...
+    KestrionMove& searchOrder(int index) {
+        if (index == 0) return moves_[getFirstByOrderingScore()];
+        if (index == 1) orderByOrderingScore();
+        return inOrder(index);
     }
 
     auto begin() { return moves_.begin(); }
@@ -60,6 +71,15 @@ public:
 private:
     // Every record may be valid then, so the next setSize() clears all after its count.
     [[noreturn]] void throwFull();
+    // The record with the highest orderingScore, the first generated among equals.
+    int getFirstByOrderingScore() const {
+        assert(count_ > 0);
+        int first = 0;
+        for (int i = 1; i < count_; ++i) {
+            if (moves_[i].orderingScore > moves_[first].orderingScore) first = i;
+        }
+        return first;
+    }
     static void insertByScore(int* scores, std::uint8_t* order, int size, int score,
                               std::uint8_t index);
 
