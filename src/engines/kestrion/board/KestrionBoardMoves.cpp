@@ -131,23 +131,25 @@ std::uint64_t KestrionBoard::getPinnedPieces(const KestrionBoardArray& board, in
     const std::int64_t* cells = board.data();
     const int me = colour == OWNER_BLACK ? 1 : 0;
     const auto own = static_cast<std::uint64_t>(board[IDX_WHITE_PIECES + me]);
-    const auto enemies = static_cast<std::uint64_t>(board[IDX_BLACK_PIECES - me]);
+    const auto pieces = static_cast<std::uint64_t>(board[IDX_BLACK_PIECES - me]);
+    const std::uint64_t occupied = own | pieces;
+    const std::uint64_t enemies = pieces & ~static_cast<std::uint64_t>(board[IDX_BLACK_PAWNS - me]);
     const int n = BOARD121[king];
     using P = KestrionPiece;
     std::uint64_t pinned = 0;
     if (P::DIAGONAL_LINES[n] & enemies) {
         constexpr std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
-        pinned |= P::pinnedOnRay<4, true>(cells, n, own, enemies, diagonal) |
-                  P::pinnedOnRay<5, false>(cells, n, own, enemies, diagonal) |
-                  P::pinnedOnRay<6, true>(cells, n, own, enemies, diagonal) |
-                  P::pinnedOnRay<7, false>(cells, n, own, enemies, diagonal);
+        pinned |= P::pinnedOnRay<4, true>(cells, n, own, occupied, enemies, diagonal) |
+                  P::pinnedOnRay<5, false>(cells, n, own, occupied, enemies, diagonal) |
+                  P::pinnedOnRay<6, true>(cells, n, own, occupied, enemies, diagonal) |
+                  P::pinnedOnRay<7, false>(cells, n, own, occupied, enemies, diagonal);
     }
     if (P::STRAIGHT_LINES[n] & enemies) {
         constexpr std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
-        pinned |= P::pinnedOnRay<0, true>(cells, n, own, enemies, straight) |
-                  P::pinnedOnRay<1, false>(cells, n, own, enemies, straight) |
-                  P::pinnedOnRay<2, true>(cells, n, own, enemies, straight) |
-                  P::pinnedOnRay<3, false>(cells, n, own, enemies, straight);
+        pinned |= P::pinnedOnRay<0, true>(cells, n, own, occupied, enemies, straight) |
+                  P::pinnedOnRay<1, false>(cells, n, own, occupied, enemies, straight) |
+                  P::pinnedOnRay<2, true>(cells, n, own, occupied, enemies, straight) |
+                  P::pinnedOnRay<3, false>(cells, n, own, occupied, enemies, straight);
     }
     return pinned;
 }

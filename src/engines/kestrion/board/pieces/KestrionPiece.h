@@ -157,8 +157,9 @@ public:
 
     // Whether the first piece on ray R (see getRayIndex; `up` when its step raises square
     // numbers) from square number `n` is an enemy with one of the `sliders` piece bits, or the
-    // enemy king right next to `n`. `occupied` and `enemies` are the board's piece squares:
-    // a test that lifts a piece off the mailbox must lift it off them too.
+    // enemy king right next to `n`. `occupied` is the board's piece squares (a test that lifts
+    // a piece off the mailbox must lift it off them too), `enemies` those of the enemy pieces
+    // that may be looked for.
     template <int R, bool up>
     static bool rayHits(const std::int64_t* cells, int n, std::uint64_t occupied,
                         std::uint64_t enemies, std::int64_t sliders) {
@@ -173,10 +174,12 @@ public:
     // The own piece that alone blocks ray R (as in rayHits) from the king's square number
     // `king`, as its square bit, when the next piece on the ray is an enemy with one of the
     // `sliders` piece bits; else 0.
+    // `enemies` are the enemy pieces that may be such a slider (not pawns).
     template <int R, bool up>
     static std::uint64_t pinnedOnRay(const std::int64_t* cells, int king, std::uint64_t own,
-                                     std::uint64_t enemies, std::int64_t sliders) {
-        std::uint64_t blockers = RAYS[king][R] & (own | enemies);
+                                     std::uint64_t occupied, std::uint64_t enemies,
+                                     std::int64_t sliders) {
+        std::uint64_t blockers = RAYS[king][R] & occupied;
         if (!(blockers & enemies)) return 0;
         const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
         if (!((own >> first) & 1)) return 0;
@@ -225,8 +228,12 @@ inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int s
     const std::int64_t opponent = KestrionBoard::invertColor(colour);
     const int me = colour == OWNER_BLACK ? 1 : 0;
     const auto own = static_cast<std::uint64_t>(board[KestrionBoard::IDX_WHITE_PIECES + me]);
-    const auto enemies = static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PIECES - me]);
-    const std::uint64_t occupied = own | enemies;
+    const auto pieces = static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PIECES - me]);
+    const std::uint64_t occupied = own | pieces;
+    // The pawns are tested on their own below: only the other enemy pieces are looked for
+    // along the rays and a knight's step away.
+    const std::uint64_t enemies =
+        pieces & ~static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PAWNS - me]);
     const int n = KestrionBoard::BOARD121[square];
     const std::int64_t* cells = board.data();
     const std::int64_t* at = cells + square;
