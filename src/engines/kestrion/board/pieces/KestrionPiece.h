@@ -139,7 +139,7 @@ public:
     // nothing else in its way: a pawn's two diagonal steps forward, a knight's or king's
     // steps, a slider's lines. A piece whose reach holds no victim has no capture to look for.
     static std::uint64_t getCaptureReach(std::int64_t code, int n) {
-        return CAPTURE_REACH[(code & OWNER_BLACK) ? 1 : 0][REACH_INDEX[(code >> 4) & 63]][n];
+        return CAPTURE_REACH[REACH_ROW[(code >> 2) & 0xFF]][n];
     }
     // The first piece a slider on square number `from` meets in direction `step`, as a square
     // number, when that piece is in `enemies`; -1 when the ray ends at an own piece or the edge.
@@ -190,28 +190,32 @@ public:
         return std::uint64_t{1} << first;
     }
 
-    // Piece bit (shifted down by four) to its row of CAPTURE_REACH; 0, no reach, for others.
-    static constexpr std::array<std::uint8_t, 64> REACH_INDEX = [] {
-        std::array<std::uint8_t, 64> table{};
+    // Colour and piece bits of a square code (shifted down by two) to its row of
+    // CAPTURE_REACH: 1..6 for White's pawn, knight, bishop, rook, queen, king, 8..13 for
+    // Black's; 0, no reach, for anything else.
+    static constexpr std::array<std::uint8_t, 256> REACH_ROW = [] {
+        std::array<std::uint8_t, 256> table{};
         constexpr int types[] = {PIECE_PAWN, PIECE_KNIGHT, PIECE_BISHOP,
                                  PIECE_ROOK, PIECE_QUEEN,  PIECE_KING};
-        for (int t = 0; t < 6; ++t) table[types[t] >> 4] = static_cast<std::uint8_t>(1 + t);
+        for (int t = 0; t < 6; ++t) {
+            table[(OWNER_WHITE | types[t]) >> 2] = static_cast<std::uint8_t>(1 + t);
+            table[(OWNER_BLACK | types[t]) >> 2] = static_cast<std::uint8_t>(8 + t);
+        }
         return table;
     }();
-    // [colour index][REACH_INDEX][square number]
-    static constexpr std::array<std::array<std::array<std::uint64_t, 64>, 7>, 2> CAPTURE_REACH =
-        [] {
-            std::array<std::array<std::array<std::uint64_t, 64>, 7>, 2> table{};
-            for (int c = 0; c < 2; ++c) {
-                table[c][1] = c == 0 ? WHITE_PAWN_SQUARES : BLACK_PAWN_SQUARES;
-                table[c][2] = KNIGHT_SQUARES;
-                table[c][3] = DIAGONAL_LINES;
-                table[c][4] = STRAIGHT_LINES;
-                for (int n = 0; n < 64; ++n) table[c][5][n] = DIAGONAL_LINES[n] | STRAIGHT_LINES[n];
-                table[c][6] = KING_SQUARES;
-            }
-            return table;
-        }();
+    static constexpr std::array<std::array<std::uint64_t, 64>, 14> CAPTURE_REACH = [] {
+        std::array<std::array<std::uint64_t, 64>, 14> table{};
+        for (int c = 0; c < 2; ++c) {
+            const int row = 7 * c;
+            table[row + 1] = c == 0 ? WHITE_PAWN_SQUARES : BLACK_PAWN_SQUARES;
+            table[row + 2] = KNIGHT_SQUARES;
+            table[row + 3] = DIAGONAL_LINES;
+            table[row + 4] = STRAIGHT_LINES;
+            for (int n = 0; n < 64; ++n) table[row + 5][n] = DIAGONAL_LINES[n] | STRAIGHT_LINES[n];
+            table[row + 6] = KING_SQUARES;
+        }
+        return table;
+    }();
 
     // Records generated move number `count` as a capture with the given ordering score.
     static void addCapture(KestrionMoveList& moves, int count, int from, int to, int piece,
