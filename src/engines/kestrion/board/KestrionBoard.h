@@ -88,7 +88,10 @@ public:
 
     // Plays `move` for `colour` (4 or 8) in place, saving the undo data in the move itself.
     // No legality test of any kind: the record must come from the generator for this board.
-    static void makeMove(KestrionBoardArray& board, KestrionMove& move, int colour);
+    // Always inlined: it runs for every move searched, and the call with its register saves
+    // cost a tenth of its work.
+    [[gnu::always_inline]] static void makeMove(KestrionBoardArray& board, KestrionMove& move,
+                                                int colour);
 
     // Takes back the last application of `move`; make and unmake must nest strictly.
     static void unmakeMove(KestrionBoardArray& board, const KestrionMove& move);
