@@ -143,7 +143,8 @@ public:
     }
     // The first piece a slider on square number `from` meets in direction `step`, as a square
     // number, when that piece is in `enemies`; -1 when the ray ends at an own piece or the edge.
-    static int firstEnemyOnRay(int from, int step, std::uint64_t occupied, std::uint64_t enemies) {
+    template <int step>
+    static int firstEnemyOnRay(int from, std::uint64_t occupied, std::uint64_t enemies) {
         const std::uint64_t blockers = RAYS[from][getRayIndex(step)] & occupied;
         if (!(blockers & enemies)) return -1;
         const int first = step > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
