@@ -39,13 +39,17 @@ KestrionBoard::ZobristTable drawZobristFactors() {
 const KestrionBoard::ZobristTable KestrionBoard::ZOBRIST_FACTORS = drawZobristFactors();
 const std::int64_t KestrionBoard::ZOBRIST_SIDE_TO_MOVE =
     static_cast<std::int64_t>(keyGenerator()());
-const KestrionBoard::PieceZobristTable KestrionBoard::ZOBRIST_OF_PIECE = [] {
-    PieceZobristTable table{};
+const KestrionBoard::PieceSquareTable KestrionBoard::PIECE_SQUARES = [] {
+    PieceSquareTable table{};
     constexpr int types[] = {ZOBRIST_KING,   ZOBRIST_QUEEN, ZOBRIST_BISHOP,
                              ZOBRIST_KNIGHT, ZOBRIST_ROOK,  ZOBRIST_PAWN};
     for (int t = 0; t < 6; ++t) {
-        table[1 + t] = ZOBRIST_FACTORS[0][types[t]];
-        table[7 + t] = ZOBRIST_FACTORS[1][types[t]];
+        for (int n = 0; n < 64; ++n) {
+            table[1 + t][n] = {ZOBRIST_FACTORS[0][types[t]][n],
+                               POSITIONAL_BY_PIECE[1 + t][BOARD64[n]]};
+            table[7 + t][n] = {ZOBRIST_FACTORS[1][types[t]][n],
+                               POSITIONAL_BY_PIECE[7 + t][BOARD64[n]]};
+        }
     }
     return table;
 }();

@@ -77,9 +77,15 @@ public:
     using ZobristTable = std::array<std::array<std::array<std::int64_t, 64>, 6>, 2>;
     static const ZobristTable ZOBRIST_FACTORS;
     static const std::int64_t ZOBRIST_SIDE_TO_MOVE;
-    // The same keys by piece index (see PIECE_OF_CODE) and square number; none for index 0.
-    using PieceZobristTable = std::array<std::array<std::int64_t, 64>, 13>;
-    static const PieceZobristTable ZOBRIST_OF_PIECE;
+    // What a piece on a square adds to the key and to the piece-square balance, by piece
+    // index (see PIECE_OF_CODE) and square number, side by side so that a move finds both at
+    // one address; nothing for index 0.
+    struct PieceSquare {
+        std::int64_t key;
+        std::int64_t positional;
+    };
+    using PieceSquareTable = std::array<std::array<PieceSquare, 64>, 13>;
+    static const PieceSquareTable PIECE_SQUARES;
 
     // Copies the model's 121 cells into `target` and derives kings, material and key; the
     // has-castled flags start at 0, so only castling inside a search earns its bonus. Each
@@ -312,10 +318,10 @@ inline void KestrionBoard::makePieceMove(KestrionBoardArray& board, KestrionMove
     const std::int64_t placed = move.promotion + colour + 0x802;
     const int moverPiece = PIECE_OF_CODE[(mover >> 2) & 0xFF];
     const int placedPiece = PIECE_OF_CODE[(placed >> 2) & 0xFF];
-    std::int64_t key = board[IDX_ZOBRIST_KEY] ^ ZOBRIST_OF_PIECE[moverPiece][nFrom] ^
-                       ZOBRIST_OF_PIECE[placedPiece][nTo];
-    std::int64_t positional = board[IDX_POSITIONAL] - POSITIONAL_BY_PIECE[moverPiece][from] +
-                              POSITIONAL_BY_PIECE[placedPiece][to];
+    const PieceSquare& leaving = PIECE_SQUARES[moverPiece][nFrom];
+    const PieceSquare& arriving = PIECE_SQUARES[placedPiece][nTo];
+    std::int64_t key = board[IDX_ZOBRIST_KEY] ^ leaving.key ^ arriving.key;
+    std::int64_t positional = board[IDX_POSITIONAL] - leaving.positional + arriving.positional;
     board[IDX_WHITE_PIECES + me] ^= getSquareBit(from) | getSquareBit(to);
     if (move.piece == PIECE_PAWN) {
         // A promoted pawn leaves the pawn squares.
@@ -328,8 +334,9 @@ inline void KestrionBoard::makePieceMove(KestrionBoardArray& board, KestrionMove
         board[IDX_BLACK_PIECES - me] &= ~getSquareBit(to);
         board[IDX_BLACK_PAWNS - me] &= ~getSquareBit(to);
         board[IDX_BLACK_MATERIAL - me] -= MATERIAL_OF_PIECE[victimPiece];
-        key ^= ZOBRIST_OF_PIECE[victimPiece][nTo];
-        positional -= POSITIONAL_BY_PIECE[victimPiece][to];
+        const PieceSquare& taken = PIECE_SQUARES[victimPiece][nTo];
+        key ^= taken.key;
+        positional -= taken.positional;
         move.capture = true;
     }
     if (move.promotion != move.piece) {
