@@ -95,14 +95,16 @@ public:
     // Coordinate text as engine protocols write it: e2e4, a7a8q.
     std::string getCoordinateText() const;
 
-    int from = -1;
-    int to = -1;
-    int piece = -1;
-    int promotion = -1;
-    int leavingEnPassantField = -1;
-    int enPassantTakenField = -1;
-    int castlingType = CASTLING_NONE;
-    int castlingRook = -1;
+    // Squares, piece bits and the castling kind all fit 16 bits: the generators write these
+    // fields for every move, and narrow ones are fewer bytes to write.
+    std::int16_t from = -1;
+    std::int16_t to = -1;
+    std::int16_t piece = -1;
+    std::int16_t promotion = -1;
+    std::int16_t leavingEnPassantField = -1;
+    std::int16_t enPassantTakenField = -1;
+    std::int16_t castlingType = CASTLING_NONE;
+    std::int16_t castlingRook = -1;
     int score = 0;
     int scoreDepth = 0;
     int orderingScore = 0;
