@@ -137,7 +137,6 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
 
     KestrionMoveList& moves = currentMoves();
     KestrionBoard::generatePseudoMoveList(moves, board_, colour);
-    bubbleSortMoves(moves);
 
     const int alphaAtEntry = alpha;
     const int mateScore = (iterationDepth_ - depth) - VALUE_MATE;
@@ -146,7 +145,7 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     int best = mateScore;
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
-        KestrionMove& move = moves.inOrder(i);
+        KestrionMove& move = moves.searchOrder(i);
         if (!makeLegalMove(move, colour, filter, true)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;
@@ -181,13 +180,12 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
 
     KestrionMoveList& moves = currentMoves();
     KestrionBoard::generateHitMoveList(moves, board_, colour);
-    bubbleSortMoves(moves);
     const int opponent = KestrionBoard::invertColor(colour);
     // Tested once for the node rather than after every capture; not at all without captures.
     KestrionLegalityFilter filter(board_, colour,
                                   moves.size() > 0 && KestrionBoard::isInCheck(board_, colour));
     for (int i = 0; i < moves.size(); ++i) {
-        KestrionMove& move = moves.inOrder(i);
+        KestrionMove& move = moves.searchOrder(i);
         if (!makeLegalMove(move, colour, filter, false)) continue;
         ++movesBufferDepth_;
         const int score = -quiescentSearch(-beta, -alpha, opponent);
@@ -200,13 +198,6 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
         alpha = std::max(alpha, score);
     }
     return alpha;
-}
-
-// Orders the list by the moves' ordering scores, highest first and stable (an insertion order
-// over the list's indices: the records stay where the generator put them, and the search
-// visits them through the list's order).
-void KestrionAlphaBetaRunnable::bubbleSortMoves(KestrionMoveList& moves) {
-    moves.orderByOrderingScore();
 }
 
 }  // namespace kestrion

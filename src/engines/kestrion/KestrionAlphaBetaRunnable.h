@@ -38,9 +38,6 @@ public:
 
     int alphaBeta(int depth, int alpha, int beta, int colour, bool afterCapture);
     int quiescentSearch(int alpha, int beta, int colour);
-    // Sets the order in which the search visits a list (KestrionMoveList::inOrder): highest
-    // orderingScore first; equal scores keep generation order.
-    static void bubbleSortMoves(KestrionMoveList& moves);
 
     const KestrionMove& getRootMove() const { return rootMove_; }
     // Nodes this task searched (after run).
@@ -50,9 +47,11 @@ private:
     KestrionMoveList& currentMoves();
     // Plays a generated move; false, with the move taken back, when it is no move at all or
     // leaves the mover's own king attacked, as the node's filter finds. `probesNext`: whether
-    // the node after the move starts with a table probe.
-    bool makeLegalMove(KestrionMove& move, int colour, KestrionLegalityFilter& filter,
-                       bool probesNext);
+    // the node after the move starts with a table probe. Inlined into both searches: it runs
+    // for every move searched, and a call would cost more than its own test.
+    [[gnu::always_inline]] inline bool makeLegalMove(KestrionMove& move, int colour,
+                                                     KestrionLegalityFilter& filter,
+                                                     bool probesNext);
 
     KestrionEngine& engine_;
     // The engine's table, which every task of its search shares.

@@ -39,6 +39,20 @@ KestrionBoard::ZobristTable drawZobristFactors() {
 const KestrionBoard::ZobristTable KestrionBoard::ZOBRIST_FACTORS = drawZobristFactors();
 const std::int64_t KestrionBoard::ZOBRIST_SIDE_TO_MOVE =
     static_cast<std::int64_t>(keyGenerator()());
+const KestrionBoard::PieceSquareTable KestrionBoard::PIECE_SQUARES = [] {
+    PieceSquareTable table{};
+    constexpr int types[] = {ZOBRIST_KING,   ZOBRIST_QUEEN, ZOBRIST_BISHOP,
+                             ZOBRIST_KNIGHT, ZOBRIST_ROOK,  ZOBRIST_PAWN};
+    for (int t = 0; t < 6; ++t) {
+        for (int n = 0; n < 64; ++n) {
+            table[1 + t][n] = {ZOBRIST_FACTORS[0][types[t]][n],
+                               POSITIONAL_BY_PIECE[1 + t][BOARD64[n]]};
+            table[7 + t][n] = {ZOBRIST_FACTORS[1][types[t]][n],
+                               POSITIONAL_BY_PIECE[7 + t][BOARD64[n]]};
+        }
+    }
+    return table;
+}();
 
 // The king slots start at 0, a border index that is never attacked: a position without a
 // king (only possible from a hand-made board) must not inherit the king square of the board
@@ -117,10 +131,15 @@ void KestrionBoard::setPositional(KestrionBoardArray& board) {
 void KestrionBoard::setPieceSquares(KestrionBoardArray& board) {
     board[IDX_WHITE_PIECES] = 0;
     board[IDX_BLACK_PIECES] = 0;
+    board[IDX_WHITE_PAWNS] = 0;
+    board[IDX_BLACK_PAWNS] = 0;
     for (int n = 0; n < 64; ++n) {
         const std::int64_t code = board[BOARD64[n]];
         if (code & OWNER_WHITE) board[IDX_WHITE_PIECES] |= getSquareBit(BOARD64[n]);
         if (code & OWNER_BLACK) board[IDX_BLACK_PIECES] |= getSquareBit(BOARD64[n]);
+        if (!(code & PIECE_PAWN)) continue;
+        if (code & OWNER_WHITE) board[IDX_WHITE_PAWNS] |= getSquareBit(BOARD64[n]);
+        if (code & OWNER_BLACK) board[IDX_BLACK_PAWNS] |= getSquareBit(BOARD64[n]);
     }
 }
 

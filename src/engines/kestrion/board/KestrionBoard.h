@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engines/kestrion/ai/KestrionAiTools.h"
@@ -13,10 +14,10 @@
 namespace kestrion {
 
 // The engine's position: the 10 x 12 mailbox of square codes (the model's codes, unchanged)
-// followed by eight bookkeeping slots and three more that spare the search rescanning the
-// board: the evaluation's piece-square balance and where each side's pieces stand. A copy is
-// one flat copy of about 1 KiB, which is what every search task gets.
-using KestrionBoardArray = std::array<std::int64_t, 131>;
+// followed by eight bookkeeping slots and five more that spare the search rescanning the
+// board: the evaluation's piece-square balance, where each side's pieces stand and where its
+// pawns stand. A copy is one flat copy of about 1 KiB, which is what every search task gets.
+using KestrionBoardArray = std::array<std::int64_t, 133>;
 
 // Class-wide tables and functions over a board array. The engine keeps kings, material and
 // the Zobrist key in the array's last slots and updates them move by move, so neither the
@@ -39,6 +40,10 @@ public:
     // bit 63), so that the generators visit the pieces without scanning the empty squares.
     static constexpr int IDX_WHITE_PIECES = 129;
     static constexpr int IDX_BLACK_PIECES = 130;
+    // The squares of each side's pawns, as bits like the piece squares, so that the capture
+    // generator tests all pawns at once.
+    static constexpr int IDX_WHITE_PAWNS = 131;
+    static constexpr int IDX_BLACK_PAWNS = 132;
 
     // Material values; the king counts nothing.
     static constexpr int MATERIAL_PAWN = 100;
@@ -72,6 +77,15 @@ public:
     using ZobristTable = std::array<std::array<std::array<std::int64_t, 64>, 6>, 2>;
     static const ZobristTable ZOBRIST_FACTORS;
     static const std::int64_t ZOBRIST_SIDE_TO_MOVE;
+    // What a piece on a square adds to the key and to the piece-square balance, by piece
+    // index (see PIECE_OF_CODE) and square number, side by side so that a move finds both at
+    // one address; nothing for index 0.
+    struct PieceSquare {
+        std::int64_t key;
+        std::int64_t positional;
+    };
+    using PieceSquareTable = std::array<std::array<PieceSquare, 64>, 13>;
+    static const PieceSquareTable PIECE_SQUARES;
 
     // Copies the model's 121 cells into `target` and derives kings, material and key; the
     // has-castled flags start at 0, so only castling inside a search earns its bonus. Each
@@ -80,7 +94,10 @@ public:
 
     // Plays `move` for `colour` (4 or 8) in place, saving the undo data in the move itself.
     // No legality test of any kind: the record must come from the generator for this board.
-    static void makeMove(KestrionBoardArray& board, KestrionMove& move, int colour);
+    // Always inlined: it runs for every move searched, and the call with its register saves
+    // cost a tenth of its work.
+    [[gnu::always_inline]] static void makeMove(KestrionBoardArray& board, KestrionMove& move,
+                                                int colour);
 
     // Takes back the last application of `move`; make and unmake must nest strictly.
     static void unmakeMove(KestrionBoardArray& board, const KestrionMove& move);
@@ -166,6 +183,15 @@ private:
         return table;
     }();
 
+    // Material value by piece index (see PIECE_OF_CODE).
+    static constexpr std::array<int, 13> MATERIAL_OF_PIECE = [] {
+        std::array<int, 13> table{};
+        constexpr int values[] = {
+            0, MATERIAL_QUEEN, MATERIAL_BISHOP, MATERIAL_KNIGHT, MATERIAL_ROOK, MATERIAL_PAWN};
+        for (int t = 0; t < 6; ++t) table[1 + t] = table[7 + t] = values[t];
+        return table;
+    }();
+
     // Colour and piece bits of a square code (shifted down by two) to 1..6 for White's king,
     // queen, bishop, knight, rook, pawn and 7..12 for Black's; 0 for anything else.
     static constexpr std::array<std::uint8_t, 256> PIECE_OF_CODE = [] {
@@ -203,7 +229,13 @@ private:
         return ZOBRIST_FACTORS[colourIndex][TYPE_INDEX[(code >> 4) & 63]][BOARD121[square]];
     }
     static void makeCastling(KestrionBoardArray& board, KestrionMove& move, int colour);
+    static void makePieceMove(KestrionBoardArray& board, KestrionMove& move, int colour, int me,
+                              std::int64_t mover, std::int64_t victim);
 };
+
+static_assert(std::tuple_size_v<decltype(KestrionMove::backupSlots)> ==
+                  KestrionBoard::IDX_BLACK_PAWNS - KestrionBoard::IDX_ENPASSANT_FIELD + 1,
+              "a move saves every bookkeeping slot");
 
 inline int KestrionBoard::getZobristType(int type) {
     return (type & ~PIECE_MASK) == 0 ? TYPE_INDEX[(type >> 4) & 63] : ZOBRIST_PAWN;
@@ -217,8 +249,6 @@ inline int KestrionBoard::getMaterialValue(std::int64_t code) {
 // already ends both castling rights.
 inline void KestrionBoard::makeCastling(KestrionBoardArray& board, KestrionMove& move, int colour) {
     const int me = colour == OWNER_BLACK ? 1 : 0;
-    move.backupCastelingWhite = board[IDX_WHITE_CASTELING];
-    move.backupCastelingBlack = board[IDX_BLACK_CASTELING];
     const int corner = move.castlingRook;
     const int rookTo = move.isCastlingShort() ? corner - 2 : corner + 3;
     std::int64_t positional =
@@ -245,27 +275,21 @@ inline void KestrionBoard::makeCastling(KestrionBoardArray& board, KestrionMove&
 }
 
 inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& move, int colour) {
+    // Colour index: each side's king, material and piece-square slots are White's plus it.
     const int me = colour == OWNER_BLACK ? 1 : 0;
-    const int ownMaterial = colour == OWNER_WHITE ? IDX_WHITE_MATERIAL : IDX_BLACK_MATERIAL;
-    const int opponentMaterial = colour == OWNER_WHITE ? IDX_BLACK_MATERIAL : IDX_WHITE_MATERIAL;
     const int from = move.from;
     const int to = move.to;
+    const std::int64_t mover = board[from];
+    const std::int64_t victim = board[to];
     // The move starts on a piece of the side to move and never lands on one of its own.
-    assert((board[from] & colour) != 0 && (board[from] & move.piece) != 0);
-    assert((board[to] & colour) == 0 || move.castlingType != KestrionMove::CASTLING_NONE);
+    assert((mover & colour) != 0 && (mover & move.piece) != 0);
+    assert((victim & colour) == 0 || move.castlingType != KestrionMove::CASTLING_NONE);
 
-    // 1. Everything unmakeMove needs.
-    move.backupZobrist = board[IDX_ZOBRIST_KEY];
-    move.backupFrom = board[from];
-    move.backupTo = board[to];
-    move.backupWhiteKing = board[IDX_WHITE_KING];
-    move.backupBlackKing = board[IDX_BLACK_KING];
-    move.backupWhiteMaterial = board[IDX_WHITE_MATERIAL];
-    move.backupBlackMaterial = board[IDX_BLACK_MATERIAL];
-    move.backupEpField = board[IDX_ENPASSANT_FIELD];
-    move.backupPositional = board[IDX_POSITIONAL];
-    move.backupWhitePieces = board[IDX_WHITE_PIECES];
-    move.backupBlackPieces = board[IDX_BLACK_PIECES];
+    // 1. Everything unmakeMove needs: the two squares and all bookkeeping slots in one block.
+    std::memcpy(move.backupSlots.data(), board.data() + IDX_ENPASSANT_FIELD,
+                sizeof(move.backupSlots));
+    move.backupFrom = mover;
+    move.backupTo = victim;
     if (move.enPassant) move.backupEpTakenField = board[move.enPassantTakenField];
 
     if (move.castlingType != KestrionMove::CASTLING_NONE) {
@@ -274,70 +298,77 @@ inline void KestrionBoard::makeMove(KestrionBoardArray& board, KestrionMove& mov
         move.backupCastlingRookTo = board[move.isCastlingShort() ? corner - 2 : corner + 3];
         makeCastling(board, move, colour);
     } else {
-        std::int64_t key = board[IDX_ZOBRIST_KEY];
-        std::int64_t positional = board[IDX_POSITIONAL] - getPositionalValue(board[from], from) -
-                                  getPositionalValue(board[to], to);
-        // 2. A captured piece leaves the material sum and the key (a king takes nothing off).
-        const std::int64_t victim = board[to];
-        const int ownPieces = colour == OWNER_WHITE ? IDX_WHITE_PIECES : IDX_BLACK_PIECES;
-        const int opponentPieces = colour == OWNER_WHITE ? IDX_BLACK_PIECES : IDX_WHITE_PIECES;
-        board[ownPieces] ^= getSquareBit(from) | getSquareBit(to);
-        if (victim & invertColor(colour)) {
-            board[opponentPieces] &= ~getSquareBit(to);
-            board[opponentMaterial] -= getMaterialValue(victim);
-            key ^= zobrist(1 - me, victim, to);
-            move.capture = true;
-        }
-        const int placed = move.promotion != move.piece ? move.promotion : move.piece;
-        if (placed != move.piece) {
-            board[ownMaterial] += MATERIAL_OF_TYPE[(placed >> 4) & 63] - MATERIAL_PAWN;
-        }
-        if (move.piece == PIECE_KING) {
-            board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING] = to;
-        }
-        board[from] = EMPTY_FIELD;
-        key ^= ZOBRIST_FACTORS[me][getZobristType(move.piece)][BOARD121[from]];
-        board[to] = placed + colour + 0x802;
-        key ^= ZOBRIST_FACTORS[me][getZobristType(placed)][BOARD121[to]];
-        positional += getPositionalValue(board[to], to);
-        if (move.enPassant) {
-            const int taken = colour == OWNER_WHITE ? to - 10 : to + 10;
-            positional -= getPositionalValue(board[taken], taken);
-            board[opponentPieces] &= ~getSquareBit(taken);
-            board[taken] = EMPTY_FIELD;
-            board[opponentMaterial] -= MATERIAL_PAWN;
-            key ^= ZOBRIST_FACTORS[1 - me][ZOBRIST_PAWN][BOARD121[taken]];
-            move.capture = true;
-        }
-        board[IDX_ZOBRIST_KEY] = key;
-        board[IDX_POSITIONAL] = positional;
+        makePieceMove(board, move, colour, me, mover, victim);
     }
     board[IDX_ENPASSANT_FIELD] = move.leavingEnPassantField > 0 ? move.leavingEnPassantField : -1;
     board[IDX_ZOBRIST_KEY] ^= ZOBRIST_SIDE_TO_MOVE;
     // The piece squares follow the board: the mover's piece stands where it went.
-    assert((board[colour == OWNER_WHITE ? IDX_WHITE_PIECES : IDX_BLACK_PIECES] &
-            getSquareBit(move.to)) != 0);
+    assert((board[IDX_WHITE_PIECES + me] & getSquareBit(move.to)) != 0);
+}
+
+// Every move but castling. Key, material and piece-square balance change by table lookups
+// per piece (see PIECE_OF_CODE): the mover leaves `from`, what it becomes (the promotion
+// piece, else itself) arrives on `to`, a victim leaves.
+inline void KestrionBoard::makePieceMove(KestrionBoardArray& board, KestrionMove& move, int colour,
+                                         int me, std::int64_t mover, std::int64_t victim) {
+    const int from = move.from;
+    const int to = move.to;
+    const int nFrom = BOARD121[from];
+    const int nTo = BOARD121[to];
+    const std::int64_t placed = move.promotion + colour + 0x802;
+    const int moverPiece = PIECE_OF_CODE[(mover >> 2) & 0xFF];
+    const int placedPiece = PIECE_OF_CODE[(placed >> 2) & 0xFF];
+    const PieceSquare& leaving = PIECE_SQUARES[moverPiece][nFrom];
+    const PieceSquare& arriving = PIECE_SQUARES[placedPiece][nTo];
+    std::int64_t key = board[IDX_ZOBRIST_KEY] ^ leaving.key ^ arriving.key;
+    std::int64_t positional = board[IDX_POSITIONAL] - leaving.positional + arriving.positional;
+    board[IDX_WHITE_PIECES + me] ^= getSquareBit(from) | getSquareBit(to);
+    if (move.piece == PIECE_PAWN) {
+        // A promoted pawn leaves the pawn squares.
+        board[IDX_WHITE_PAWNS + me] ^=
+            getSquareBit(from) | (move.promotion == PIECE_PAWN ? getSquareBit(to) : 0);
+    }
+    // A captured piece leaves the material sum and the key (a king takes nothing off).
+    if (victim & invertColor(colour)) {
+        const int victimPiece = PIECE_OF_CODE[(victim >> 2) & 0xFF];
+        board[IDX_BLACK_PIECES - me] &= ~getSquareBit(to);
+        board[IDX_BLACK_PAWNS - me] &= ~getSquareBit(to);
+        board[IDX_BLACK_MATERIAL - me] -= MATERIAL_OF_PIECE[victimPiece];
+        const PieceSquare& taken = PIECE_SQUARES[victimPiece][nTo];
+        key ^= taken.key;
+        positional -= taken.positional;
+        move.capture = true;
+    }
+    if (move.promotion != move.piece) {
+        board[IDX_WHITE_MATERIAL + me] += MATERIAL_OF_PIECE[placedPiece] - MATERIAL_PAWN;
+    }
+    if (move.piece == PIECE_KING) board[IDX_WHITE_KING + me] = to;
+    board[from] = EMPTY_FIELD;
+    board[to] = placed;
+    if (move.enPassant) {
+        const int taken = colour == OWNER_WHITE ? to - 10 : to + 10;
+        positional -= getPositionalValue(board[taken], taken);
+        board[IDX_BLACK_PIECES - me] &= ~getSquareBit(taken);
+        board[IDX_BLACK_PAWNS - me] &= ~getSquareBit(taken);
+        board[taken] = EMPTY_FIELD;
+        board[IDX_BLACK_MATERIAL - me] -= MATERIAL_PAWN;
+        key ^= ZOBRIST_FACTORS[1 - me][ZOBRIST_PAWN][BOARD121[taken]];
+        move.capture = true;
+    }
+    board[IDX_ZOBRIST_KEY] = key;
+    board[IDX_POSITIONAL] = positional;
 }
 
 inline void KestrionBoard::unmakeMove(KestrionBoardArray& board, const KestrionMove& move) {
-    board[IDX_ZOBRIST_KEY] = move.backupZobrist;
+    std::memcpy(board.data() + IDX_ENPASSANT_FIELD, move.backupSlots.data(),
+                sizeof(move.backupSlots));
     board[move.from] = move.backupFrom;
     board[move.to] = move.backupTo;
-    board[IDX_BLACK_KING] = move.backupBlackKing;
-    board[IDX_BLACK_MATERIAL] = move.backupBlackMaterial;
-    board[IDX_WHITE_KING] = move.backupWhiteKing;
-    board[IDX_WHITE_MATERIAL] = move.backupWhiteMaterial;
-    board[IDX_ENPASSANT_FIELD] = move.backupEpField;
-    board[IDX_POSITIONAL] = move.backupPositional;
-    board[IDX_WHITE_PIECES] = move.backupWhitePieces;
-    board[IDX_BLACK_PIECES] = move.backupBlackPieces;
     if (move.enPassant) board[move.enPassantTakenField] = move.backupEpTakenField;
     if (move.castlingType != KestrionMove::CASTLING_NONE) {
         const int corner = move.castlingRook;
         board[corner] = move.backupCastlingRook;
         board[move.isCastlingShort() ? corner - 2 : corner + 3] = move.backupCastlingRookTo;
-        board[IDX_WHITE_CASTELING] = move.backupCastelingWhite;
-        board[IDX_BLACK_CASTELING] = move.backupCastelingBlack;
     }
 }
 

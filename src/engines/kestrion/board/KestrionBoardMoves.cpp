@@ -20,7 +20,6 @@ namespace {
 // finds them), one generator per piece; `kCapturesOnly` picks the capture generators.
 template <bool kCapturesOnly>
 void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int colour) {
-    moves.clearValid();
     const int opponent = KestrionBoard::invertColor(colour);
     const KestrionVictimValues victims(board, opponent);
     const KestrionTargetFields targets(board, opponent);
@@ -32,13 +31,32 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
         static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
                                                                : KestrionBoard::IDX_WHITE_PIECES]);
     const std::uint64_t occupied = pieces | enemies;
+    const std::int64_t enPassant = board[KestrionBoard::IDX_ENPASSANT_FIELD];
+    const std::uint64_t captureTargets =
+        enemies |
+        (KestrionPiece::isPlayingSquare(enPassant)
+             ? static_cast<std::uint64_t>(KestrionBoard::getSquareBit(static_cast<int>(enPassant)))
+             : 0);
+    if constexpr (kCapturesOnly) {
+        // The pawns are tested all at once: only those with a capture are visited.
+        const auto pawns = static_cast<std::uint64_t>(
+            board[colour == OWNER_WHITE ? KestrionBoard::IDX_WHITE_PAWNS
+                                        : KestrionBoard::IDX_BLACK_PAWNS]);
+        pieces = (pieces & ~pawns) | KestrionPawn::getCapturers(pawns, captureTargets, colour);
+    }
     for (; pieces != 0; pieces &= pieces - 1) {
         const int sq = KestrionBoard::BOARD64[std::countr_zero(pieces)];
         const std::int64_t code = board[sq];
+        // Most pieces have nothing to capture: those are passed over on one mask test.
+        if (kCapturesOnly &&
+            !(KestrionPiece::getCaptureReach(code, std::countr_zero(pieces)) & captureTargets)) {
+            continue;
+        }
         if (code & PIECE_PAWN) {
-            count = kCapturesOnly
-                        ? KestrionPawn::generateHitMoves(sq, count, moves, board, colour, victims)
-                        : KestrionPawn::generateMoves(sq, count, moves, board, colour, victims);
+            count = kCapturesOnly ? KestrionPawn::generateHitMoves(sq, count, moves, board, colour,
+                                                                   victims, captureTargets)
+                                  : KestrionPawn::generateMoves(sq, count, moves, board, colour,
+                                                                victims, captureTargets);
         } else if (code & PIECE_KNIGHT) {
             count = kCapturesOnly
                         ? KestrionKnight::generateHitMoves(sq, count, moves, victims)
@@ -111,18 +129,29 @@ std::uint64_t KestrionBoard::getPinnedPieces(const KestrionBoardArray& board, in
         static_cast<int>(board[colour == OWNER_WHITE ? IDX_WHITE_KING : IDX_BLACK_KING]);
     if (!KestrionPiece::isPlayingSquare(king)) return 0;
     const std::int64_t* cells = board.data();
-    const std::int64_t opponent = invertColor(colour);
-    const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
-    const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
+    const int me = colour == OWNER_BLACK ? 1 : 0;
+    const auto own = static_cast<std::uint64_t>(board[IDX_WHITE_PIECES + me]);
+    const auto pieces = static_cast<std::uint64_t>(board[IDX_BLACK_PIECES - me]);
+    const std::uint64_t occupied = own | pieces;
+    const std::uint64_t enemies = pieces & ~static_cast<std::uint64_t>(board[IDX_BLACK_PAWNS - me]);
+    const int n = BOARD121[king];
     using P = KestrionPiece;
-    return P::pinnedOnRay<11>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<-11>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<9>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<-9>(cells, king, colour, opponent, diagonal) |
-           P::pinnedOnRay<1>(cells, king, colour, opponent, straight) |
-           P::pinnedOnRay<-1>(cells, king, colour, opponent, straight) |
-           P::pinnedOnRay<10>(cells, king, colour, opponent, straight) |
-           P::pinnedOnRay<-10>(cells, king, colour, opponent, straight);
+    std::uint64_t pinned = 0;
+    if (P::DIAGONAL_LINES[n] & enemies) {
+        constexpr std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
+        pinned |= P::pinnedOnRay<4, true>(cells, n, own, occupied, enemies, diagonal) |
+                  P::pinnedOnRay<5, false>(cells, n, own, occupied, enemies, diagonal) |
+                  P::pinnedOnRay<6, true>(cells, n, own, occupied, enemies, diagonal) |
+                  P::pinnedOnRay<7, false>(cells, n, own, occupied, enemies, diagonal);
+    }
+    if (P::STRAIGHT_LINES[n] & enemies) {
+        constexpr std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
+        pinned |= P::pinnedOnRay<0, true>(cells, n, own, occupied, enemies, straight) |
+                  P::pinnedOnRay<1, false>(cells, n, own, occupied, enemies, straight) |
+                  P::pinnedOnRay<2, true>(cells, n, own, occupied, enemies, straight) |
+                  P::pinnedOnRay<3, false>(cells, n, own, occupied, enemies, straight);
+    }
+    return pinned;
 }
 
 std::array<int, 120> KestrionBoard::getEnemyPiecesValues(const KestrionBoardArray& board,

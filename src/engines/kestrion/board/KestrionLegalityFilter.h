@@ -45,6 +45,18 @@ public:
         return (pinned_ & from) != 0;
     }
 
+    // Outside check: the squares (as square bits) of the king and of the pieces pinned to it,
+    // the only squares besides en passant whose moves mayExposeKing tests.
+    std::uint64_t getExposingSquares(const KestrionBoardArray& board) {
+        if (!pinsKnown_) {
+            pinned_ = KestrionBoard::getPinnedPieces(board, colour_);
+            pinsKnown_ = true;
+        }
+        return pinned_ | static_cast<std::uint64_t>(KestrionBoard::getSquareBit(static_cast<int>(
+                             board[colour_ == OWNER_WHITE ? KestrionBoard::IDX_WHITE_KING
+                                                          : KestrionBoard::IDX_BLACK_KING])));
+    }
+
     // Whether `move`, made on `board` after mayExposeKing gave `needsTest` for it, left the
     // mover's king attacked.
     bool leavesKingAttacked(const KestrionBoardArray& board, bool needsTest) const {

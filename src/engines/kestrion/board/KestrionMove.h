@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,13 +29,10 @@ public:
         castlingType = CASTLING_NONE;
         score = scoreDepth = orderingScore = 0;
         enPassant = capture = false;
-        backupFrom = backupTo = backupEpField = -1;
+        backupFrom = backupTo = -1;
         backupEpTakenField = 0;
-        backupWhiteKing = backupBlackKing = backupWhiteMaterial = backupBlackMaterial = -1;
         backupCastlingRook = backupCastlingRookTo = -1;
-        backupCastelingWhite = backupCastelingBlack = backupZobrist = -1;
-        backupPositional = 0;
-        backupWhitePieces = backupBlackPieces = 0;
+        backupSlots.fill(-1);
     }
 
     // A fresh move record; the generator adds capture, en-passant, castling and ordering data.
@@ -97,14 +95,16 @@ public:
     // Coordinate text as engine protocols write it: e2e4, a7a8q.
     std::string getCoordinateText() const;
 
-    int from = -1;
-    int to = -1;
-    int piece = -1;
-    int promotion = -1;
-    int leavingEnPassantField = -1;
-    int enPassantTakenField = -1;
-    int castlingType = CASTLING_NONE;
-    int castlingRook = -1;
+    // Squares, piece bits and the castling kind all fit 16 bits: the generators write these
+    // fields for every move, and narrow ones are fewer bytes to write.
+    std::int16_t from = -1;
+    std::int16_t to = -1;
+    std::int16_t piece = -1;
+    std::int16_t promotion = -1;
+    std::int16_t leavingEnPassantField = -1;
+    std::int16_t enPassantTakenField = -1;
+    std::int16_t castlingType = CASTLING_NONE;
+    std::int16_t castlingRook = -1;
     int score = 0;
     int scoreDepth = 0;
     int orderingScore = 0;
@@ -114,22 +114,13 @@ public:
 
     std::int64_t backupFrom = -1;
     std::int64_t backupTo = -1;
-    std::int64_t backupEpField = -1;
     std::int64_t backupEpTakenField = 0;
-    std::int64_t backupWhiteKing = -1;
-    std::int64_t backupBlackKing = -1;
-    std::int64_t backupWhiteMaterial = -1;
-    std::int64_t backupBlackMaterial = -1;
     std::int64_t backupCastlingRook = -1;
     std::int64_t backupCastlingRookTo = -1;
-    std::int64_t backupCastelingWhite = -1;
-    std::int64_t backupCastelingBlack = -1;
-    std::int64_t backupZobrist = -1;
-    // The board's piece-square balance before the move (see KestrionBoard::IDX_POSITIONAL).
-    std::int64_t backupPositional = 0;
-    // The board's piece squares of both sides before the move.
-    std::int64_t backupWhitePieces = 0;
-    std::int64_t backupBlackPieces = 0;
+    // The board's bookkeeping slots (KestrionBoard::IDX_ENPASSANT_FIELD to IDX_BLACK_PAWNS:
+    // en-passant square, kings, material, key, castled flags, piece-square balance, piece and
+    // pawn squares) before the move, saved and restored as one block.
+    std::array<std::int64_t, 13> backupSlots{};
 };
 
 }  // namespace kestrion

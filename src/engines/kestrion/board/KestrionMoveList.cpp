@@ -12,28 +12,55 @@ void KestrionMoveList::throwFull() {
                             " moves");
 }
 
-// Insertion sort on (score, index) pairs kept apart from the records: lists are short and
-// mostly ordered already (quiet moves score 0), a strict comparison keeps equal scores in
-// generation order, and only a few bytes move instead of whole records.
+// A stable sort by score, highest first, in three runs: most records are quiet moves scoring 0,
+// which stay in generation order between the captures (above 0) and the king steps and en
+// passant captures (below 0). Only the two short runs are insertion-sorted, on (score, index)
+// pairs kept apart from the records, a strict comparison keeping equal scores in generation
+// order; the quiet moves are never shifted.
 void KestrionMoveList::orderByOrderingScore() {
     std::array<int, MOVE_LIST_SIZE> scores;
+    std::array<std::uint8_t, MOVE_LIST_SIZE> lower;
+    int above = 0;
+    int zeros = 0;
+    int below = 0;
     for (int i = 0; i < count_; ++i) {
-        scores[i] = moves_[i].orderingScore;
-        order_[i] = static_cast<std::uint8_t>(i);
-    }
-    for (int i = 1; i < count_; ++i) {
-        const int score = scores[i];
-        if (score <= scores[i - 1]) continue;
-        const std::uint8_t index = order_[i];
-        int j = i;
-        while (j > 0 && scores[j - 1] < score) {
-            scores[j] = scores[j - 1];
-            order_[j] = order_[j - 1];
-            --j;
+        const int score = moves_[i].orderingScore;
+        if (score > 0) {
+            insertByScore(scores.data(), order_.data(), above++, score,
+                          static_cast<std::uint8_t>(i));
+        } else if (score == 0) {
+            ++zeros;
+        } else {
+            scores[MOVE_LIST_SIZE - 1 - below] = score;
+            lower[below++] = static_cast<std::uint8_t>(i);
         }
-        scores[j] = score;
-        order_[j] = index;
     }
+    // The quiet moves in generation order after the captures, then the rest sorted.
+    int next = above;
+    if (zeros > 0) {
+        for (int i = 0; i < count_; ++i) {
+            if (moves_[i].orderingScore == 0) order_[next++] = static_cast<std::uint8_t>(i);
+        }
+    }
+    std::array<int, MOVE_LIST_SIZE> lowerScores;
+    for (int k = 0; k < below; ++k) {
+        insertByScore(lowerScores.data(), order_.data() + next, k, scores[MOVE_LIST_SIZE - 1 - k],
+                      lower[k]);
+    }
+}
+
+// Inserts (score, index) into the `size` pairs sorted highest score first, behind those that
+// score the same.
+void KestrionMoveList::insertByScore(int* scores, std::uint8_t* order, int size, int score,
+                                     std::uint8_t index) {
+    int j = size;
+    while (j > 0 && scores[j - 1] < score) {
+        scores[j] = scores[j - 1];
+        order[j] = order[j - 1];
+        --j;
+    }
+    scores[j] = score;
+    order[j] = index;
 }
 
 }  // namespace kestrion

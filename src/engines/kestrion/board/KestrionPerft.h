@@ -28,6 +28,9 @@ public:
 
 private:
     std::uint64_t count(KestrionBoardArray& board, int colour, int depth, int ply);
+    // The legal moves among the generated `moves` of the position's side `colour`, counted at
+    // the last ply (see count).
+    static std::uint64_t countLegal(KestrionBoardArray& board, KestrionMoveList& moves, int colour);
     // Whether a generated king step (no castling) of `colour` leaves the king unattacked,
     // found without playing it.
     static bool isSafeKingStep(KestrionBoardArray& board, const KestrionMove& move, int colour);

@@ -42,8 +42,9 @@ void expectSameSquares(const KestrionBoardArray& engine, const Board& model) {
 
 // The slots of the played board equal those computed from scratch.
 void expectSameSlots(const KestrionBoardArray& played, const KestrionBoardArray& fresh, int plies) {
-    for (int slot :
-         {KB::IDX_WHITE_KING, KB::IDX_BLACK_KING, KB::IDX_WHITE_MATERIAL, KB::IDX_BLACK_MATERIAL}) {
+    for (int slot : {KB::IDX_WHITE_KING, KB::IDX_BLACK_KING, KB::IDX_WHITE_MATERIAL,
+                     KB::IDX_BLACK_MATERIAL, KB::IDX_POSITIONAL, KB::IDX_WHITE_PIECES,
+                     KB::IDX_BLACK_PIECES, KB::IDX_WHITE_PAWNS, KB::IDX_BLACK_PAWNS}) {
         ASSERT_EQ(played[slot], fresh[slot]) << "slot " << slot;
     }
     const std::int64_t side = plies % 2 == 1 ? KB::ZOBRIST_SIDE_TO_MOVE : 0;

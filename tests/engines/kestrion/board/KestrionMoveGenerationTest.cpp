@@ -219,6 +219,10 @@ TEST(KestrionMoveGeneration, HitListIsTheCapturingPartOfTheFullList) {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1",
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
+        // Pieces one diagonal step "around" the board's edge from a- and h-file pawns, which
+        // no pawn may take, next to one capture that is real.
+        "k7/8/8/8/nb6/P6r/7P/K7 w - - 0 1",
+        "k7/N6p/p5B1/8/7R/8/8/K7 b - - 0 1",
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);

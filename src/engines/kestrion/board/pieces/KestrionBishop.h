@@ -19,8 +19,8 @@ public:
     static int generateHitMoves(int square, int count, KestrionMoveList& moves,
                                 const KestrionVictimValues& victims, std::uint64_t occupied,
                                 std::uint64_t enemies) {
-        return KestrionSlider::generateHitMoves(DIRECTIONS, PIECE_BISHOP, ATTACKER_VALUE, square,
-                                                count, moves, victims, occupied, enemies);
+        return KestrionSlider::generateHitMoves<DIRECTIONS>(
+            PIECE_BISHOP, ATTACKER_VALUE, square, count, moves, victims, occupied, enemies);
     }
 };
 

@@ -46,16 +46,21 @@ private:
 
     // Long castling first, then short. The rights are the moved bits of the king and the
     // corner rook; an enemy rook in the corner would give check along the empty rank, so
-    // its colour needs no test. Only the squares the king stands on or crosses must be safe.
+    // its colour needs no test. Only the squares the king stands on or crosses must be safe;
+    // the king's own square is tested once for both sides.
     static int generateCastlings(int square, int count, KestrionMoveList& moves,
                                  const KestrionBoardArray& board, int colour) {
         const int home = colour == OWNER_BLACK ? 95 : 25;
         if (square != home || (board[home] & FIELD_MOVED)) return count;
+        int homeSafe = -1;  // not tested yet
+        const auto isHomeSafe = [&] {
+            if (homeSafe < 0) homeSafe = isSafe(board, home, colour) ? 1 : 0;
+            return homeSafe == 1;
+        };
         const int longCorner = home - 4;
         if (isUnmovedRook(board[longCorner]) && (board[home - 1] & FIELD_EMPTY) &&
-            (board[home - 2] & FIELD_EMPTY) && (board[home - 3] & FIELD_EMPTY) &&
-            isSafe(board, home, colour) && isSafe(board, home - 1, colour) &&
-            isSafe(board, home - 2, colour)) {
+            (board[home - 2] & FIELD_EMPTY) && (board[home - 3] & FIELD_EMPTY) && isHomeSafe() &&
+            isSafe(board, home - 1, colour) && isSafe(board, home - 2, colour)) {
             KestrionMove& move = moves.slot(count++);
             move.setGenerated(home, home - 2, PIECE_KING);
             move.castlingType = KestrionMove::CASTLING_LONG;
@@ -63,8 +68,8 @@ private:
         }
         const int shortCorner = home + 3;
         if (isUnmovedRook(board[shortCorner]) && (board[home + 1] & FIELD_EMPTY) &&
-            (board[home + 2] & FIELD_EMPTY) && isSafe(board, home, colour) &&
-            isSafe(board, home + 1, colour) && isSafe(board, home + 2, colour)) {
+            (board[home + 2] & FIELD_EMPTY) && isHomeSafe() && isSafe(board, home + 1, colour) &&
+            isSafe(board, home + 2, colour)) {
             KestrionMove& move = moves.slot(count++);
             move.setGenerated(home, home + 2, PIECE_KING);
             move.castlingType = KestrionMove::CASTLING_SHORT;

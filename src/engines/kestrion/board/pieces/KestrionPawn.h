@@ -14,7 +14,7 @@ public:
 
     static int generateMoves(int square, int count, KestrionMoveList& moves,
                              const KestrionBoardArray& board, int colour,
-                             const KestrionVictimValues& victims) {
+                             const KestrionVictimValues& victims, std::uint64_t captureTargets) {
         const int p = colour == OWNER_BLACK ? -1 : 1;
         const int t1 = square + 10 * p;
         if (board[t1] & FIELD_EMPTY) {
@@ -31,12 +31,18 @@ public:
                 moves.slot(count++).setGenerated(square, t2, PIECE_PAWN, PIECE_PAWN, t1);
             }
         }
-        return generateHitMoves(square, count, moves, board, colour, victims);
+        return generateHitMoves(square, count, moves, board, colour, victims, captureTargets);
     }
 
+    // Captures only; `captureTargets` are the victims' piece squares and the en-passant
+    // square, if any.
     static int generateHitMoves(int square, int count, KestrionMoveList& moves,
                                 const KestrionBoardArray& board, int colour,
-                                const KestrionVictimValues& victims) {
+                                const KestrionVictimValues& victims, std::uint64_t captureTargets) {
+        const int n = KestrionBoard::BOARD121[square];
+        const std::uint64_t reach = colour == OWNER_BLACK ? KestrionPiece::BLACK_PAWN_SQUARES[n]
+                                                          : KestrionPiece::WHITE_PAWN_SQUARES[n];
+        if (!(reach & captureTargets)) return count;
         const int p = colour == OWNER_BLACK ? -1 : 1;
         for (int t : {square + 11 * p, square + 9 * p}) {
             const int victim = victims[t];
@@ -63,6 +69,18 @@ public:
             }
         }
         return count;
+    }
+
+    // The pawns among `pawns` (square bits, of `colour`) that have a square of `targets` one
+    // diagonal step forward: shifting the targets back by a diagonal step finds them all at
+    // once, the file masks keeping a step from wrapping around the board's edge.
+    static std::uint64_t getCapturers(std::uint64_t pawns, std::uint64_t targets, int colour) {
+        constexpr std::uint64_t FILE_A = 0x0101010101010101ull;
+        constexpr std::uint64_t FILE_H = FILE_A << 7;
+        if (colour == OWNER_BLACK) {
+            return pawns & (((targets << 9) & ~FILE_A) | ((targets << 7) & ~FILE_H));
+        }
+        return pawns & (((targets >> 7) & ~FILE_A) | ((targets >> 9) & ~FILE_H));
     }
 
 private:

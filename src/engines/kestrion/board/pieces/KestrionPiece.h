@@ -66,31 +66,48 @@ public:
         return static_cast<std::uint64_t>(square) < BOARD_LEGAL.size() && BOARD_LEGAL[square];
     }
 
+    // The squares (as square bits) one step of each of `steps` leads to from each square
+    // number, those off the board left out.
+    static constexpr auto stepSquares = [](const auto& steps) {
+        std::array<std::uint64_t, 64> table{};
+        for (int n = 0; n < 64; ++n) {
+            for (const int step : steps) {
+                const int to = KestrionBoard::BOARD64[n] + step;
+                if (to >= 0 && to < 120 && BOARD_LEGAL[to]) {
+                    table[n] |= std::uint64_t{1} << KestrionBoard::BOARD121[to];
+                }
+            }
+        }
+        return table;
+    };
+    // By square number: where a knight or king there can step, and where a white or black
+    // pawn there captures. A generator or attack test that finds none of these squares among
+    // the pieces it looks for skips its square-by-square probes.
+    static constexpr int KNIGHT_STEPS[8] = {19, 21, 12, -8, -19, -21, -12, 8};
+    static constexpr int KING_STEPS[8] = {1, -1, 10, -10, 11, -11, -9, 9};
+    static constexpr int WHITE_PAWN_CAPTURES[2] = {11, 9};
+    static constexpr int BLACK_PAWN_CAPTURES[2] = {-11, -9};
+    static constexpr std::array<std::uint64_t, 64> KNIGHT_SQUARES = stepSquares(KNIGHT_STEPS);
+    static constexpr std::array<std::uint64_t, 64> KING_SQUARES = stepSquares(KING_STEPS);
+    static constexpr std::array<std::uint64_t, 64> WHITE_PAWN_SQUARES =
+        stepSquares(WHITE_PAWN_CAPTURES);
+    static constexpr std::array<std::uint64_t, 64> BLACK_PAWN_SQUARES =
+        stepSquares(BLACK_PAWN_CAPTURES);
+
+    // The index of each of the eight steps, by step + 11 (a table lookup, since the generators
+    // ask at every ray).
+    static constexpr std::array<std::int8_t, 23> RAY_INDEX_OF_STEP = [] {
+        std::array<std::int8_t, 23> table{};
+        constexpr int steps[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+        for (int i = 0; i < 8; ++i) table[steps[i] + 11] = static_cast<std::int8_t>(i);
+        return table;
+    }();
     // The squares (as square bits, see KestrionBoard::getSquareBit) a slider on a square would
     // cross on an empty board, by square number and direction (see getRayIndex), up to the
     // edge of the board. Every positive mailbox step leads to higher square numbers, so the
     // first piece on a ray is its lowest set bit for a positive step and its highest set bit
     // for a negative one.
-    static constexpr int getRayIndex(int step) {
-        switch (step) {
-            case 1:
-                return 0;
-            case -1:
-                return 1;
-            case 10:
-                return 2;
-            case -10:
-                return 3;
-            case 9:
-                return 4;
-            case -9:
-                return 5;
-            case 11:
-                return 6;
-            default:
-                return 7;  // -11
-        }
-    }
+    static constexpr int getRayIndex(int step) { return RAY_INDEX_OF_STEP[step + 11]; }
     static constexpr std::array<std::array<std::uint64_t, 8>, 64> RAYS = [] {
         std::array<std::array<std::uint64_t, 8>, 64> table{};
         constexpr int steps[8] = {1, -1, 10, -10, 9, -9, 11, -11};  // in getRayIndex order
@@ -107,9 +124,27 @@ public:
         }
         return table;
     }();
+    // By square number: the union of its four straight rays, and of its four diagonal ones.
+    static constexpr std::array<std::uint64_t, 64> STRAIGHT_LINES = [] {
+        std::array<std::uint64_t, 64> table{};
+        for (int n = 0; n < 64; ++n) table[n] = RAYS[n][0] | RAYS[n][1] | RAYS[n][2] | RAYS[n][3];
+        return table;
+    }();
+    static constexpr std::array<std::uint64_t, 64> DIAGONAL_LINES = [] {
+        std::array<std::uint64_t, 64> table{};
+        for (int n = 0; n < 64; ++n) table[n] = RAYS[n][4] | RAYS[n][5] | RAYS[n][6] | RAYS[n][7];
+        return table;
+    }();
+    // Where a piece of a square code on square number `n` could capture on a board with
+    // nothing else in its way: a pawn's two diagonal steps forward, a knight's or king's
+    // steps, a slider's lines. A piece whose reach holds no victim has no capture to look for.
+    static std::uint64_t getCaptureReach(std::int64_t code, int n) {
+        return CAPTURE_REACH[REACH_ROW[(code >> 2) & 0xFF]][n];
+    }
     // The first piece a slider on square number `from` meets in direction `step`, as a square
     // number, when that piece is in `enemies`; -1 when the ray ends at an own piece or the edge.
-    static int firstEnemyOnRay(int from, int step, std::uint64_t occupied, std::uint64_t enemies) {
+    template <int step>
+    static int firstEnemyOnRay(int from, std::uint64_t occupied, std::uint64_t enemies) {
         const std::uint64_t blockers = RAYS[from][getRayIndex(step)] & occupied;
         if (!(blockers & enemies)) return -1;
         const int first = step > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
@@ -121,32 +156,67 @@ public:
     // such as the empty king slot of a position without a king, is never attacked.
     static bool isKingAttacked(const KestrionBoardArray& board, int square, int colour);
 
-    // Whether the ray from `at` in direction D ends on an enemy slider of `sliders` (opponent
-    // bit plus the slider types that move along it), or starts next to the enemy king. A ray
-    // ends at its first non-empty square; border codes are not empty, so they end it too.
-    template <std::ptrdiff_t D>
-    static bool rayHits(const std::int64_t* at, std::int64_t opponent, std::int64_t sliders,
-                        std::int64_t king) {
-        const std::int64_t* t = at + D;
-        if ((*t & king) == king) return true;
-        while (*t & FIELD_EMPTY) t += D;
-        return (*t & opponent) && (*t & sliders & ~opponent);
+    // Whether the first piece on ray R (see getRayIndex; `up` when its step raises square
+    // numbers) from square number `n` is an enemy with one of the `sliders` piece bits, or the
+    // enemy king right next to `n`. `occupied` is the board's piece squares (a test that lifts
+    // a piece off the mailbox must lift it off them too), `enemies` those of the enemy pieces
+    // that may be looked for.
+    template <int R, bool up>
+    static bool rayHits(const std::int64_t* cells, int n, std::uint64_t occupied,
+                        std::uint64_t enemies, std::int64_t sliders) {
+        const std::uint64_t blockers = RAYS[n][R] & occupied;
+        if (!(blockers & enemies)) return false;
+        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if (!((enemies >> first) & 1)) return false;
+        const std::int64_t code = cells[KestrionBoard::BOARD64[first]];
+        return (code & sliders) || ((code & PIECE_KING) && ((KING_SQUARES[n] >> first) & 1));
     }
 
-    // The own piece that alone blocks the ray from `king` in direction D, as its square bit,
-    // when behind it the ray ends on an enemy slider of `sliders`; else 0.
-    template <int D>
-    static std::uint64_t pinnedOnRay(const std::int64_t* board, int king, std::int64_t own,
-                                     std::int64_t opponent, std::int64_t sliders) {
-        int t = king + D;
-        while (board[t] & FIELD_EMPTY) t += D;
-        if (!(board[t] & own)) return 0;
-        const int pinned = t;
-        t += D;
-        while (board[t] & FIELD_EMPTY) t += D;
-        if (!((board[t] & opponent) && (board[t] & sliders & ~opponent))) return 0;
-        return static_cast<std::uint64_t>(KestrionBoard::getSquareBit(pinned));
+    // The own piece that alone blocks ray R (as in rayHits) from the king's square number
+    // `king`, as its square bit, when the next piece on the ray is an enemy with one of the
+    // `sliders` piece bits; else 0.
+    // `enemies` are the enemy pieces that may be such a slider (not pawns).
+    template <int R, bool up>
+    static std::uint64_t pinnedOnRay(const std::int64_t* cells, int king, std::uint64_t own,
+                                     std::uint64_t occupied, std::uint64_t enemies,
+                                     std::int64_t sliders) {
+        std::uint64_t blockers = RAYS[king][R] & occupied;
+        if (!(blockers & enemies)) return 0;
+        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if (!((own >> first) & 1)) return 0;
+        blockers &= ~(std::uint64_t{1} << first);
+        const int second = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if (!((enemies >> second) & 1)) return 0;
+        if (!(cells[KestrionBoard::BOARD64[second]] & sliders)) return 0;
+        return std::uint64_t{1} << first;
     }
+
+    // Colour and piece bits of a square code (shifted down by two) to its row of
+    // CAPTURE_REACH: 1..6 for White's pawn, knight, bishop, rook, queen, king, 8..13 for
+    // Black's; 0, no reach, for anything else.
+    static constexpr std::array<std::uint8_t, 256> REACH_ROW = [] {
+        std::array<std::uint8_t, 256> table{};
+        constexpr int types[] = {PIECE_PAWN, PIECE_KNIGHT, PIECE_BISHOP,
+                                 PIECE_ROOK, PIECE_QUEEN,  PIECE_KING};
+        for (int t = 0; t < 6; ++t) {
+            table[(OWNER_WHITE | types[t]) >> 2] = static_cast<std::uint8_t>(1 + t);
+            table[(OWNER_BLACK | types[t]) >> 2] = static_cast<std::uint8_t>(8 + t);
+        }
+        return table;
+    }();
+    static constexpr std::array<std::array<std::uint64_t, 64>, 14> CAPTURE_REACH = [] {
+        std::array<std::array<std::uint64_t, 64>, 14> table{};
+        for (int c = 0; c < 2; ++c) {
+            const int row = 7 * c;
+            table[row + 1] = c == 0 ? WHITE_PAWN_SQUARES : BLACK_PAWN_SQUARES;
+            table[row + 2] = KNIGHT_SQUARES;
+            table[row + 3] = DIAGONAL_LINES;
+            table[row + 4] = STRAIGHT_LINES;
+            for (int n = 0; n < 64; ++n) table[row + 5][n] = DIAGONAL_LINES[n] | STRAIGHT_LINES[n];
+            table[row + 6] = KING_SQUARES;
+        }
+        return table;
+    }();
 
     // Records generated move number `count` as a capture with the given ordering score.
     static void addCapture(KestrionMoveList& moves, int count, int from, int to, int piece,
@@ -161,21 +231,42 @@ public:
 inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int square, int colour) {
     if (!isPlayingSquare(square)) return false;
     const std::int64_t opponent = KestrionBoard::invertColor(colour);
-    // Pointer steps with wide offsets: the ray walks are the hottest loop of the engine.
-    const std::int64_t* at = board.data() + square;
-    const std::int64_t knight = opponent | PIECE_KNIGHT;
-    for (std::ptrdiff_t d : {19, 21, 12, -8, -19, -21, -12, 8}) {
-        if ((at[d] & knight) == knight) return true;
+    const int me = colour == OWNER_BLACK ? 1 : 0;
+    const auto own = static_cast<std::uint64_t>(board[KestrionBoard::IDX_WHITE_PIECES + me]);
+    const auto pieces = static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PIECES - me]);
+    const std::uint64_t occupied = own | pieces;
+    // The pawns are tested on their own below: only the other enemy pieces are looked for
+    // along the rays and a knight's step away.
+    const std::uint64_t enemies =
+        pieces & ~static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PAWNS - me]);
+    const int n = KestrionBoard::BOARD121[square];
+    const std::int64_t* cells = board.data();
+    const std::int64_t* at = cells + square;
+    if (KNIGHT_SQUARES[n] & enemies) {
+        const std::int64_t knight = opponent | PIECE_KNIGHT;
+        for (std::ptrdiff_t d : {19, 21, 12, -8, -19, -21, -12, 8}) {
+            if ((at[d] & knight) == knight) return true;
+        }
     }
-    // Each ray written out, so that every walk has its step as a constant.
-    const std::int64_t diagonal = opponent | PIECE_BISHOP | PIECE_QUEEN;
-    const std::int64_t straight = opponent | PIECE_ROOK | PIECE_QUEEN;
-    const std::int64_t king = opponent | PIECE_KING;
-    if (rayHits<11>(at, opponent, diagonal, king) || rayHits<-11>(at, opponent, diagonal, king) ||
-        rayHits<9>(at, opponent, diagonal, king) || rayHits<-9>(at, opponent, diagonal, king) ||
-        rayHits<1>(at, opponent, straight, king) || rayHits<-1>(at, opponent, straight, king) ||
-        rayHits<10>(at, opponent, straight, king) || rayHits<-10>(at, opponent, straight, king)) {
-        return true;
+    // Each ray written out, so that every ray has its index and direction as constants; a
+    // group of rays without an enemy piece on them is not looked at at all.
+    if (DIAGONAL_LINES[n] & enemies) {
+        constexpr std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
+        if (rayHits<4, true>(cells, n, occupied, enemies, diagonal) ||
+            rayHits<5, false>(cells, n, occupied, enemies, diagonal) ||
+            rayHits<6, true>(cells, n, occupied, enemies, diagonal) ||
+            rayHits<7, false>(cells, n, occupied, enemies, diagonal)) {
+            return true;
+        }
+    }
+    if (STRAIGHT_LINES[n] & enemies) {
+        constexpr std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
+        if (rayHits<0, true>(cells, n, occupied, enemies, straight) ||
+            rayHits<1, false>(cells, n, occupied, enemies, straight) ||
+            rayHits<2, true>(cells, n, occupied, enemies, straight) ||
+            rayHits<3, false>(cells, n, occupied, enemies, straight)) {
+            return true;
+        }
     }
     const std::int64_t pawn = opponent | PIECE_PAWN;
     const std::ptrdiff_t forward = colour == OWNER_WHITE ? 1 : -1;
