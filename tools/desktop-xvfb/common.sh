@@ -109,3 +109,23 @@ quit_program() {
   [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
   grep -q "Shutdown Kestrion." "$LOG" || fail "no \"Shutdown Kestrion.\" in the log"
 }
+
+# Two humans at the board, no clock: the desktop settings of a game opened from a file.
+write_human_settings() {
+  cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<SETTINGS>
+  <SETTING NAME="DEFAULT_GAME_BLACK_ENGINE" VALUE="false" DESCRIPTION="" TYPE="boolean" />
+  <SETTING NAME="TIME_CONTROL" VALUE="-" DESCRIPTION="" TYPE="java.lang.string" />
+</SETTINGS>
+XML
+}
+
+# File / Load with the path typed into the file dialog.
+load_game_file() {  # FILE
+  xdotool key --clearmodifiers ctrl+o
+  sleep 1
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  sleep 2
+}

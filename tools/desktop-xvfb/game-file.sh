@@ -27,19 +27,9 @@ cat >"$GAME" <<'PGN'
 
 1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 {the Najdorf} 6. Be3 e5 *
 PGN
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="DEFAULT_GAME_BLACK_ENGINE" VALUE="false" DESCRIPTION="" TYPE="boolean" />
-  <SETTING NAME="TIME_CONTROL" VALUE="-" DESCRIPTION="" TYPE="java.lang.string" />
-</SETTINGS>
-XML
+write_human_settings
 start_program
-xdotool key --clearmodifiers ctrl+o
-sleep 1
-xdotool type --delay 20 "$GAME"
-xdotool key Return
-sleep 2
+load_game_file "$GAME"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 import -window root "$SHOTS/opened.png"
 xdotool key Left

@@ -1,7 +1,7 @@
-// ctest-label: concurrency
 // The analysis of a whole game without the window: scripted engines that give chosen scores
 // and lines, the evaluations they yield, the glyphs, variations and [%eval] texts written from
 // them, and a cancel in the middle of a search.
+// Like every window test, it runs in test_desktop, which ThreadSanitizer runs as a whole.
 #include <gtest/gtest.h>
 
 #include <QTest>

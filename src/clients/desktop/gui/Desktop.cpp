@@ -9,6 +9,7 @@
 #include "clients/desktop/controller/DesktopController.h"
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/controller/DesktopSettings.h"
+#include "clients/desktop/gui/analysis/EvalGraph.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
 #include "control/player/PlayerEngine.h"
@@ -44,11 +45,13 @@ Desktop::Desktop(DesktopController& controller, QWidget* parent)
                [this] {
                    updateStatus();
                    followWithAnalysis();
+                   showEvalGraph();
                }),
       actions_(controller, dialogs_, stepper_),
       menus_(*this, actions_),
       clocks_(controller, windows_),
-      analysis_(controller, windows_, menus_) {
+      analysis_(controller, windows_, menus_),
+      gameAnalysis_(controller, *this, *statusBar()) {
     setCentralWidget(windows_.getPane());
     resize(WIDTH, HEIGHT);
 }
@@ -58,6 +61,7 @@ Desktop::~Desktop() = default;
 void Desktop::setGame(DesktopGame* game) {
     // The analysers follow the game: without one they end.
     if (game == nullptr && analysis_.isRunning()) analysis_.stop();
+    if (game == nullptr) gameAnalysis_.cancel();
     game_ = game;
     stepper_.setGame(game);
     actions_.setGame(game);
@@ -242,11 +246,23 @@ void Desktop::updateHistory() {
         history->showGame(*game_);
     }
     stepper_.markShownMove();
+    showEvalGraph();
+}
+
+void Desktop::showEvalGraph() {
+    BoardFrame* board = getCurrentBoardFrame();
+    const Game* game = readableGame();
+    if (board == nullptr || game == nullptr) return;
+    int lastPly = 0;
+    std::vector<EvalGraph::Point> points = EvalGraph::pointsOf(game_->getGameTree(), lastPly);
+    board->getEvalGraph().setPoints(std::move(points), lastPly);
+    board->getEvalGraph().setShownPly(stepper_.getPlyOnBoard(*game));
 }
 
 // Notifications of the game.
 
 void Desktop::newGameStarted() {
+    gameAnalysis_.cancel();
     status_.clearNote();
     stepper_.forgetShownPly();
     // A human playing Black against an engine sees the board from Black's side.

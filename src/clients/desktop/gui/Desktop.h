@@ -11,6 +11,7 @@
 #include "clients/desktop/gui/InnerWindows.h"
 #include "clients/desktop/gui/PositionStepper.h"
 #include "clients/desktop/gui/StatusLine.h"
+#include "clients/desktop/gui/analysis/GameAnalysisDisplay.h"
 #include "clients/desktop/widgets/VelMainWindow.h"
 #include "control/GameControllerResult.h"
 
@@ -59,6 +60,9 @@ public:
     bool isAnalysing() const { return analysis_.isRunning(); }
     AnalysisFrame* getAnalysisFrame() const { return windows_.getAnalysisFrame(); }
     AnalysisDisplay& getAnalysis() { return analysis_; }
+    // Game / Analyse whole game...: an engine judges every move of the game's main line.
+    void analyseGameInvoked() { gameAnalysis_.invoked(); }
+    GameAnalysisDisplay& getGameAnalysis() { return gameAnalysis_; }
     void flipBoardInvoked();
     void aboutInvoked();
     // Game / Engines...: the dialog of the window's engines.
@@ -161,6 +165,8 @@ private:
     void applyFlip();
     // The analysis follows the position the board shows.
     void followWithAnalysis();
+    // The graph below the board shows the game's evaluations and the position shown.
+    void showEvalGraph();
     // Whether White is to move in the position the engine computes (or computed) on.
     bool whiteAtComputation() const { return stepper_.whiteAtComputation(); }
     // The live game: only while the engine does not compute.
@@ -179,6 +185,8 @@ private:
     ClockDisplay clocks_;
     // Declared last, so that the analysis stops before anything it shows on goes.
     AnalysisDisplay analysis_;
+    // After the analysis: it ends before anything it writes on goes.
+    GameAnalysisDisplay gameAnalysis_;
     bool closing_ = false;
     bool flipped_ = false;
     bool keepOrientation_ = false;

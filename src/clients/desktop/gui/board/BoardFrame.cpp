@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "clients/desktop/gui/Desktop.h"
+#include "clients/desktop/gui/analysis/EvalGraph.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/ClockPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
@@ -13,7 +15,8 @@ BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* pare
     : QMdiSubWindow(parent),
       boardPanel_(new BoardPanel(resources, desktop)),
       clockPanel_(new ClockPanel),
-      evalBar_(new EvalBar) {
+      evalBar_(new EvalBar),
+      evalGraph_(new EvalGraph) {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -25,6 +28,10 @@ BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* pare
     row->addWidget(evalBar_);
     row->addWidget(boardPanel_, 1);
     layout->addLayout(row, 1);
+    layout->addWidget(evalGraph_);
+    evalGraph_->hide();
+    if (desktop != nullptr)
+        evalGraph_->setPlyClicked([desktop](int ply) { desktop->showPly(ply); });
     clockPanel_->hide();
     evalBar_->hide();
     setWidget(content);

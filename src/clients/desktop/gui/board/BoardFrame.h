@@ -7,6 +7,7 @@ namespace kestrion {
 class BoardPanel;
 class ClockPanel;
 class EvalBar;
+class EvalGraph;
 class Desktop;
 class VelController;
 
@@ -23,11 +24,14 @@ public:
     ClockPanel& getClockPanel() { return *clockPanel_; }
     // Left of the board while the position is analysed, hidden otherwise.
     EvalBar& getEvalBar() { return *evalBar_; }
+    // Below the board once the game has evaluations; a click shows that move's position.
+    EvalGraph& getEvalGraph() { return *evalGraph_; }
 
 private:
     BoardPanel* boardPanel_;
     ClockPanel* clockPanel_;
     EvalBar* evalBar_;
+    EvalGraph* evalGraph_;
 };
 
 }  // namespace kestrion
