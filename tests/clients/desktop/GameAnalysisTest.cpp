@@ -208,11 +208,12 @@ TEST(GameAnalysisTest, PositionsOfGamesWithoutMovesOrWithoutLegalMoves) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
         const std::vector<GameAnalysis::Position> positions =
-            GameAnalysis::positionsOf(readGame(row.pgn), EngineSettings(), {4, std::nullopt});
+            GameAnalysis::positionsOf(readGame(row.pgn), EngineSettings(), {4, 300});
         std::vector<std::optional<int>> finals;
         for (const GameAnalysis::Position& position : positions) {
             finals.push_back(position.finalScore);
             EXPECT_EQ(position.request.getSettings()->getInt(EngineSettings::FIXED_DEPTH), 4);
+            EXPECT_EQ(position.request.clock.moveTimeMillis, 300);
         }
         EXPECT_EQ(finals, row.finalScores);
     }
