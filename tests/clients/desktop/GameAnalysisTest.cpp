@@ -12,6 +12,7 @@
 #include "clients/desktop/controller/GameAnalysis.h"
 #include "clients/desktop/controller/GameAnnotator.h"
 #include "clients/desktop/controller/GuiDispatcher.h"
+#include "clients/desktop/gui/analysis/EvalGraph.h"
 #include "engines/Engine.h"
 #include "engines/EngineException.h"
 #include "model/board/Board.h"
@@ -188,6 +189,21 @@ TEST(GameAnalysisTest, ScriptedScoresBecomeEvaluationsGlyphsAndVariations) {
     }
     const GameAnnotator::Tally want{{{1, 0, 0}, {0, 0, 1}}};
     EXPECT_EQ(tally, want);
+}
+
+// Evaluations as another program writes them: the graph's points come from any game's comments.
+TEST(GameAnalysisTest, TheGraphReadsTheEvaluationsOfAGameFromAFile) {
+    const PgnGame game = readGame(
+        "1. e4 {[%eval 0.3] good} e5 {[%clk 0:01:00] [%eval #-3]} 2. Qh5 $4 {[%eval -2.5]} Nc6 "
+        "3. Bc4 Nf6 {[%eval #2]} 4. Qxf7# {[%eval #0]} 1-0\n");
+    int lastPly = 0;
+    const std::vector<EvalGraph::Point> expected = {{1, 30, 0},
+                                                    {2, -(MATE_SCORE - 5), 0},
+                                                    {3, -250, 4},
+                                                    {6, MATE_SCORE - 3, 0},
+                                                    {7, MATE_SCORE, 0}};
+    EXPECT_EQ(EvalGraph::pointsOf(game, lastPly), expected);
+    EXPECT_EQ(lastPly, 7);
 }
 
 TEST(GameAnalysisTest, PositionsOfGamesWithoutMovesOrWithoutLegalMoves) {
