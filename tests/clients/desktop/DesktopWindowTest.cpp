@@ -75,6 +75,7 @@ TEST_F(DesktopWindowTest, DesktopMenusHoldTheItemsInOrder) {
           {"Make next move", "Ctrl+M"},
           {"Hint", "Ctrl+H"},
           {"Analyse", "Ctrl+A"},
+          {"Analyse whole game...", "Ctrl+Shift+A"},
           {"-", ""},
           {"Offer draw", "Ctrl+D"},
           {"Resign", "Ctrl+R"},

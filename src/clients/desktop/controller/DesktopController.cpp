@@ -258,6 +258,16 @@ EngineSettings DesktopController::getDefaultEngineSettings() {
     return EngineSettings(desktopSettings_->getString(DesktopSettings::DEFAULT_ENGINE_SETTINGS));
 }
 
+EngineSettings DesktopController::getAnalysisEngineSettings() {
+    try {
+        return getDefaultEngineSettings();
+    } catch (const std::exception&) {
+        log().log(LogLevel::WARNING, "Engine settings not read, analysing with the defaults",
+                  std::current_exception());
+    }
+    return EngineSettings();
+}
+
 // A game of the window is a casual game between its two players; the PGN says so in its
 // Event tag, which the standard's seven tags begin with.
 std::unique_ptr<GameController> DesktopController::generateDefaultGameController() {

@@ -92,6 +92,8 @@ public:
     void setHandshakeTimeout(std::chrono::milliseconds timeout) { handshakeTimeout_ = timeout; }
     std::unique_ptr<PlayerHuman> createPlayerHuman();
     EngineSettings getDefaultEngineSettings();
+    // The same for an analyser: settings that cannot be read are logged and the defaults used.
+    EngineSettings getAnalysisEngineSettings();
     std::unique_ptr<GameController> generateDefaultGameController();
     // The time control of new games (TIME_CONTROL), in the PGN tag's syntax.
     std::string getDefaultTimeControl() const;

@@ -135,6 +135,9 @@ public:
     void setMarks(const PgnNode* node, const BoardMarks& marks);
     // The move's judgement: $1 to $6, or 0 for none.
     void setMoveGlyph(const PgnNode* node, int nag);
+    // Any edit of the tree that keeps its nodes where they are (a game analysis adds its
+    // evaluations, glyphs and variations); the window shows the game anew.
+    void editGameTree(const std::function<void(PgnGame&)>& edit);
     // The opening of the position `ply` half-moves into the line played: the deepest named
     // position up to there, so that a move out of the table keeps the name; null before any.
     const OpeningTable::Opening* getOpening(int ply) const;

@@ -189,4 +189,9 @@ void DesktopGame::setMoveGlyph(const PgnNode* node, int nag) {
     desktop_.updateHistory();
 }
 
+void DesktopGame::editGameTree(const std::function<void(PgnGame&)>& edit) {
+    edit(tree_);
+    desktop_.updateHistory();
+}
+
 }  // namespace kestrion

@@ -156,13 +156,7 @@ void AnalysisDisplay::startAnalyser(std::size_t index) {
         analyser.pane->setRunning(false);
         return;
     }
-    EngineSettings settings;
-    try {
-        settings = controller_.getDefaultEngineSettings();
-    } catch (const std::exception&) {
-        log().log(LogLevel::WARNING, "Engine settings not read, analysing with the defaults",
-                  std::current_exception());
-    }
+    EngineSettings settings = controller_.getAnalysisEngineSettings();
     AnalysisPane* pane = analyser.pane;
     DesktopAnalysis::Callbacks callbacks{
         [this, pane](const GameControllerResult& result, bool whiteToMove) {

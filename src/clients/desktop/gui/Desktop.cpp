@@ -12,6 +12,7 @@
 #include "clients/desktop/controller/DesktopGame.h"
 #include "clients/desktop/controller/DesktopSettings.h"
 #include "clients/desktop/gui/AccessibleNames.h"
+#include "clients/desktop/gui/analysis/EvalGraph.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
 #include "clients/desktop/gui/board/MoveBox.h"
@@ -50,12 +51,14 @@ Desktop::Desktop(DesktopController& controller, QWidget* parent)
                [this] {
                    updateStatus();
                    followWithAnalysis();
+                   showEvalGraph();
                }),
       actions_(controller, dialogs_, stepper_),
       menus_(*this, actions_),
       clocks_(controller, windows_),
       sounds_(controller),
-      analysis_(controller, windows_, menus_) {
+      analysis_(controller, windows_, menus_),
+      gameAnalysis_(controller, *this, *statusBar()) {
     setCentralWidget(windows_.getPane());
     resize(WIDTH, HEIGHT);
     // Every control of the window and its dialogs is named for screen readers as it appears.
@@ -71,6 +74,7 @@ Desktop::~Desktop() = default;
 void Desktop::setGame(DesktopGame* game) {
     // The analysers follow the game: without one they end.
     if (game == nullptr && analysis_.isRunning()) analysis_.stop();
+    if (game == nullptr) gameAnalysis_.cancel();
     game_ = game;
     stepper_.setGame(game);
     actions_.setGame(game);
@@ -303,12 +307,24 @@ void Desktop::updateHistory() {
         history->showGame(*game_);
     }
     stepper_.markShownMove();
+    showEvalGraph();
+}
+
+void Desktop::showEvalGraph() {
+    BoardFrame* board = getCurrentBoardFrame();
+    const Game* game = readableGame();
+    if (board == nullptr || game == nullptr) return;
+    int lastPly = 0;
+    std::vector<EvalGraph::Point> points = EvalGraph::pointsOf(game_->getGameTree(), lastPly);
+    board->getEvalGraph().setPoints(std::move(points), lastPly);
+    board->getEvalGraph().setShownPly(stepper_.getPlyOnBoard(*game));
 }
 
 // Notifications of the game.
 
 void Desktop::newGameStarted() {
     sounds_.gameStarted();
+    gameAnalysis_.cancel();
     status_.clearNote();
     stepper_.forgetShownPly();
     // A human playing Black against an engine sees the board from Black's side.

@@ -11,6 +11,7 @@
 #include "clients/desktop/gui/InnerWindows.h"
 #include "clients/desktop/gui/PositionStepper.h"
 #include "clients/desktop/gui/StatusLine.h"
+#include "clients/desktop/gui/analysis/GameAnalysisDisplay.h"
 #include "clients/desktop/gui/sound/GameSounds.h"
 #include "clients/desktop/widgets/VelMainWindow.h"
 #include "control/GameControllerResult.h"
@@ -61,6 +62,9 @@ public:
     bool isAnalysing() const { return analysis_.isRunning(); }
     AnalysisFrame* getAnalysisFrame() const { return windows_.getAnalysisFrame(); }
     AnalysisDisplay& getAnalysis() { return analysis_; }
+    // Game / Analyse whole game...: an engine judges every move of the game's main line.
+    void analyseGameInvoked() { gameAnalysis_.invoked(); }
+    GameAnalysisDisplay& getGameAnalysis() { return gameAnalysis_; }
     void flipBoardInvoked();
     void aboutInvoked();
     // Help / Manual and Help / Keyboard shortcuts: each in a window beside the game.
@@ -180,6 +184,8 @@ private:
     void applyFlip();
     // The analysis follows the position the board shows.
     void followWithAnalysis();
+    // The graph below the board shows the game's evaluations and the position shown.
+    void showEvalGraph();
     // Whether White is to move in the position the engine computes (or computed) on.
     bool whiteAtComputation() const { return stepper_.whiteAtComputation(); }
     // The live game: only while the engine does not compute.
@@ -199,6 +205,8 @@ private:
     GameSounds sounds_;
     // Declared last, so that the analysis stops before anything it shows on goes.
     AnalysisDisplay analysis_;
+    // After the analysis: it ends before anything it writes on goes.
+    GameAnalysisDisplay gameAnalysis_;
     bool closing_ = false;
     bool flipped_ = false;
     bool keepOrientation_ = false;

@@ -81,6 +81,8 @@ DesktopMenus::DesktopMenus(Desktop& desktop, GameActions& actions)
          false},
         {game, "Hint", "Menu.Game.Hint", "Ctrl+H", [a] { a->hintInvoked(); }, false},
         {game, ANALYSE, ANALYSE_KEY, "Ctrl+A", [d] { d->analyseInvoked(); }, false},
+        {game, "Analyse whole game...", "Menu.Game.AnalyseGame", "Ctrl+Shift+A",
+         [d] { d->analyseGameInvoked(); }, false},
         {game, "Offer draw", "Menu.Game.OfferDraw", "Ctrl+D", [a] { a->offerDrawInvoked(); }, true},
         {game, "Resign", "Menu.Game.Resign", "Ctrl+R", [a] { a->resignInvoked(); }, false},
         {game, "Abort game", "Menu.Game.Abort", "Ctrl+W", [a] { a->abortGameInvoked(); }, false},

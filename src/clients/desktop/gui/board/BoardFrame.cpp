@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "clients/desktop/gui/Desktop.h"
+#include "clients/desktop/gui/analysis/EvalGraph.h"
 #include "clients/desktop/gui/board/BoardPanel.h"
 #include "clients/desktop/gui/board/ClockPanel.h"
 #include "clients/desktop/gui/board/EvalBar.h"
@@ -15,7 +17,8 @@ BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* pare
       boardPanel_(new BoardPanel(resources, desktop)),
       clockPanel_(new ClockPanel),
       evalBar_(new EvalBar),
-      moveBox_(new MoveBox(desktop, *boardPanel_)) {
+      moveBox_(new MoveBox(desktop, *boardPanel_)),
+      evalGraph_(new EvalGraph) {
     setAttribute(Qt::WA_DeleteOnClose);
     boardPanel_->setObjectName("board");
     auto* content = new QWidget;
@@ -28,6 +31,10 @@ BoardFrame::BoardFrame(VelController& resources, Desktop* desktop, QWidget* pare
     row->addWidget(evalBar_);
     row->addWidget(boardPanel_, 1);
     layout->addLayout(row, 1);
+    layout->addWidget(evalGraph_);
+    evalGraph_->hide();
+    if (desktop != nullptr)
+        evalGraph_->setPlyClicked([desktop](int ply) { desktop->showPly(ply); });
     layout->addWidget(moveBox_);
     clockPanel_->hide();
     evalBar_->hide();

@@ -8,6 +8,7 @@ class BoardPanel;
 class ClockPanel;
 class EvalBar;
 class MoveBox;
+class EvalGraph;
 class Desktop;
 class VelController;
 
@@ -25,12 +26,15 @@ public:
     // Left of the board while the position is analysed, hidden otherwise.
     EvalBar& getEvalBar() { return *evalBar_; }
     MoveBox& getMoveBox() { return *moveBox_; }
+    // Below the board once the game has evaluations; a click shows that move's position.
+    EvalGraph& getEvalGraph() { return *evalGraph_; }
 
 private:
     BoardPanel* boardPanel_;
     ClockPanel* clockPanel_;
     EvalBar* evalBar_;
     MoveBox* moveBox_;
+    EvalGraph* evalGraph_;
 };
 
 }  // namespace kestrion
