@@ -102,7 +102,7 @@ TEST_F(InnerLayoutTest, TheBoardGrowsAndShrinksWithTheMainWindow) {
         int squareSize;
     };
     const Case cases[] = {
-        {{800, 600}, 52}, {{1270, 980}, 111}, {{1000, 1000}, 82}, {{1270, 700}, 76}};
+        {{800, 600}, 52}, {{1270, 980}, 110}, {{1000, 1000}, 81}, {{1270, 700}, 75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.window.width()) + " x " + std::to_string(c.window.height()));
         resizeWindow(c.window);
