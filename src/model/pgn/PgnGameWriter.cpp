@@ -38,8 +38,21 @@ public:
     }
     void glue(const std::string& text) { tokens_.back() += text; }
 
+    // A command such as [%eval 0.35] stays on one line, as readers that look for it by line
+    // expect; the comment's other words may break anywhere.
     void addComment(const PgnComment& comment) {
-        const std::vector<std::string> words = TextTools::splitWords(comment.toString());
+        std::vector<std::string> words;
+        bool inCommand = false;
+        for (std::string& word : TextTools::splitWords(comment.toString())) {
+            if (inCommand) {
+                words.back() += " " + word;
+            } else {
+                words.push_back(std::move(word));
+            }
+            const std::string& last = words.back();
+            const std::size_t opened = last.rfind("[%");
+            inCommand = opened != std::string::npos && last.find(']', opened) == std::string::npos;
+        }
         for (std::size_t i = 0; i < words.size(); ++i) {
             add((i == 0 ? "{" : "") + words[i] + (i + 1 == words.size() ? "}" : ""));
         }

@@ -51,6 +51,10 @@ const TreeCase TREE_CASES[] = {
      "which keeps each line within eighty columns, and the words are read back as they were} "
      "e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 6.Re1 b5 7.Bb3 d6 8.c3 O-O 9.h3 Nb8 10.d4 "
      "Nbd7 11.c4 c6 12.cxb5 axb5 13.Nc3 Bb7 14.Bg5 b4 15.Nb1 h6 16.Bh4 c5 17.dxe5 Nxe4 0-1"},
+    {"commands stay whole across lines",
+     "1.e4 {[%eval 0.20] [%clk 0:01:00]} e5 {[%eval 0.25] [%clk 0:01:00]} 2.Nf3 "
+     "{[%eval 0.18] [%clk 0:00:59]} Nc6 {[%eval 0.22] [%clk 0:00:58]} 3.Bb5 {[%eval 0.31] "
+     "[%clk 0:00:57]} a6 {[%eval 0.30] [%clk 0:00:55]} 4.Ba4 {[%eval 0.28]} *"},
 };
 
 TEST(PgnGameTest, ReadWriteReadKeepsTheTreeAndWriteReadWriteTheText) {
@@ -70,6 +74,10 @@ TEST(PgnGameTest, ReadWriteReadKeepsTheTreeAndWriteReadWriteTheText) {
                  return lines;
              }()) {
             EXPECT_LE(line.size(), PgnGameWriter::MAX_LINE_LENGTH) << line;
+            const std::size_t command = line.rfind("[%");
+            EXPECT_TRUE(command == std::string::npos ||
+                        line.find(']', command) != std::string::npos)
+                << line;
         }
         EXPECT_EQ(written.back(), '\n');
     }
