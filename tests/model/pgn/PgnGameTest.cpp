@@ -52,9 +52,11 @@ const TreeCase TREE_CASES[] = {
      "e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 6.Re1 b5 7.Bb3 d6 8.c3 O-O 9.h3 Nb8 10.d4 "
      "Nbd7 11.c4 c6 12.cxb5 axb5 13.Nc3 Bb7 14.Bg5 b4 15.Nb1 h6 16.Bh4 c5 17.dxe5 Nxe4 0-1"},
     {"commands stay whole across lines",
-     "1.e4 {[%eval 0.20] [%clk 0:01:00]} e5 {[%eval 0.25] [%clk 0:01:00]} 2.Nf3 "
-     "{[%eval 0.18] [%clk 0:00:59]} Nc6 {[%eval 0.22] [%clk 0:00:58]} 3.Bb5 {[%eval 0.31] "
-     "[%clk 0:00:57]} a6 {[%eval 0.30] [%clk 0:00:55]} 4.Ba4 {[%eval 0.28]} *"},
+     "1.e4 {[%eval 0.20]} e5 {[%eval 0.25]} 2.Nf3 {[%eval 0.18]} Nc6 {[%eval 0.22]} 3.Bb5 "
+     "{[%eval 0.31]} a6 {[%eval 0.30]} 4.Ba4 {[%eval 0.28]} Nf6 {[%eval 0.27]} 5.O-O "
+     "{[%eval 0.26]} Be7 {[%eval 0.24]} 6.Re1 {[%eval 0.29]} b5 {[%eval 0.33]} 7.Bb3 "
+     "{[%eval 0.35]} d6 {[%eval 0.31]} 8.c3 {[%eval 0.30]} O-O {[%eval 0.32]} 9.h3 "
+     "{[%eval #-12]} Nb8 {[%eval -1.25]} 10.d4 {[%eval 0.40]} Nbd7 {[%eval 0.38]} *"},
 };
 
 TEST(PgnGameTest, ReadWriteReadKeepsTheTreeAndWriteReadWriteTheText) {
