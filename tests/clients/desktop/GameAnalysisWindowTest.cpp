@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 
 #include "clients/desktop/DesktopTestSupport.h"
 #include "clients/desktop/ModalDialogs.h"
@@ -78,7 +79,9 @@ TEST_F(GameAnalysisWindowTest, AGameIsAnalysedGraphedSavedAndReadBack) {
 
     const std::filesystem::path file = userDirectory() / "analysed.pgn";
     EXPECT_EQ(answerMessageOf([&] { controller().getGame()->saveGame(file); }), "Game saved.");
-    const std::string saved = test::readFile(file);
+    // The movetext as one line: where the writer breaks its lines is no concern here.
+    std::string saved = test::readFile(file);
+    std::replace(saved.begin(), saved.end(), '\n', ' ');
     for (const char* wanted :
          {"[Annotator \"", "3... Nf6 $4 {[%eval #1]}", "{[%eval #0]}", "{[%eval "}) {
         EXPECT_NE(saved.find(wanted), std::string::npos) << wanted << " in\n" << saved;
