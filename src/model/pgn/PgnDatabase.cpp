@@ -227,7 +227,7 @@ PgnGame PgnDatabase::readGame(std::size_t index) {
 void PgnDatabase::replaceGame(std::size_t index, const PgnGame& game) {
     Replacement replacement = prepareReplace(index, game);
     replacement.write();
-    finishReplace(std::move(replacement));
+    finishReplace(replacement);
 }
 
 void PgnDatabase::appendGame(const PgnGame& game) {
@@ -277,7 +277,16 @@ struct PgnDatabase::Replacement::Work {
     Stamp stamp;
     std::uint64_t oldLines = 0;
     std::unique_ptr<TemporaryFile> out;
+    // The old file, kept open from the copy on so that the rename does not free its blocks.
+    int oldFile = -1;
     std::exception_ptr error;
+
+    Work() = default;
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+    ~Work() {
+        if (oldFile >= 0) ::close(oldFile);
+    }
 };
 
 PgnDatabase::Replacement::Replacement(std::unique_ptr<Work> work) : work_(std::move(work)) {}
@@ -295,6 +304,7 @@ void PgnDatabase::Replacement::write() {
             throw PGNException("IO Error: cannot write " + work.file.string() +
                                ": it changed while the game was saved");
         }
+        work.oldFile = ::open(work.file.c_str(), O_RDONLY | O_CLOEXEC);
         auto out = std::make_unique<TemporaryFile>(work.file);
         copyBytes(in, work.begin, out.get(), work.file);
         work.oldLines = copyBytes(in, work.end - work.begin, nullptr, work.file);
@@ -321,7 +331,7 @@ PgnDatabase::Replacement PgnDatabase::prepareReplace(std::size_t index, const Pg
     return Replacement(std::move(work));
 }
 
-void PgnDatabase::finishReplace(Replacement replacement) {
+void PgnDatabase::finishReplace(Replacement& replacement) {
     Replacement::Work& work = *replacement.work_;
     if (work.error) std::rethrow_exception(work.error);
     if (!work.out) throw std::logic_error("finishReplace before the replacement was written");
@@ -333,6 +343,7 @@ void PgnDatabase::finishReplace(Replacement replacement) {
                            ": it changed while the game was saved");
     }
     work.out->renameOverTarget();
+    work.out.reset();
     stamp_ = stampOf(file_);
     const std::string& text = work.text;
     const auto newLines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));

@@ -64,8 +64,10 @@ public:
     // object no more), and finishReplace renames it over the old file and updates the index.
     // A Replacement dropped before it is finished removes its file; the old one stays.
     Replacement prepareReplace(std::size_t index, const PgnGame& game) const;
-    // A PGNException when the copy failed or the file changed since prepareReplace.
-    void finishReplace(Replacement replacement);
+    // A PGNException when the copy failed or the file changed since prepareReplace. The old
+    // file stays open in the replacement until it is dropped: for a big file, freeing its
+    // blocks takes a tenth of a second, which the caller may leave to another thread.
+    void finishReplace(Replacement& replacement);
 
 private:
     struct Stamp {

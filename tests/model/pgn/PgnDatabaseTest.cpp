@@ -281,7 +281,7 @@ TEST(PgnDatabaseTest, AReplacementThatFailsKeepsTheOldFile) {
             try {
                 replacement.write();
                 if (c.beforeFinish) c.beforeFinish(file);
-                if (c.finished) database.finishReplace(std::move(replacement));
+                if (c.finished) database.finishReplace(replacement);
                 EXPECT_FALSE(c.finished) << "no error";
             } catch (const PGNException& e) {
                 EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();

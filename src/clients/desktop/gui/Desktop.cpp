@@ -161,12 +161,18 @@ void Desktop::preferencesChanged() {
 void Desktop::closeDesktop() {
     log().fine("closeDesktop()");
     if (closing_) return;
+    // A game still being copied into a big file is saved first; the window stays until then.
+    if (getGameFiles().whenSaved([this] { closeDesktop(); })) return;
     closing_ = true;
     controller_.shutdown();
 }
 
 void Desktop::closeEvent(QCloseEvent* event) {
-    event->accept();
+    if (getGameFiles().isSaving()) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
     closeDesktop();
 }
 

@@ -254,6 +254,18 @@ void GameListFrame::checkShownGames() {
     }
 }
 
+void GameListFrame::showSaving(const std::string& text) {
+    if (working_) return;  // the indexing shows its own progress
+    if (text.empty()) {
+        progress_->hide();
+        showCount();
+        return;
+    }
+    progress_->setRange(0, 0);
+    progress_->show();
+    status_->setText(QString::fromStdString(text));
+}
+
 void GameListFrame::failed(const std::string& message) {
     working_ = false;
     progress_->hide();
