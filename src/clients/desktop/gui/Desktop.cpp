@@ -155,7 +155,19 @@ void Desktop::preferencesChanged() {
         game_->setClockStartsAtOnce(settings.getString(DesktopSettings::CLOCK_START) ==
                                     DesktopSettings::CLOCK_START_AT_ONCE);
     }
+    retranslate();
+}
+
+// The translatable elements take their texts from the table chosen now; the texts the window
+// set itself (its title, the status line, the clocks, the inner windows' captions) are set
+// anew from it.
+void Desktop::retranslate() {
     controller_.translateComponents(*this);
+    setWindowTitle(QString::fromStdString(controller_.getWindowTitle()));
+    windows_.retranslate();
+    analysis_.retranslate();
+    clocks_.update();
+    updateStatus();
 }
 
 void Desktop::closeDesktop() {

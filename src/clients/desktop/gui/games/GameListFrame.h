@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -62,6 +63,8 @@ public:
     // While a game is saved into the file: the bar is busy and the line says `text`; empty
     // when the save has ended.
     void showSaving(const std::string& text);
+    // The column titles, the filter's hint, the title and the count in the language chosen now.
+    void retranslate();
     // The index has changed at game `index` (read, saved), or has one game more at its end.
     void gameChanged(std::size_t index);
     void gameAdded();
@@ -97,6 +100,7 @@ private:
     void failed(const std::string& message);
     void showCount();
     std::string text(const std::string& key, const std::vector<std::string>& args = {}) const;
+    QStringList columnTitles() const;
 
     Translate translate_;
     GuiDispatcher& dispatcher_;
