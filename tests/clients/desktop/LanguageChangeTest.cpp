@@ -21,6 +21,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "DesktopTestSupport.h"
 #include "ModalDialogs.h"
@@ -75,7 +76,7 @@ std::vector<std::pair<std::string, QRegularExpression>> englishPatterns() {
 
 // The texts the window shows: window and inner window titles, labels, buttons, group boxes,
 // tab titles, text fields' hints, table headers and the menus.
-QStringList shownTexts(QMainWindow& window) {
+QStringList shownTexts(QWidget& window) {
     QStringList texts{window.windowTitle()};
     const auto shown = [&window](QWidget* widget) { return widget->isVisibleTo(&window); };
     for (auto* inner : window.findChildren<QMdiSubWindow*>()) {
@@ -106,7 +107,11 @@ QStringList shownTexts(QMainWindow& window) {
         }
     }
     // The window's own menus (the inner windows' system menus are Qt's, in Qt's language).
-    for (auto* menu : window.menuBar()->findChildren<QMenu*>()) {
+    for (auto* box : window.findChildren<QComboBox*>()) {
+        for (int i = 0; shown(box) && i < box->count(); ++i) texts << box->itemText(i);
+    }
+    auto* main = qobject_cast<QMainWindow*>(&window);
+    for (auto* menu : main ? main->menuBar()->findChildren<QMenu*>() : QList<QMenu*>()) {
         texts << menu->title();
         for (const QAction* action : menu->actions()) texts << action->text();
     }
@@ -120,11 +125,13 @@ protected:
         DesktopSession::TearDown();
     }
 
-    void chooseLanguage(const char* language) {
+    // Chooses the language in Edit / Preferences; `chosen` sees the dialog, still open, then.
+    void chooseLanguage(const char* language, const std::function<void(QWidget&)>& chosen = {}) {
         answerNextModal(
-            [language](QWidget* modal) {
+            [language, &chosen](QWidget* modal) {
                 auto* choice = modal->findChild<QComboBox*>("languageChoice");
                 choice->setCurrentIndex(choice->findData(QString(language)));
+                if (chosen) chosen(*modal);
                 modal->findChild<QPushButton*>("closeButton")->click();
             },
             [](QWidget* modal) { return modal->objectName() == "preferencesDialog"; });
@@ -153,16 +160,24 @@ TEST_F(LanguageChangeTest, EveryTextOfTheWindowFollowsTheLanguage) {
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !desktop().getGameListFrame()->isWorking(); }, 20000));
 
-    chooseLanguage("xx");
     const auto patterns = englishPatterns();
-    for (QString text : shownTexts(desktop())) {
-        text.remove('&');
-        for (const QString& line : text.split('\n')) {
-            for (const auto& [key, english] : patterns) {
-                EXPECT_FALSE(english.match(line).hasMatch()) << key << ": " << line.toStdString();
+    const auto expectNoEnglish = [&patterns](QWidget& window) {
+        for (QString text : shownTexts(window)) {
+            text.remove('&');
+            for (const QString& line : text.split('\n')) {
+                for (const auto& [key, english] : patterns) {
+                    EXPECT_FALSE(english.match(line).hasMatch())
+                        << key << ": " << line.toStdString();
+                }
             }
         }
-    }
+    };
+    // The dialog itself, still open, speaks the new language too.
+    chooseLanguage("xx", [&expectNoEnglish](QWidget& dialog) {
+        SCOPED_TRACE("the preferences");
+        expectNoEnglish(dialog);
+    });
+    expectNoEnglish(desktop());
     chooseLanguage("en");
     EXPECT_EQ(desktop().getGameListFrame()->getStatus()->text().toStdString(), "2 games");
     triggerMenuItem("Menu.Game.Analyse");
