@@ -146,13 +146,14 @@ TEST_F(LanguageChangeTest, EveryTextOfTheWindowFollowsTheLanguage) {
     std::filesystem::create_directories(directory / "resources/translations");
     writeMarkedTable(directory / "resources/translations/translations_xx.properties");
     std::filesystem::current_path(directory);
-    // What the window shows besides the game: the clocks of a timed game, the analysis, and
-    // the list of a file's games.
+    // What the window shows besides the game: the clocks of a timed game, the analysis, the
+    // list of keys and the list of a file's games.
     auto timed = std::make_unique<GameController>(controller().createPlayerHuman(),
                                                   controller().createPlayerHuman());
     timed->setTimeControl("180+2");
     controller().getGame()->replaceGame(std::move(timed));
     triggerMenuItem("Menu.Game.Analyse");
+    triggerMenuItem("Menu.Help.Shortcuts");
     const std::filesystem::path games = directory / "games.pgn";
     std::ofstream(games) << "[White \"Anna\"]\n\n1.e4 *\n\n[White \"Carl\"]\n\n1.d4 *\n";
     desktop().getGameFiles().open(games);

@@ -166,6 +166,7 @@ void Desktop::retranslate() {
     setWindowTitle(QString::fromStdString(controller_.getWindowTitle()));
     windows_.retranslate();
     analysis_.retranslate();
+    dialogs_.retranslate(*menuBar());
     clocks_.update();
     updateStatus();
 }
