@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "model/pgn/PGNException.h"
 #include "model/pgn/PgnGameReader.h"
@@ -110,13 +112,12 @@ public:
 
     void write(std::string_view bytes) { writeAll(fd_, bytes, target_); }
 
-    // Flushed to the disk and renamed over the target.
-    void commit() {
-        if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-            fd_ = -1;
-            throw ioError("cannot write", target_, errno);
-        }
-        fd_ = -1;
+    // Flushed to the disk and closed: ready to be renamed over the target.
+    void flush() {
+        const int fd = std::exchange(fd_, -1);
+        if (::fsync(fd) != 0 || ::close(fd) != 0) throw ioError("cannot write", target_, errno);
+    }
+    void renameOverTarget() {
         if (::rename(path_.c_str(), target_.c_str()) != 0)
             throw ioError("cannot replace", target_, errno);
         path_.clear();
@@ -224,10 +225,9 @@ PgnGame PgnDatabase::readGame(std::size_t index) {
 }
 
 void PgnDatabase::replaceGame(std::size_t index, const PgnGame& game) {
-    const PgnIndexEntry& entry = entries_.at(index);
-    // A blank line keeps the games apart, as they were.
-    const std::string text = PgnGameWriter::write(game) + (index + 1 < entries_.size() ? "\n" : "");
-    rewrite(entry.offset, entry.offset + entry.length, text, index);
+    Replacement replacement = prepareReplace(index, game);
+    replacement.write();
+    finishReplace(replacement);
 }
 
 void PgnDatabase::appendGame(const PgnGame& game) {
@@ -265,30 +265,97 @@ void PgnDatabase::appendGame(const PgnGame& game) {
     entries_.push_back(std::move(entry));
 }
 
-void PgnDatabase::rewrite(std::uint64_t begin, std::uint64_t end, const std::string& text,
-                          std::size_t replaced) {
-    std::ifstream in = openForReading(file_);
-    in.seekg(0, std::ios::end);
-    const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
-    in.seekg(0);
-    TemporaryFile out(file_);
-    copyBytes(in, begin, &out, file_);
-    const std::uint64_t oldLines = copyBytes(in, end - begin, nullptr, file_);
-    out.write(text);
-    copyBytes(in, size - end, &out, file_);
-    in.close();
-    out.commit();
+// What a replacement carries from one step to the next; while it is written, nothing else.
+struct PgnDatabase::Replacement::Work {
+    std::filesystem::path file;
+    std::size_t index = 0;
+    // The bytes of the game replaced, and its new text.
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::string text;
+    // The file as the index knew it: the copy and the rename must find it so.
+    Stamp stamp;
+    std::uint64_t oldLines = 0;
+    std::unique_ptr<TemporaryFile> out;
+    // The old file, kept open from the copy on so that the rename does not free its blocks.
+    int oldFile = -1;
+    std::exception_ptr error;
+
+    Work() = default;
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+    ~Work() {
+        if (oldFile >= 0) ::close(oldFile);
+    }
+};
+
+PgnDatabase::Replacement::Replacement(std::unique_ptr<Work> work) : work_(std::move(work)) {}
+PgnDatabase::Replacement::Replacement(Replacement&&) noexcept = default;
+PgnDatabase::Replacement& PgnDatabase::Replacement::operator=(Replacement&&) noexcept = default;
+PgnDatabase::Replacement::~Replacement() = default;
+
+std::uint64_t PgnDatabase::Replacement::getFileSize() const { return work_->stamp.size; }
+
+void PgnDatabase::Replacement::write() {
+    Work& work = *work_;
+    try {
+        std::ifstream in = openForReading(work.file);
+        if (stampOf(work.file) != work.stamp) {
+            throw PGNException("IO Error: cannot write " + work.file.string() +
+                               ": it changed while the game was saved");
+        }
+        work.oldFile = ::open(work.file.c_str(), O_RDONLY | O_CLOEXEC);
+        auto out = std::make_unique<TemporaryFile>(work.file);
+        copyBytes(in, work.begin, out.get(), work.file);
+        work.oldLines = copyBytes(in, work.end - work.begin, nullptr, work.file);
+        out->write(work.text);
+        copyBytes(in, work.stamp.size - work.end, out.get(), work.file);
+        out->flush();
+        work.out = std::move(out);
+    } catch (const PGNException&) {
+        work.error = std::current_exception();
+        throw;
+    }
+}
+
+PgnDatabase::Replacement PgnDatabase::prepareReplace(std::size_t index, const PgnGame& game) const {
+    const PgnIndexEntry& entry = entries_.at(index);
+    auto work = std::make_unique<Replacement::Work>();
+    work->file = file_;
+    work->index = index;
+    work->begin = entry.offset;
+    work->end = entry.offset + entry.length;
+    // A blank line keeps the games apart, as they were.
+    work->text = PgnGameWriter::write(game) + (index + 1 < entries_.size() ? "\n" : "");
+    work->stamp = stamp_;
+    return Replacement(std::move(work));
+}
+
+void PgnDatabase::finishReplace(Replacement& replacement) {
+    Replacement::Work& work = *replacement.work_;
+    if (work.error) std::rethrow_exception(work.error);
+    if (!work.out) throw std::logic_error("finishReplace before the replacement was written");
+    if (work.file != file_ || work.index >= entries_.size()) {
+        throw std::logic_error("finishReplace with another index's replacement");
+    }
+    if (stampOf(file_) != work.stamp) {
+        throw PGNException("IO Error: cannot write " + file_.string() +
+                           ": it changed while the game was saved");
+    }
+    work.out->renameOverTarget();
+    work.out.reset();
     stamp_ = stampOf(file_);
+    const std::string& text = work.text;
     const auto newLines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
-    const std::int64_t lineShift = newLines - static_cast<std::int64_t>(oldLines);
+    const std::int64_t lineShift = newLines - static_cast<std::int64_t>(work.oldLines);
     const std::int64_t byteShift =
-        static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(end - begin);
+        static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(work.end - work.begin);
     PgnIndexEntry entry = entryOf(text);
-    entry.offset = begin;
+    entry.offset = work.begin;
     entry.length = text.size();
-    entry.firstLine = entries_[replaced].firstLine;
-    entries_[replaced] = std::move(entry);
-    for (std::size_t i = replaced + 1; i < entries_.size(); ++i) {
+    entry.firstLine = entries_[work.index].firstLine;
+    entries_[work.index] = std::move(entry);
+    for (std::size_t i = work.index + 1; i < entries_.size(); ++i) {
         entries_[i].offset =
             static_cast<std::uint64_t>(static_cast<std::int64_t>(entries_[i].offset) + byteShift);
         entries_[i].firstLine += static_cast<int>(lineShift);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,13 +57,19 @@ public:
     void replaceGame(std::size_t index, const PgnGame& game);
     void appendGame(const PgnGame& game);
 
-private:
-    PgnDatabase(std::filesystem::path file, std::vector<PgnIndexEntry> entries);
-    // Writes the file anew with the bytes [begin, end) of game `replaced` replaced by `text`,
-    // and updates the index.
-    void rewrite(std::uint64_t begin, std::uint64_t end, const std::string& text,
-                 std::size_t replaced);
+    class Replacement;
+    // replaceGame in three steps, so that the long one, the copy of a big file, can run on
+    // another thread while this index stays readable: prepareReplace takes what the copy
+    // needs, Replacement::write writes the new file beside the old one (it touches this
+    // object no more), and finishReplace renames it over the old file and updates the index.
+    // A Replacement dropped before it is finished removes its file; the old one stays.
+    Replacement prepareReplace(std::size_t index, const PgnGame& game) const;
+    // A PGNException when the copy failed or the file changed since prepareReplace. The old
+    // file stays open in the replacement until it is dropped: for a big file, freeing its
+    // blocks takes a tenth of a second, which the caller may leave to another thread.
+    void finishReplace(Replacement& replacement);
 
+private:
     struct Stamp {
         std::uint64_t size = 0;
         std::int64_t changedNs = 0;
@@ -71,9 +78,29 @@ private:
     };
     static Stamp stampOf(const std::filesystem::path& file);
 
+    PgnDatabase(std::filesystem::path file, std::vector<PgnIndexEntry> entries);
+
     std::filesystem::path file_;
     std::vector<PgnIndexEntry> entries_;
     Stamp stamp_;
+};
+
+class PgnDatabase::Replacement {
+public:
+    Replacement(Replacement&&) noexcept;
+    Replacement& operator=(Replacement&&) noexcept;
+    ~Replacement();
+
+    // Copies the file with the game replaced into a file beside it, flushed to the disk; may
+    // run on any thread, once. A PGNException when that fails (finishReplace then says so).
+    void write();
+    std::uint64_t getFileSize() const;
+
+private:
+    friend class PgnDatabase;
+    struct Work;
+    explicit Replacement(std::unique_ptr<Work> work);
+    std::unique_ptr<Work> work_;
 };
 
 }  // namespace kestrion

@@ -298,6 +298,8 @@ TEST_F(VelResourcesTest, PackagedEnglishTableHasEveryKeyOfTheWindows) {
         {"Save.Replace", "Replace the file"},
         {"Save.Saved", "Game saved."},
         {"Save.Failed", "Save failed!"},
+        {"Save.Saving", "Saving the game into %1..."},
+        {"Save.Busy", "A game is being saved. Save again once it is saved."},
         {"Recent.Gone", "%1 is no longer there; it is taken off the recent files."},
         {"Menu.File.SaveGameAs", "Save As..."},
         {"Menu.File.Recent", "Recent files"},

@@ -3,6 +3,8 @@
 // others' bytes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/pgn/PGNException.h"
 #include "model/pgn/PgnDatabase.h"
 #include "model/pgn/PgnGameReader.h"
@@ -240,6 +242,58 @@ TEST(PgnDatabaseTest, SavesOneGameAndLeavesTheOthersAlone) {
     EXPECT_EQ(again.readGame(0).getRoot().next()->getCommentAfter().getText(), "still the best");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
         << "no temporary file is left";
+}
+
+// Replacing in steps (the copy on another thread): each way it can go wrong keeps the file as
+// it was, leaves no temporary file, and keeps the index as it was.
+TEST(PgnDatabaseTest, AReplacementThatFailsKeepsTheOldFile) {
+    const auto changeFile = [](const std::filesystem::path& file) {
+        writeFile(file, fileText() + GAME_BROKEN);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> beforeWrite;
+        std::function<void(const std::filesystem::path&)> beforeFinish;
+        bool finished;
+        std::string fileName = "games.pgn";
+    };
+    const Case cases[] = {
+        {"changed before the copy", changeFile, {}, true},
+        {"changed before the rename", {}, changeFile, true},
+        // No file can be made beside it: its name with the temporary file's marks is longer
+        // than a name may be (a read-only directory would be written all the same by root).
+        {"no file beside it", {}, {}, true, std::string(250, 'g')},
+        {"dropped before the rename", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const auto file = dir.path() / c.fileName;
+        writeFile(file, fileText());
+        PgnDatabase database = openDatabase(file);
+        const std::uint64_t second = database.getEntry(1).offset;
+        PgnGame changed = database.readGame(0);
+        changed.setTag("White", "Anne");
+        {
+            PgnDatabase::Replacement replacement = database.prepareReplace(0, changed);
+            if (c.beforeWrite) c.beforeWrite(file);
+            const std::string before = readFile(file);
+            try {
+                replacement.write();
+                if (c.beforeFinish) c.beforeFinish(file);
+                if (c.finished) database.finishReplace(replacement);
+                EXPECT_FALSE(c.finished) << "no error";
+            } catch (const PGNException& e) {
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            }
+            if (!c.beforeFinish) {
+                EXPECT_EQ(readFile(file), before);
+            }
+        }
+        EXPECT_EQ(database.getEntry(1).offset, second);
+        EXPECT_EQ(database.getEntry(0).white, "Ann");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ void DesktopController::runFrontEnd(const std::vector<std::string>& /*args*/) {
 
     desktop_ = new Desktop(*this);
     desktop_->setTextTranslation(false);
-    desktop_->setWindowTitle(QString::fromStdString(getTranslation("ApplicationTitle") + " 0.5"));
+    desktop_->setWindowTitle(QString::fromStdString(getWindowTitle()));
     restoreWindow();
     translateComponents(*desktop_);
 
@@ -170,6 +170,10 @@ void DesktopController::rememberWindow() {
     } catch (const std::exception&) {
         log().log(LogLevel::WARNING, "Settings not saved", std::current_exception());
     }
+}
+
+std::string DesktopController::getWindowTitle() {
+    return getTranslation("ApplicationTitle") + " 0.5";
 }
 
 void DesktopController::shutdown() {

@@ -68,6 +68,8 @@ public:
     Desktop* getDesktop() const { return desktop_; }
     // Hands work from engine threads to the window thread; null before start.
     GuiDispatcher* getDispatcher() const { return dispatcher_; }
+    // The main window's title in the language chosen now.
+    std::string getWindowTitle();
     // The game played in the window; absent before start and after dispose.
     DesktopGame* getGame() const { return game_.get(); }
 

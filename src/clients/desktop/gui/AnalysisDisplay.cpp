@@ -106,14 +106,25 @@ bool AnalysisDisplay::isAnalyserRunning(std::size_t index) const {
     return analyser.analysis != nullptr && !analyser.analysis->hasFailed();
 }
 
+AnalysisPane::Texts AnalysisDisplay::paneTexts() const {
+    return {
+        controller_.getTranslation("Analysis.Lines"), controller_.getTranslation("Analysis.Start"),
+        controller_.getTranslation("Analysis.Stop"), controller_.getTranslation("Analysis.Remove")};
+}
+
+void AnalysisDisplay::retranslate() {
+    AnalysisFrame* frame = windows_.getAnalysisFrame();
+    if (frame == nullptr) return;
+    windows_.translateAnalysisFrame(*frame);
+    frame->setTexts(controller_.getTranslation("Analysis.Add"), paneTexts());
+}
+
 // A pane with the engine and the lines the settings keep for analyser `index`, its analyser
 // started.
 void AnalysisDisplay::openPane(std::size_t index) {
     AnalysisFrame* frame = windows_.getAnalysisFrame();
     if (frame == nullptr) return;
-    AnalysisPane::Texts texts{
-        controller_.getTranslation("Analysis.Lines"), controller_.getTranslation("Analysis.Start"),
-        controller_.getTranslation("Analysis.Stop"), controller_.getTranslation("Analysis.Remove")};
+    const AnalysisPane::Texts texts = paneTexts();
     // The pane's own pointer finds its analyser, whose place moves when one before it goes.
     auto pane = std::make_shared<AnalysisPane*>(nullptr);
     AnalysisPane::Callbacks callbacks;

@@ -48,6 +48,8 @@ public:
     void follow(const Game& game, int ply);
     // Adds the second analyser beside the first and starts it; nothing while there are two.
     void addAnalyser();
+    // The analysis window's texts in the language chosen now.
+    void retranslate();
     // Whether analyser `index` searches (started, not stopped, its engine has not failed).
     bool isAnalyserRunning(std::size_t index) const;
 
@@ -58,6 +60,7 @@ private:
     };
 
     void openPane(std::size_t index);
+    AnalysisPane::Texts paneTexts() const;
     void startAnalyser(std::size_t index);
     void stopAnalyser(std::size_t index);
     void removeAnalyser(std::size_t index);

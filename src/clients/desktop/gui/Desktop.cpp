@@ -159,18 +159,37 @@ void Desktop::preferencesChanged() {
         game_->setClockStartsAtOnce(settings.getString(DesktopSettings::CLOCK_START) ==
                                     DesktopSettings::CLOCK_START_AT_ONCE);
     }
+    retranslate();
+}
+
+// The translatable elements take their texts from the table chosen now; the texts the window
+// set itself (its title, the status line, the clocks, the inner windows' captions) are set
+// anew from it.
+void Desktop::retranslate() {
     controller_.translateComponents(*this);
+    setWindowTitle(QString::fromStdString(controller_.getWindowTitle()));
+    windows_.retranslate();
+    analysis_.retranslate();
+    dialogs_.retranslate(*menuBar());
+    clocks_.update();
+    updateStatus();
 }
 
 void Desktop::closeDesktop() {
     log().fine("closeDesktop()");
     if (closing_) return;
+    // A game still being copied into a big file is saved first; the window stays until then.
+    if (getGameFiles().whenSaved([this] { closeDesktop(); })) return;
     closing_ = true;
     controller_.shutdown();
 }
 
 void Desktop::closeEvent(QCloseEvent* event) {
-    event->accept();
+    if (getGameFiles().isSaving()) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
     closeDesktop();
 }
 

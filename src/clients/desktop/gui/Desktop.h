@@ -78,6 +78,8 @@ public:
     // change shows at once (preferencesChanged).
     void preferencesInvoked();
     void preferencesChanged();
+    // Every text of the window in the language chosen now.
+    void retranslate();
     // The Quit item and the window's close button.
     void closeDesktop();
     void enterMove(const MoveInput& moveInput);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
 #include <QVBoxLayout>
 
 #include "clients/desktop/controller/DesktopController.h"
@@ -192,6 +193,15 @@ void DesktopDialogs::showShortcuts(const QMenuBar& menuBar) {
     shortcuts_->show();
     shortcuts_->raise();
     shortcuts_->activateWindow();
+}
+
+// The list of keys, made from the menus' texts and the table, is made anew where it is open,
+// in its place.
+void DesktopDialogs::retranslate(const QMenuBar& menuBar) {
+    if (shortcuts_ == nullptr || !shortcuts_->isVisible()) return;
+    const QRect place = shortcuts_->geometry();
+    showShortcuts(menuBar);
+    shortcuts_->setGeometry(place);
 }
 
 void DesktopDialogs::showEngines() {

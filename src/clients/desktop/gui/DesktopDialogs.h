@@ -55,6 +55,8 @@ public:
     ManualDialog* getManual() const { return manual_; }
     // Help / Keyboard shortcuts: every key of the window, made afresh from `menuBar`.
     void showShortcuts(const QMenuBar& menuBar);
+    // After a change of language: the windows made from the table's texts that are open.
+    void retranslate(const QMenuBar& menuBar);
     ShortcutsDialog* getShortcuts() const { return shortcuts_; }
     // The Engines dialog; its changes are saved as they are made.
     void showEngines();

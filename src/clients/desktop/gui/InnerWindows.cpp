@@ -38,8 +38,7 @@ EngineFrame& InnerWindows::openEngineFrame() {
     if (engine_) engine_->close();
     auto* frame = new EngineFrame;
     controller_.translateComponents(*frame);
-    frame->setScoreCaption(controller_.getTranslation("Engine.ScoreCaption"));
-    frame->setThinkingHeader(controller_.getTranslation("Engine.ThinkingHeader"));
+    translateEngineFrame(*frame);
     add(frame, InnerLayout::ENGINE);
     engine_ = frame;
     return *frame;
@@ -57,7 +56,7 @@ HistoryFrame& InnerWindows::openHistoryFrame() {
 AnalysisFrame& InnerWindows::openAnalysisFrame(std::function<void()> addClicked) {
     auto* frame =
         new AnalysisFrame(controller_.getTranslation("Analysis.Add"), std::move(addClicked));
-    frame->setWindowTitle(QString::fromStdString(controller_.getTranslation("Analysis.Title")));
+    translateAnalysisFrame(*frame);
     add(frame, InnerLayout::ANALYSIS);
     analysis_ = frame;
     return *frame;
@@ -71,6 +70,22 @@ GameListFrame& InnerWindows::openGameListFrame(GameListFrame::OpenGame openGame)
     add(frame, InnerLayout::GAMES);
     gameList_ = frame;
     return *frame;
+}
+
+void InnerWindows::translateEngineFrame(EngineFrame& frame) {
+    frame.setScoreCaption(controller_.getTranslation("Engine.ScoreCaption"));
+    frame.setThinkingHeader(controller_.getTranslation("Engine.ThinkingHeader"));
+}
+
+void InnerWindows::translateAnalysisFrame(AnalysisFrame& frame) {
+    frame.setWindowTitle(QString::fromStdString(controller_.getTranslation("Analysis.Title")));
+}
+
+// The texts the translatable elements do not carry themselves, which the inner windows were
+// given when they were made.
+void InnerWindows::retranslate() {
+    if (engine_) translateEngineFrame(*engine_);
+    if (gameList_) gameList_->retranslate();
 }
 
 bool InnerWindows::bringToFront(QMdiSubWindow* window) const {

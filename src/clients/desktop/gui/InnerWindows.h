@@ -46,6 +46,10 @@ public:
     GameListFrame& openGameListFrame(GameListFrame::OpenGame openGame);
     // Brings `window` to the front of the desktop area; false when it is closed.
     bool bringToFront(QMdiSubWindow* window) const;
+    // After a change of language: the texts that the windows were given when they were made.
+    void retranslate();
+    void translateEngineFrame(EngineFrame& frame);
+    void translateAnalysisFrame(AnalysisFrame& frame);
     InnerLayout& getLayout() { return layout_; }
 
 private:

@@ -57,4 +57,9 @@ void AnalysisFrame::removePane(std::size_t index) {
 
 void AnalysisFrame::setAddEnabled(bool enabled) { add_->setEnabled(enabled); }
 
+void AnalysisFrame::setTexts(const std::string& addText, const AnalysisPane::Texts& texts) {
+    add_->setText(QString::fromStdString(addText));
+    for (AnalysisPane* pane : panes_) pane->setTexts(texts);
+}
+
 }  // namespace kestrion

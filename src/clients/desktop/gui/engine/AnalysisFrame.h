@@ -29,6 +29,8 @@ public:
     std::size_t getPaneCount() const { return panes_.size(); }
     AnalysisPane& getPane(std::size_t index) const { return *panes_.at(index); }
     void setAddEnabled(bool enabled);
+    // The texts of the button and of every pane, in another language.
+    void setTexts(const std::string& addText, const AnalysisPane::Texts& texts);
     QPushButton* getAddButton() const { return add_; }
     // The lines pane `index` shows.
     std::string getText(std::size_t index = 0) const { return getPane(index).getText(); }

@@ -58,7 +58,8 @@ QWidget* AnalysisPane::makeControls(const Texts& texts, int maxLines) {
         control->setFocusPolicy(Qt::NoFocus);
     }
     row->addWidget(engine_, 1);
-    row->addWidget(new QLabel(QString::fromStdString(texts.lines)));
+    linesLabel_ = new QLabel(QString::fromStdString(texts.lines));
+    row->addWidget(linesLabel_);
     row->addWidget(lineCount_);
     row->addWidget(startStop_);
     connect(engine_, &QComboBox::currentIndexChanged, this, [this] {
@@ -103,6 +104,14 @@ int AnalysisPane::getLineCount() const { return lineCount_->value(); }
 void AnalysisPane::setRunning(bool running) {
     running_ = running;
     startStop_->setText(QString::fromStdString(running ? texts_.stop : texts_.start));
+}
+
+void AnalysisPane::setTexts(const Texts& texts) {
+    texts_ = texts;
+    lineCount_->setToolTip(QString::fromStdString(texts.lines));
+    linesLabel_->setText(QString::fromStdString(texts.lines));
+    if (remove_ != nullptr) remove_->setText(QString::fromStdString(texts.remove));
+    setRunning(running_);
 }
 
 void AnalysisPane::setMessage(const std::string& message) {

@@ -54,6 +54,8 @@ public:
     bool isRunning() const { return running_; }
     // The engine's failure, in its words; empty hides it.
     void setMessage(const std::string& message);
+    // The texts of the controls, in another language.
+    void setTexts(const Texts& texts);
     std::string getMessage() const;
 
     void setLines(const GameControllerResult& result, bool whiteToMove);
@@ -76,6 +78,7 @@ private:
     QSpinBox* lineCount_ = nullptr;
     QPushButton* startStop_ = nullptr;
     QPushButton* remove_ = nullptr;
+    QLabel* linesLabel_ = nullptr;
     QLabel* message_ = nullptr;
     QPlainTextEdit* lines_ = nullptr;
     bool running_ = false;

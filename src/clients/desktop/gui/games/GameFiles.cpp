@@ -1,5 +1,6 @@
 #include "clients/desktop/gui/games/GameFiles.h"
 
+#include <QStatusBar>
 #include <QString>
 #include <algorithm>
 
@@ -37,7 +38,7 @@ std::filesystem::path wholePath(const std::filesystem::path& file) {
 }  // namespace
 
 GameFiles::GameFiles(DesktopController& controller, DesktopDialogs& dialogs)
-    : controller_(controller), dialogs_(dialogs) {}
+    : controller_(controller), dialogs_(dialogs), saver_(controller.getDispatcher()) {}
 
 std::string GameFiles::translate(const std::string& key) const {
     return controller_.getTranslation(key);
@@ -118,7 +119,7 @@ void GameFiles::loadFrom(const std::filesystem::path& file, std::size_t index, L
 }
 
 void GameFiles::save() {
-    if (game_ == nullptr) return;
+    if (game_ == nullptr || refusedWhileSaving()) return;
     std::error_code error;
     if (!origin_ || !std::filesystem::is_regular_file(origin_->file, error)) {
         saveAs();
@@ -128,7 +129,7 @@ void GameFiles::save() {
 }
 
 void GameFiles::saveAs() {
-    if (game_ == nullptr) return;
+    if (game_ == nullptr || refusedWhileSaving()) return;
     const std::optional<std::filesystem::path> file = dialogs_.chooseFileToSave();
     if (!file) return;
     std::error_code error;
@@ -162,7 +163,13 @@ void GameFiles::saveInto(const std::filesystem::path& file, std::optional<std::s
     try {
         const std::string pgn = game_->getPGN();
         PgnGameReader reader(pgn);
-        const PgnGame game = reader.readGame();
+        PgnGame game = reader.readGame();
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (replaced && !error && saver_.savesInBackground(size)) {
+            saveInBackground(file, *replaced, std::move(game), list);
+            return;
+        }
         // The list's index is updated in place by the save; without a list the file is
         // indexed here.
         std::optional<PgnDatabase> opened;
@@ -179,8 +186,7 @@ void GameFiles::saveInto(const std::filesystem::path& file, std::optional<std::s
             index = database->getGameCount() - 1;
         }
     } catch (const std::exception& e) {
-        log().log(LogLevel::SEVERE, "Save failed!", std::current_exception());
-        dialogs_.showWarning(translate("Save.Failed") + "\n" + file.string() + ": " + e.what());
+        saveFailed(file, e);
         return;
     }
     if (list != nullptr) {
@@ -192,6 +198,105 @@ void GameFiles::saveInto(const std::filesystem::path& file, std::optional<std::s
     setOrigin(file, index);
     remember(file);
     dialogs_.showMessage(translate("Save.Saved"));
+}
+
+void GameFiles::saveFailed(const std::filesystem::path& file, const std::exception& error) {
+    log().log(LogLevel::SEVERE, "Save failed!", std::current_exception());
+    dialogs_.showWarning(translate("Save.Failed") + "\n" + file.string() + ": " + error.what());
+}
+
+bool GameFiles::refusedWhileSaving() {
+    if (!saver_.isSaving()) return false;
+    dialogs_.showWarning(translate("Save.Busy"));
+    return true;
+}
+
+bool GameFiles::whenSaved(std::function<void()> then) {
+    if (!saver_.whenSaved(std::move(then))) return false;
+    closeAfterSave_ = true;
+    return true;
+}
+
+// The index the save goes through is the job's own until the save has ended: a list closed
+// or read again meanwhile takes nothing from it. Without a list the file is indexed on the
+// worker as well, which takes longer still than the copy.
+void GameFiles::saveInBackground(const std::filesystem::path& file, std::size_t index, PgnGame game,
+                                 GameListFrame* list) {
+    struct Work {
+        std::shared_ptr<PgnDatabase> database;
+        std::optional<PgnDatabase::Replacement> replacement;
+    };
+    auto work = std::make_shared<Work>();
+    std::function<void()> write;
+    if (list != nullptr && index < list->getDatabase()->getGameCount()) {
+        work->database = list->shareDatabase();
+        work->replacement = work->database->prepareReplace(index, game);
+        write = [work] { work->replacement->write(); };
+    } else {
+        write = [work, file, index, game = std::move(game)] {
+            work->database = std::make_shared<PgnDatabase>(std::move(*PgnDatabase::open(file)));
+            if (index < work->database->getGameCount()) {
+                work->replacement = work->database->prepareReplace(index, game);
+                work->replacement->write();
+            } else {
+                work->database->appendGame(game);
+            }
+        };
+    }
+    const auto commit = [work] {
+        if (work->replacement) work->database->finishReplace(*work->replacement);
+    };
+    const auto report = [this, file, index, work](std::exception_ptr error) {
+        savedInBackground(file, index, work->database.get(), error);
+    };
+    // The worker drops the old file: freeing a gigabyte's blocks would hold the window.
+    const auto release = [work] { work->replacement.reset(); };
+    showSaving(file, true);
+    saver_.start({std::move(write), commit, report, release});
+}
+
+void GameFiles::savedInBackground(const std::filesystem::path& file, std::size_t index,
+                                  const PgnDatabase* database, std::exception_ptr error) {
+    showSaving(file, false);
+    const bool quiet = std::exchange(closeAfterSave_, false);
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            saveFailed(file, e);
+        }
+        return;
+    }
+    // A game past the end of the file as the worker found it was added after its games.
+    const std::size_t saved =
+        database != nullptr ? std::min(index, database->getGameCount() - 1) : index;
+    if (saved != index && origin_ && origin_->file == wholePath(file) && origin_->index == index) {
+        setOrigin(file, saved);
+    }
+    index = saved;
+    if (GameListFrame* list = listOf(file)) {
+        if (list->getDatabase() == database) {
+            list->gameAdded();
+            list->gameChanged(index);
+        } else {
+            list->open(file);  // saved through an index of its own: the list is read again
+        }
+    }
+    remember(file);
+    if (!quiet) dialogs_.showMessage(translate("Save.Saved"));
+}
+
+void GameFiles::showSaving(const std::filesystem::path& file, bool saving) {
+    const std::string text =
+        QString::fromStdString(translate("Save.Saving")).arg(file.filename().c_str()).toStdString();
+    if (Desktop* desktop = controller_.getDesktop()) {
+        if (saving) {
+            desktop->statusBar()->showMessage(QString::fromStdString(text));
+        } else {
+            desktop->statusBar()->clearMessage();
+        }
+    }
+    if (GameListFrame* list = listOf(file)) list->showSaving(saving ? text : std::string());
 }
 
 void GameFiles::setOrigin(const std::filesystem::path& file, std::size_t index) {

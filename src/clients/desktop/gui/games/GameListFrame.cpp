@@ -53,9 +53,7 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
       dispatcher_(dispatcher),
       openGame_(std::move(openGame)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    QStringList headers;
-    for (const char* key : COLUMN_KEYS) headers << QString::fromStdString(translate_(key));
-    model_ = new GameListModel(headers, this);
+    model_ = new GameListModel(columnTitles(), this);
     proxy_ = new GameListFilter(this);
     proxy_->setSourceModel(model_);
 
@@ -63,7 +61,6 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     auto* layout = new QVBoxLayout(content);
     filter_ = new QLineEdit;
     filter_->setObjectName("GameList.Filter");
-    filter_->setPlaceholderText(QString::fromStdString(translate_("GameList.Filter")));
     // A big list is filtered once the typing pauses, not at every key.
     filterTimer_ = new QTimer(this);
     filterTimer_->setSingleShot(true);
@@ -110,6 +107,22 @@ GameListFrame::GameListFrame(Translate translate, GuiDispatcher& dispatcher, Ope
     layout->addWidget(status_);
     setWidget(content);
     resize(WIDTH, HEIGHT);
+    retranslate();
+}
+
+QStringList GameListFrame::columnTitles() const {
+    QStringList titles;
+    for (const char* key : COLUMN_KEYS) titles << QString::fromStdString(translate_(key));
+    return titles;
+}
+
+void GameListFrame::retranslate() {
+    model_->setHeaders(columnTitles());
+    filter_->setPlaceholderText(QString::fromStdString(translate_("GameList.Filter")));
+    if (file_.empty()) return;
+    setWindowTitle(QString::fromStdString(text("GameList.Title", {file_.filename().string()})));
+    // While indexing, the next report of progress says it.
+    if (database_ && !working_) showCount();
 }
 
 GameListFrame::~GameListFrame() { stopWork(); }
@@ -252,6 +265,18 @@ void GameListFrame::checkShownGames() {
             model_->gameChanged(game);  // the index keeps the reason
         }
     }
+}
+
+void GameListFrame::showSaving(const std::string& text) {
+    if (working_) return;  // the indexing shows its own progress
+    if (text.empty()) {
+        progress_->hide();
+        showCount();
+        return;
+    }
+    progress_->setRange(0, 0);
+    progress_->show();
+    status_->setText(QString::fromStdString(text));
 }
 
 void GameListFrame::failed(const std::string& message) {

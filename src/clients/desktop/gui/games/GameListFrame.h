@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -57,6 +58,13 @@ public:
 
     // The index of the file listed; null while it is made or when it could not be.
     PgnDatabase* getDatabase() const { return database_.get(); }
+    // The same, for work that must keep it even when the list closes or is read again.
+    std::shared_ptr<PgnDatabase> shareDatabase() const { return database_; }
+    // While a game is saved into the file: the bar is busy and the line says `text`; empty
+    // when the save has ended.
+    void showSaving(const std::string& text);
+    // The column titles, the filter's hint, the title and the count in the language chosen now.
+    void retranslate();
     // The index has changed at game `index` (read, saved), or has one game more at its end.
     void gameChanged(std::size_t index);
     void gameAdded();
@@ -92,6 +100,7 @@ private:
     void failed(const std::string& message);
     void showCount();
     std::string text(const std::string& key, const std::vector<std::string>& args = {}) const;
+    QStringList columnTitles() const;
 
     Translate translate_;
     GuiDispatcher& dispatcher_;

@@ -8,6 +8,11 @@ namespace kestrion {
 GameListModel::GameListModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)) {}
 
+void GameListModel::setHeaders(QStringList headers) {
+    headers_ = std::move(headers);
+    emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(headers_.size()) - 1);
+}
+
 void GameListModel::setDatabase(const PgnDatabase* database) {
     beginResetModel();
     database_ = database;

@@ -22,6 +22,7 @@ public:
 
     // `headers` are the column titles in the order of Column.
     explicit GameListModel(QStringList headers, QObject* parent = nullptr);
+    void setHeaders(QStringList headers);
 
     // The rows become the games of `database` (in the file's order), which outlives them;
     // null for none.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -47,7 +48,7 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, DesktopController& control
                                      std::function<void()> openEngines)
     : QDialog(parent), controller_(controller), changed_(std::move(changed)) {
     setObjectName("preferencesDialog");
-    setWindowTitle(QString::fromStdString(translate("Preferences.Title")));
+    addText({"Preferences.Title", {}, [this](const QString& text) { setWindowTitle(text); }});
     auto* form = new QFormLayout;
     std::vector<std::pair<std::string, std::string>> themes;
     for (const BoardTheme& theme : BoardTheme::getThemes())
@@ -73,13 +74,15 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, DesktopController& control
           {std::string(DesktopSettings::CLOCK_START_AT_ONCE), "Preferences.ClockStart.AtOnce"}}});
     addCheck(*form, DesktopSettings::SOUND, "Preferences.Sound", "soundBox");
     addLanguages(*form);
-    auto* engines = new QPushButton(QString::fromStdString(translate("Preferences.Engines")));
+    auto* engines = new QPushButton;
+    addText(
+        {"Preferences.Engines", {}, [engines](const QString& text) { engines->setText(text); }});
     engines->setObjectName("enginesButton");
     connect(engines, &QPushButton::clicked, this, std::move(openEngines));
     form->addRow(engines);
     auto* buttons = new QDialogButtonBox;
-    QPushButton* close = buttons->addButton(QString::fromStdString(translate("Preferences.Close")),
-                                            QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    addText({"Preferences.Close", {}, [close](const QString& text) { close->setText(text); }});
     close->setObjectName("closeButton");
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -111,25 +114,45 @@ std::string PreferencesDialog::translate(const std::string& key) const {
     return controller_.getTranslation(key);
 }
 
+void PreferencesDialog::addText(Text text) {
+    texts_.push_back(std::move(text));
+    const Text& added = texts_.back();
+    const std::string shown =
+        added.fallback ? controller_.getStrictTranslation(added.key).value_or(*added.fallback)
+                       : translate(added.key);
+    added.set(QString::fromStdString(shown));
+}
+
+// The dialog stays open when the language changes: its texts follow at once.
+void PreferencesDialog::retranslate() {
+    std::vector<Text> texts = std::move(texts_);
+    texts_.clear();
+    for (Text& text : texts) addText(std::move(text));
+}
+
 void PreferencesDialog::addChoice(QFormLayout& form, const Choice& choice) {
     auto* box = new QComboBox;
     box->setObjectName(choice.objectName);
     const std::string& current = controller_.getDesktopSettings()->getString(choice.setting);
     for (const auto& [value, key] : choice.values) {
-        // A language has its name in the table, or else is named by its code.
-        const std::string text = controller_.getStrictTranslation(key).value_or(value);
-        box->addItem(QString::fromStdString(text), QString::fromStdString(value));
-        if (value == current) box->setCurrentIndex(box->count() - 1);
+        const int index = box->count();
+        box->addItem(QString(), QString::fromStdString(value));
+        addText({key, value, [box, index](const QString& text) { box->setItemText(index, text); }});
+        if (value == current) box->setCurrentIndex(index);
     }
     const std::string_view setting = choice.setting;
     connect(box, &QComboBox::currentIndexChanged, this,
             [this, box, setting] { store(setting, box->currentData().toString().toStdString()); });
-    form.addRow(QString::fromStdString(translate(choice.labelKey)), box);
+    auto* label = new QLabel;
+    label->setBuddy(box);
+    addText({choice.labelKey, {}, [label](const QString& text) { label->setText(text); }});
+    form.addRow(label, box);
 }
 
 void PreferencesDialog::addCheck(QFormLayout& form, std::string_view setting,
                                  const std::string& labelKey, const char* objectName) {
-    auto* box = new QCheckBox(QString::fromStdString(translate(labelKey)));
+    auto* box = new QCheckBox;
+    addText({labelKey, {}, [box](const QString& text) { box->setText(text); }});
     box->setObjectName(objectName);
     box->setChecked(controller_.getDesktopSettings()->getBoolean(setting));
     connect(box, &QCheckBox::toggled, this, [this, setting](bool checked) {
@@ -154,6 +177,7 @@ void PreferencesDialog::store(std::string_view setting, const std::string& value
     if (setting == VelControllerSettings::RES_LANGUAGE) {
         // A new loader, so that the next lookups read the new table.
         controller_.setLanguage(value);
+        retranslate();
     } else {
         controller_.getDesktopSettings()->setString(setting, value);
     }

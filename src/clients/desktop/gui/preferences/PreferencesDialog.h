@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +39,19 @@ private:
         std::vector<std::pair<std::string, std::string>> values;
     };
 
+    // A text of the dialog by its key, set anew when the language changes; one with a
+    // fallback is the key's translation where the table has one, else the fallback (a
+    // language without a name in the table is named by its code).
+    struct Text {
+        std::string key;
+        std::optional<std::string> fallback;
+        std::function<void(const QString&)> set;
+    };
+
     std::string translate(const std::string& key) const;
+    // Sets the text and keeps it for retranslate.
+    void addText(Text text);
+    void retranslate();
     void addChoice(QFormLayout& form, const Choice& choice);
     // A check box on a setting that holds true or false.
     void addCheck(QFormLayout& form, std::string_view setting, const std::string& labelKey,
@@ -49,6 +63,7 @@ private:
 
     DesktopController& controller_;
     std::function<void()> changed_;
+    std::vector<Text> texts_;
 };
 
 }  // namespace kestrion
