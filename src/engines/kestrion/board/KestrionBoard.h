@@ -102,6 +102,13 @@ public:
     // Takes back the last application of `move`; make and unmake must nest strictly.
     static void unmakeMove(KestrionBoardArray& board, const KestrionMove& move);
 
+    // What `move`, any move but castling, adds to the evaluation of `colour`, who makes it:
+    // the material it captures or wins by promotion and the change of the piece-square
+    // balance, exactly what makeMove adds to the slots the evaluation reads. So a search can
+    // tell a move's score without making it.
+    static int getEvaluationGain(const KestrionBoardArray& board, const KestrionMove& move,
+                                 int colour);
+
     // Recompute the king, material and key slots from the squares.
     static void setKingPositions(KestrionBoardArray& board);
     static void setMaterial(KestrionBoardArray& board);
@@ -357,6 +364,23 @@ inline void KestrionBoard::makePieceMove(KestrionBoardArray& board, KestrionMove
     }
     board[IDX_ZOBRIST_KEY] = key;
     board[IDX_POSITIONAL] = positional;
+}
+
+inline int KestrionBoard::getEvaluationGain(const KestrionBoardArray& board,
+                                            const KestrionMove& move, int colour) {
+    assert(move.castlingType == KestrionMove::CASTLING_NONE);
+    const std::int64_t placed = move.promotion + colour + 0x802;
+    const std::int64_t victim = board[move.to];
+    std::int64_t positional = getPositionalValue(placed, move.to) -
+                              getPositionalValue(board[move.from], move.from) -
+                              getPositionalValue(victim, move.to);
+    int material =
+        getMaterialValue(victim) + getMaterialValue(placed) - getMaterialValue(board[move.from]);
+    if (move.enPassant) {
+        positional -= getPositionalValue(board[move.enPassantTakenField], move.enPassantTakenField);
+        material += MATERIAL_PAWN;
+    }
+    return material + static_cast<int>(colour == OWNER_WHITE ? positional : -positional);
 }
 
 inline void KestrionBoard::unmakeMove(KestrionBoardArray& board, const KestrionMove& move) {
