@@ -152,6 +152,10 @@ public:
     // for the search's interior nodes, captures only for the quiescence search.
     static void generatePseudoMoveList(KestrionMoveList& moves, const KestrionBoardArray& board,
                                        int colour);
+    // The pseudo-legal moves of the pieces of `colour` that stand on `from` (square bits, see
+    // getSquareBit), in the order generatePseudoMoveList has them.
+    static void generatePseudoMovesFrom(KestrionMoveList& moves, const KestrionBoardArray& board,
+                                        int colour, std::uint64_t from);
     static KestrionMoveList& generateHitMoveList(KestrionMoveList& moves,
                                                  const KestrionBoardArray& board, int colour);
     // Exactly the legal moves in generation order; allocates, so it is for the root only.

@@ -151,6 +151,17 @@ public:
         return ((enemies >> first) & 1) ? first : -1;
     }
 
+    // The squares a slider on square number `n` reaches along ray R (see rayHits): up to and
+    // with the first piece of `occupied` on it, or to the edge.
+    template <int R, bool up>
+    static std::uint64_t rayReach(int n, std::uint64_t occupied) {
+        const std::uint64_t ray = RAYS[n][R];
+        const std::uint64_t blockers = ray & occupied;
+        if (!blockers) return ray;
+        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        return ray & ~RAYS[first][R];
+    }
+
     // Whether any piece of invertColor(colour) attacks `square`. Used for the king square
     // (check, legality) and for the squares a castling king crosses. A square off the board,
     // such as the empty king slot of a position without a king, is never attacked.
