@@ -151,6 +151,14 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.searchOrder(i);
+        // Once the moves are ordered (from the second on), the next move's table entry is
+        // fetched while this one is searched, so that its probe does not wait for memory.
+        if (i > 0 && i + 1 < moves.size()) {
+            const KestrionMove& next = moves.inOrder(i + 1);
+            if (next.castlingType == KestrionMove::CASTLING_NONE) {
+                table.prefetch(KestrionBoard::getKeyAfter(board_, next, colour));
+            }
+        }
         if (!makeLegalMove(move, colour, filter, true)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;

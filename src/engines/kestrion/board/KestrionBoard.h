@@ -108,6 +108,10 @@ public:
     // tell a move's score without making it.
     static int getEvaluationGain(const KestrionBoardArray& board, const KestrionMove& move,
                                  int colour);
+    // The Zobrist key makeMove leaves for `move`, any move but castling, computed without
+    // making it: so that a search can start fetching the table's entry for it early.
+    static std::int64_t getKeyAfter(const KestrionBoardArray& board, const KestrionMove& move,
+                                    int colour);
 
     // Recompute the king, material and key slots from the squares.
     static void setKingPositions(KestrionBoardArray& board);
@@ -385,6 +389,24 @@ inline int KestrionBoard::getEvaluationGain(const KestrionBoardArray& board,
         material += MATERIAL_PAWN;
     }
     return material + static_cast<int>(colour == OWNER_WHITE ? positional : -positional);
+}
+
+inline std::int64_t KestrionBoard::getKeyAfter(const KestrionBoardArray& board,
+                                               const KestrionMove& move, int colour) {
+    assert(move.castlingType == KestrionMove::CASTLING_NONE);
+    const int nTo = BOARD121[move.to];
+    const std::int64_t placed = move.promotion + colour + 0x802;
+    // No piece (index 0) adds nothing to the key, so an empty target square needs no test.
+    std::int64_t key =
+        board[IDX_ZOBRIST_KEY] ^ ZOBRIST_SIDE_TO_MOVE ^
+        PIECE_SQUARES[PIECE_OF_CODE[(board[move.from] >> 2) & 0xFF]][BOARD121[move.from]].key ^
+        PIECE_SQUARES[PIECE_OF_CODE[(placed >> 2) & 0xFF]][nTo].key ^
+        PIECE_SQUARES[PIECE_OF_CODE[(board[move.to] >> 2) & 0xFF]][nTo].key;
+    if (move.enPassant) {
+        key ^= ZOBRIST_FACTORS[colour == OWNER_WHITE ? 1 : 0][ZOBRIST_PAWN]
+                              [BOARD121[move.enPassantTakenField]];
+    }
+    return key;
 }
 
 inline void KestrionBoard::unmakeMove(KestrionBoardArray& board, const KestrionMove& move) {

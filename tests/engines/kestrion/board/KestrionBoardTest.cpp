@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/kestrion/EngineTestSupport.h"
+#include "engines/kestrion/ai/Evaluation.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionLegalityFilter.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
@@ -99,6 +100,24 @@ TEST(KestrionBoardMakeMove, UnmakeRestoresAllEntriesForEveryMoveKind) {
         EXPECT_EQ(position.board[KB::IDX_ZOBRIST_KEY], expectedKey(position.board, 1));
         KB::unmakeMove(position.board, move);
         EXPECT_EQ(position.board, before);
+    }
+}
+
+// The search scores some captures by their evaluation gain without making them, and fetches
+// the table entry of a move's key before making it: both must be exactly what makeMove brings.
+TEST(KestrionBoardMakeMove, PreviewsOfAMoveAreWhatMakingItBrings) {
+    for (const MoveCase& c : kMoveKinds) {
+        SCOPED_TRACE(c.name);
+        EnginePosition position = engineFromFen(c.fen);
+        KestrionMove move = findPseudoMove(position, c.move);
+        if (move.castlingType != KestrionMove::CASTLING_NONE) continue;
+        const int colour = position.colour;
+        const int before = Evaluation::evaluatePosition(position.board, colour);
+        const int gain = KB::getEvaluationGain(position.board, move, colour);
+        const std::int64_t key = KB::getKeyAfter(position.board, move, colour);
+        KB::makeMove(position.board, move, colour);
+        EXPECT_EQ(gain, Evaluation::evaluatePosition(position.board, colour) - before);
+        EXPECT_EQ(key, position.board[KB::IDX_ZOBRIST_KEY]);
     }
 }
 
