@@ -82,8 +82,9 @@ bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour,
 }
 
 bool KestrionAlphaBetaRunnable::makeTestedMove(KestrionMove& move, int colour,
-                                               const KestrionLegalityFilter& filter, bool needsTest,
+                                               KestrionLegalityFilter& filter, bool needsTest,
                                                bool probesNext) {
+    if (needsTest && filter.cannotEscapeCheck(board_, move)) return false;
     KestrionBoard::makeMove(board_, move, colour);
     // The next node probes the table first thing: its bucket is fetched meanwhile.
     if (probesNext) table_.prefetch(board_[KestrionBoard::IDX_ZOBRIST_KEY]);

@@ -52,9 +52,10 @@ private:
     [[gnu::always_inline]] inline bool makeLegalMove(KestrionMove& move, int colour,
                                                      KestrionLegalityFilter& filter,
                                                      bool probesNext);
-    // The same once mayExposeKing gave `needsTest` for the move.
+    // The same once mayExposeKing gave `needsTest` for the move; a move sure to leave the king
+    // in check is not made at all.
     [[gnu::always_inline]] inline bool makeTestedMove(KestrionMove& move, int colour,
-                                                      const KestrionLegalityFilter& filter,
+                                                      KestrionLegalityFilter& filter,
                                                       bool needsTest, bool probesNext);
 
     KestrionEngine& engine_;
