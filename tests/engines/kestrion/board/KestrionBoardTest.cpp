@@ -359,8 +359,8 @@ TEST(KestrionLegalityFilter, AgreesWithTheAttackTestAtEveryNode) {
 // checking pawn: the filter refuses only the captures that leave the king attacked.
 TEST(KestrionLegalityFilter, RefusesOnlyCapturesThatLeaveTheCheck) {
     const char* fens[] = {
-        "4k3/8/8/8/1b6/2p5/3N4/r3K2R w - - 0 1",  "4k3/8/8/8/8/5n2/3Q2p1/4K2R w - - 0 1",
-        "4k3/8/8/8/Qb2r3/8/3N4/4K3 w - - 0 1", "3k4/8/8/2pP4/1K6/8/8/8 w - c6 0 1",
+        "4k3/8/8/8/1b6/2p5/3N4/r3K2R w - - 0 1", "4k3/8/8/8/8/5n2/3Q2p1/4K2R w - - 0 1",
+        "4k3/8/8/8/Qb2r3/8/3N4/4K3 w - - 0 1",   "3k4/8/8/2pP4/1K6/8/8/8 w - c6 0 1",
         "4k3/8/8/8/7b/8/3p1R2/2r1K3 w - - 0 1",
     };
     std::vector<KestrionMoveList> lists(2);
