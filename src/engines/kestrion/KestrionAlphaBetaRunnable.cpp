@@ -78,7 +78,13 @@ KestrionMoveList& KestrionAlphaBetaRunnable::currentMoves() {
 bool KestrionAlphaBetaRunnable::makeLegalMove(KestrionMove& move, int colour,
                                               KestrionLegalityFilter& filter, bool probesNext) {
     if (!move.valid) return false;
-    const bool needsTest = filter.mayExposeKing(board_, move);
+    return makeTestedMove(move, colour, filter, filter.mayExposeKing(board_, move), probesNext);
+}
+
+bool KestrionAlphaBetaRunnable::makeTestedMove(KestrionMove& move, int colour,
+                                               KestrionLegalityFilter& filter, bool needsTest,
+                                               bool probesNext) {
+    if (needsTest && filter.cannotEscapeCheck(board_, move)) return false;
     KestrionBoard::makeMove(board_, move, colour);
     // The next node probes the table first thing: its bucket is fetched meanwhile.
     if (probesNext) table_.prefetch(board_[KestrionBoard::IDX_ZOBRIST_KEY]);
@@ -146,6 +152,14 @@ int KestrionAlphaBetaRunnable::alphaBeta(int depth, int alpha, int beta, int col
     bool anyLegal = false;
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.searchOrder(i);
+        // Once the moves are ordered (from the second on), the next move's table entry is
+        // fetched while this one is searched, so that its probe does not wait for memory.
+        if (i > 0 && i + 1 < moves.size()) {
+            const KestrionMove& next = moves.inOrder(i + 1);
+            if (next.castlingType == KestrionMove::CASTLING_NONE) {
+                table.prefetch(KestrionBoard::getKeyAfter(board_, next, colour));
+            }
+        }
         if (!makeLegalMove(move, colour, filter, true)) continue;
         // A move that refutes at once still proves the side has a legal move.
         anyLegal = true;
@@ -186,7 +200,19 @@ int KestrionAlphaBetaRunnable::quiescentSearch(int alpha, int beta, int colour) 
                                   moves.size() > 0 && KestrionBoard::isInCheck(board_, colour));
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves.searchOrder(i);
-        if (!makeLegalMove(move, colour, filter, false)) continue;
+        if (!move.valid) continue;
+        const bool needsTest = filter.mayExposeKing(board_, move);
+        // A legal capture that leaves the score at most alpha: the opponent's stand-pat there
+        // reaches its beta (-alpha), so that node would return at once and the move scores
+        // alpha. Its score is known without making it; it counts as that node did.
+        if (!needsTest &&
+            standPat + KestrionBoard::getEvaluationGain(board_, move, colour) <= alpha) {
+            ++nodes_;
+            ++positionsEvaluated_;
+            ++abCutOffs_;
+            continue;
+        }
+        if (!makeTestedMove(move, colour, filter, needsTest, false)) continue;
         ++movesBufferDepth_;
         const int score = -quiescentSearch(-beta, -alpha, opponent);
         --movesBufferDepth_;

@@ -52,6 +52,11 @@ private:
     [[gnu::always_inline]] inline bool makeLegalMove(KestrionMove& move, int colour,
                                                      KestrionLegalityFilter& filter,
                                                      bool probesNext);
+    // The same once mayExposeKing gave `needsTest` for the move; a move sure to leave the king
+    // in check is not made at all.
+    [[gnu::always_inline]] inline bool makeTestedMove(KestrionMove& move, int colour,
+                                                      KestrionLegalityFilter& filter,
+                                                      bool needsTest, bool probesNext);
 
     KestrionEngine& engine_;
     // The engine's table, which every task of its search shares.

@@ -37,15 +37,6 @@ constexpr std::array<const Table*, 64> kBlackTables =
 
 }  // namespace
 
-int Evaluation::evaluatePosition(const KestrionBoardArray& board, int colour) {
-    std::int64_t white = board[KestrionBoard::IDX_POSITIONAL];
-    // Only exactly 1 counts: the slots are flags, and anything else means "not castled".
-    if (board[KestrionBoard::IDX_WHITE_CASTELING] == 1) white += CASTLING_BONUS;
-    if (board[KestrionBoard::IDX_BLACK_CASTELING] == 1) white -= CASTLING_BONUS;
-    white += board[KestrionBoard::IDX_WHITE_MATERIAL] - board[KestrionBoard::IDX_BLACK_MATERIAL];
-    return static_cast<int>(colour == OWNER_WHITE ? white : -white);
-}
-
 // One pass over the squares for the tables; material comes from the slots, not a count.
 int Evaluation::evaluatePositionByScan(const KestrionBoardArray& board, int colour) {
     int whiteSum = 0;

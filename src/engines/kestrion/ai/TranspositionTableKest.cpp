@@ -40,13 +40,6 @@ TranspositionTableKest::Entry TranspositionTableKest::unpackEntry(std::uint64_t 
                  static_cast<std::uint8_t>(word >> 48)};
 }
 
-std::uint32_t TranspositionTableKest::startBucket(std::uint64_t key) const {
-    const auto index =
-        static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - INDEX_BITS));
-    __builtin_prefetch(&keyIndex_[index]);
-    return index;
-}
-
 // Always a new slot, also for a key already present: the newest store wins. Slots are
 // counted atomically, so exactly HASH_SIZE stores succeed however the threads interleave. A
 // new key claims its free bucket by exchanging the empty entry for CLAIMED, then writes its

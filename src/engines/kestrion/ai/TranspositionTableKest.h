@@ -85,8 +85,14 @@ private:
     static std::uint64_t packEntry(int value, int depth, int flag);
     static Entry unpackEntry(std::uint64_t word);
 
-    // The bucket where the walk for `key` starts, its line already being fetched.
-    std::uint32_t startBucket(std::uint64_t key) const;
+    // The bucket where the walk for `key` starts, its line already being fetched. Inline: the
+    // search asks for it at every probe, store and prefetch.
+    std::uint32_t startBucket(std::uint64_t key) const {
+        const auto index =
+            static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - INDEX_BITS));
+        __builtin_prefetch(&keyIndex_[index]);
+        return index;
+    }
 
     std::vector<Bucket> keyIndex_;
     // Each on a cache line of its own: every store counts, and every store reads the flag.

@@ -102,6 +102,17 @@ public:
     // Takes back the last application of `move`; make and unmake must nest strictly.
     static void unmakeMove(KestrionBoardArray& board, const KestrionMove& move);
 
+    // What `move`, any move but castling, adds to the evaluation of `colour`, who makes it:
+    // the material it captures or wins by promotion and the change of the piece-square
+    // balance, exactly what makeMove adds to the slots the evaluation reads. So a search can
+    // tell a move's score without making it.
+    static int getEvaluationGain(const KestrionBoardArray& board, const KestrionMove& move,
+                                 int colour);
+    // The Zobrist key makeMove leaves for `move`, any move but castling, computed without
+    // making it: so that a search can start fetching the table's entry for it early.
+    static std::int64_t getKeyAfter(const KestrionBoardArray& board, const KestrionMove& move,
+                                    int colour);
+
     // Recompute the king, material and key slots from the squares.
     static void setKingPositions(KestrionBoardArray& board);
     static void setMaterial(KestrionBoardArray& board);
@@ -145,6 +156,10 @@ public:
     // for the search's interior nodes, captures only for the quiescence search.
     static void generatePseudoMoveList(KestrionMoveList& moves, const KestrionBoardArray& board,
                                        int colour);
+    // The pseudo-legal moves of the pieces of `colour` that stand on `from` (square bits, see
+    // getSquareBit), in the order generatePseudoMoveList has them.
+    static void generatePseudoMovesFrom(KestrionMoveList& moves, const KestrionBoardArray& board,
+                                        int colour, std::uint64_t from);
     static KestrionMoveList& generateHitMoveList(KestrionMoveList& moves,
                                                  const KestrionBoardArray& board, int colour);
     // Exactly the legal moves in generation order; allocates, so it is for the root only.
@@ -357,6 +372,41 @@ inline void KestrionBoard::makePieceMove(KestrionBoardArray& board, KestrionMove
     }
     board[IDX_ZOBRIST_KEY] = key;
     board[IDX_POSITIONAL] = positional;
+}
+
+inline int KestrionBoard::getEvaluationGain(const KestrionBoardArray& board,
+                                            const KestrionMove& move, int colour) {
+    assert(move.castlingType == KestrionMove::CASTLING_NONE);
+    const std::int64_t placed = move.promotion + colour + 0x802;
+    const std::int64_t victim = board[move.to];
+    std::int64_t positional = getPositionalValue(placed, move.to) -
+                              getPositionalValue(board[move.from], move.from) -
+                              getPositionalValue(victim, move.to);
+    int material =
+        getMaterialValue(victim) + getMaterialValue(placed) - getMaterialValue(board[move.from]);
+    if (move.enPassant) {
+        positional -= getPositionalValue(board[move.enPassantTakenField], move.enPassantTakenField);
+        material += MATERIAL_PAWN;
+    }
+    return material + static_cast<int>(colour == OWNER_WHITE ? positional : -positional);
+}
+
+inline std::int64_t KestrionBoard::getKeyAfter(const KestrionBoardArray& board,
+                                               const KestrionMove& move, int colour) {
+    assert(move.castlingType == KestrionMove::CASTLING_NONE);
+    const int nTo = BOARD121[move.to];
+    const std::int64_t placed = move.promotion + colour + 0x802;
+    // No piece (index 0) adds nothing to the key, so an empty target square needs no test.
+    std::int64_t key =
+        board[IDX_ZOBRIST_KEY] ^ ZOBRIST_SIDE_TO_MOVE ^
+        PIECE_SQUARES[PIECE_OF_CODE[(board[move.from] >> 2) & 0xFF]][BOARD121[move.from]].key ^
+        PIECE_SQUARES[PIECE_OF_CODE[(placed >> 2) & 0xFF]][nTo].key ^
+        PIECE_SQUARES[PIECE_OF_CODE[(board[move.to] >> 2) & 0xFF]][nTo].key;
+    if (move.enPassant) {
+        key ^= ZOBRIST_FACTORS[colour == OWNER_WHITE ? 1 : 0][ZOBRIST_PAWN]
+                              [BOARD121[move.enPassantTakenField]];
+    }
+    return key;
 }
 
 inline void KestrionBoard::unmakeMove(KestrionBoardArray& board, const KestrionMove& move) {

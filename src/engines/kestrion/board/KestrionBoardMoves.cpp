@@ -17,9 +17,11 @@ namespace {
 
 // The frame both lists share: the opponent's victim values and target squares, the own pieces
 // from a1 to h8 (found through the board's piece squares, in the order a scan of the squares
-// finds them), one generator per piece; `kCapturesOnly` picks the capture generators.
+// finds them), one generator per piece; `kCapturesOnly` picks the capture generators. Only
+// the pieces on the squares of `from` (square bits) move.
 template <bool kCapturesOnly>
-void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int colour) {
+void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int colour,
+                  std::uint64_t from) {
     const int opponent = KestrionBoard::invertColor(colour);
     const KestrionVictimValues victims(board, opponent);
     const KestrionTargetFields targets(board, opponent);
@@ -31,6 +33,7 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
         static_cast<std::uint64_t>(board[colour == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
                                                                : KestrionBoard::IDX_WHITE_PIECES]);
     const std::uint64_t occupied = pieces | enemies;
+    pieces &= from;
     const std::int64_t enPassant = board[KestrionBoard::IDX_ENPASSANT_FIELD];
     const std::uint64_t captureTargets =
         enemies |
@@ -89,13 +92,20 @@ void generateList(KestrionMoveList& moves, const KestrionBoardArray& board, int 
 // All pseudo-legal moves of `colour`, piece by piece from a1 to h8.
 void KestrionBoard::generatePseudoMoveList(KestrionMoveList& moves, const KestrionBoardArray& board,
                                            int colour) {
-    generateList<false>(moves, board, colour);
+    generateList<false>(moves, board, colour, ~std::uint64_t{0});
+}
+
+// The same list's moves of the pieces on `from` only.
+void KestrionBoard::generatePseudoMovesFrom(KestrionMoveList& moves,
+                                            const KestrionBoardArray& board, int colour,
+                                            std::uint64_t from) {
+    generateList<false>(moves, board, colour, from);
 }
 
 // Captures only, en passant and capturing promotions included, for the quiescence search.
 KestrionMoveList& KestrionBoard::generateHitMoveList(KestrionMoveList& moves,
                                                      const KestrionBoardArray& board, int colour) {
-    generateList<true>(moves, board, colour);
+    generateList<true>(moves, board, colour, ~std::uint64_t{0});
     return moves;
 }
 

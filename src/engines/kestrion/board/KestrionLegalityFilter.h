@@ -57,6 +57,30 @@ public:
                                                           : KestrionBoard::IDX_BLACK_KING])));
     }
 
+    // Whether `move`, not yet made on `board` (the node's position), is sure to leave the king
+    // attacked, found without making it. In check, a capture by another piece than the king
+    // (not en passant) that does not take a piece giving check is: every other piece giving
+    // check still does, for the capture lands on no square between it and the king (those
+    // are empty), and leaving a square only opens lines. The checking pieces are looked for
+    // once, on the first such capture.
+    bool cannotEscapeCheck(const KestrionBoardArray& board, const KestrionMove& move) {
+        if (!inCheck_ || move.piece == PIECE_KING || move.enPassant) return false;
+        const auto target = static_cast<std::uint64_t>(KestrionBoard::getSquareBit(move.to));
+        const auto enemies = static_cast<std::uint64_t>(
+            board[colour_ == OWNER_WHITE ? KestrionBoard::IDX_BLACK_PIECES
+                                         : KestrionBoard::IDX_WHITE_PIECES]);
+        if (!(enemies & target)) return false;
+        if (!checkersKnown_) {
+            checkers_ = KestrionPiece::getAttackers(
+                board,
+                static_cast<int>(board[colour_ == OWNER_WHITE ? KestrionBoard::IDX_WHITE_KING
+                                                              : KestrionBoard::IDX_BLACK_KING]),
+                colour_);
+            checkersKnown_ = true;
+        }
+        return !(checkers_ & target);
+    }
+
     // Whether `move`, made on `board` after mayExposeKing gave `needsTest` for it, left the
     // mover's king attacked.
     bool leavesKingAttacked(const KestrionBoardArray& board, bool needsTest) const {
@@ -82,6 +106,8 @@ private:
     std::uint64_t kingLines_;
     bool pinsKnown_ = false;
     std::uint64_t pinned_ = 0;
+    bool checkersKnown_ = false;
+    std::uint64_t checkers_ = 0;
 };
 
 }  // namespace kestrion

@@ -28,9 +28,18 @@ public:
 
 private:
     std::uint64_t count(KestrionBoardArray& board, int colour, int depth, int ply);
-    // The legal moves among the generated `moves` of the position's side `colour`, counted at
-    // the last ply (see count).
-    static std::uint64_t countLegal(KestrionBoardArray& board, KestrionMoveList& moves, int colour);
+    // The legal moves of the position's side `colour`, counted at the last ply (see count),
+    // with `moves` for the few that are generated.
+    static std::uint64_t countLastPly(KestrionBoardArray& board, KestrionMoveList& moves,
+                                      int colour);
+    static std::uint64_t countFreeMoves(const KestrionBoardArray& board, int colour,
+                                        std::uint64_t pieces, std::uint64_t& kings);
+    static std::uint64_t countPawnMoves(const KestrionBoardArray& board, int n, int colour,
+                                        std::uint64_t enemies);
+    // The legal moves among the generated `moves`; those from outside `watched` (square bits)
+    // need no test.
+    static std::uint64_t countLegal(KestrionBoardArray& board, KestrionMoveList& moves, int colour,
+                                    std::uint64_t watched);
     // Whether a generated king step (no castling) of `colour` leaves the king unattacked,
     // found without playing it.
     static bool isSafeKingStep(KestrionBoardArray& board, const KestrionMove& move, int colour);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/kestrion/EngineTestSupport.h"
+#include "engines/kestrion/ai/Evaluation.h"
 #include "engines/kestrion/board/KestrionBoard.h"
 #include "engines/kestrion/board/KestrionLegalityFilter.h"
 #include "engines/kestrion/board/KestrionPerftPositions.h"
@@ -99,6 +100,24 @@ TEST(KestrionBoardMakeMove, UnmakeRestoresAllEntriesForEveryMoveKind) {
         EXPECT_EQ(position.board[KB::IDX_ZOBRIST_KEY], expectedKey(position.board, 1));
         KB::unmakeMove(position.board, move);
         EXPECT_EQ(position.board, before);
+    }
+}
+
+// The search scores some captures by their evaluation gain without making them, and fetches
+// the table entry of a move's key before making it: both must be exactly what makeMove brings.
+TEST(KestrionBoardMakeMove, PreviewsOfAMoveAreWhatMakingItBrings) {
+    for (const MoveCase& c : kMoveKinds) {
+        SCOPED_TRACE(c.name);
+        EnginePosition position = engineFromFen(c.fen);
+        KestrionMove move = findPseudoMove(position, c.move);
+        if (move.castlingType != KestrionMove::CASTLING_NONE) continue;
+        const int colour = position.colour;
+        const int before = Evaluation::evaluatePosition(position.board, colour);
+        const int gain = KB::getEvaluationGain(position.board, move, colour);
+        const std::int64_t key = KB::getKeyAfter(position.board, move, colour);
+        KB::makeMove(position.board, move, colour);
+        EXPECT_EQ(gain, Evaluation::evaluatePosition(position.board, colour) - before);
+        EXPECT_EQ(key, position.board[KB::IDX_ZOBRIST_KEY]);
     }
 }
 
@@ -292,9 +311,10 @@ namespace kestrion {
 namespace {
 
 // Walks the legal-move tree, checking at every node and for every generated move that the
-// legality filter only skips the attack test where the move really leaves the king safe.
+// legality filter only skips the attack test where the move really leaves the king safe, and
+// only refuses a move unmade where it really leaves the king attacked (counted in `refused`).
 int checkFilterBelow(KestrionBoardArray& board, int colour, int depth,
-                     std::vector<KestrionMoveList>& lists) {
+                     std::vector<KestrionMoveList>& lists, int& refused) {
     KestrionMoveList& moves = lists[depth];
     KB::generatePseudoMoveList(moves, board, colour);
     KestrionLegalityFilter filter(board, colour, KB::isInCheck(board, colour));
@@ -302,8 +322,13 @@ int checkFilterBelow(KestrionBoardArray& board, int colour, int depth,
     for (int i = 0; i < moves.size(); ++i) {
         KestrionMove& move = moves[i];
         const bool needsTest = filter.mayExposeKing(board, move);
+        const bool cannotEscape = filter.cannotEscapeCheck(board, move);
+        refused += cannotEscape ? 1 : 0;
         KB::makeMove(board, move, colour);
         const bool attacked = KB::isInCheck(board, colour);
+        if (cannotEscape) {
+            EXPECT_TRUE(attacked) << move.getCoordinateText() << " refused but legal";
+        }
         if (!needsTest) {
             ++skipped;
             EXPECT_FALSE(attacked) << move.getCoordinateText() << " skipped but illegal";
@@ -311,7 +336,7 @@ int checkFilterBelow(KestrionBoardArray& board, int colour, int depth,
         EXPECT_EQ(filter.leavesKingAttacked(board, needsTest), attacked)
             << move.getCoordinateText();
         if (!attacked && depth > 0) {
-            skipped += checkFilterBelow(board, KB::invertColor(colour), depth - 1, lists);
+            skipped += checkFilterBelow(board, KB::invertColor(colour), depth - 1, lists, refused);
         }
         KB::unmakeMove(board, move);
     }
@@ -320,11 +345,33 @@ int checkFilterBelow(KestrionBoardArray& board, int colour, int depth,
 
 TEST(KestrionLegalityFilter, AgreesWithTheAttackTestAtEveryNode) {
     std::vector<KestrionMoveList> lists(3);
+    int refused = 0;
     for (const KestrionPerftPosition& row : KestrionPerftPositions::getAll()) {
         SCOPED_TRACE(row.name);
         EnginePosition position = engineFromFen(row.fen);
-        EXPECT_GT(checkFilterBelow(position.board, position.colour, 2, lists), 0);
+        EXPECT_GT(checkFilterBelow(position.board, position.colour, 2, lists, refused), 0);
     }
+    EXPECT_GT(refused, 0);
+}
+
+// In check, captures of the checking piece (also by a pinned piece, also of a checking pawn
+// or knight), captures of a piece that does not give check, double check, en passant of the
+// checking pawn: the filter refuses only the captures that leave the king attacked.
+TEST(KestrionLegalityFilter, RefusesOnlyCapturesThatLeaveTheCheck) {
+    const char* fens[] = {
+        "4k3/8/8/8/1b6/2p5/3N4/r3K2R w - - 0 1", "4k3/8/8/8/8/5n2/3Q2p1/4K2R w - - 0 1",
+        "4k3/8/8/8/Qb2r3/8/3N4/4K3 w - - 0 1",   "3k4/8/8/2pP4/1K6/8/8/8 w - c6 0 1",
+        "4k3/8/8/8/7b/8/3p1R2/2r1K3 w - - 0 1",
+    };
+    std::vector<KestrionMoveList> lists(2);
+    int refused = 0;
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        EnginePosition position = engineFromFen(fen);
+        ASSERT_TRUE(KB::isInCheck(position.board, position.colour));
+        checkFilterBelow(position.board, position.colour, 1, lists, refused);
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // Pinned pieces and only those: along files, ranks and diagonals, not behind a second piece

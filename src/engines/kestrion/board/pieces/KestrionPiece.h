@@ -151,6 +151,17 @@ public:
         return ((enemies >> first) & 1) ? first : -1;
     }
 
+    // The squares a slider on square number `n` reaches along ray R (see rayHits): up to and
+    // with the first piece of `occupied` on it, or to the edge.
+    template <int R, bool up>
+    static std::uint64_t rayReach(int n, std::uint64_t occupied) {
+        const std::uint64_t ray = RAYS[n][R];
+        const std::uint64_t blockers = ray & occupied;
+        if (!blockers) return ray;
+        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        return ray & ~RAYS[first][R];
+    }
+
     // Whether any piece of invertColor(colour) attacks `square`. Used for the king square
     // (check, legality) and for the squares a castling king crosses. A square off the board,
     // such as the empty king slot of a position without a king, is never attacked.
@@ -164,13 +175,25 @@ public:
     template <int R, bool up>
     static bool rayHits(const std::int64_t* cells, int n, std::uint64_t occupied,
                         std::uint64_t enemies, std::int64_t sliders) {
-        const std::uint64_t blockers = RAYS[n][R] & occupied;
-        if (!(blockers & enemies)) return false;
-        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        if (!((enemies >> first) & 1)) return false;
-        const std::int64_t code = cells[KestrionBoard::BOARD64[first]];
-        return (code & sliders) || ((code & PIECE_KING) && ((KING_SQUARES[n] >> first) & 1));
+        return rayAttacker<R, up>(cells, n, occupied, enemies, sliders) != 0;
     }
+    // That piece of rayHits as its square bit; 0 when there is none.
+    template <int R, bool up>
+    static std::uint64_t rayAttacker(const std::int64_t* cells, int n, std::uint64_t occupied,
+                                     std::uint64_t enemies, std::int64_t sliders) {
+        const std::uint64_t blockers = RAYS[n][R] & occupied;
+        if (!(blockers & enemies)) return 0;
+        const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        if (!((enemies >> first) & 1)) return 0;
+        const std::int64_t code = cells[KestrionBoard::BOARD64[first]];
+        const bool hits =
+            (code & sliders) || ((code & PIECE_KING) && ((KING_SQUARES[n] >> first) & 1));
+        return hits ? std::uint64_t{1} << first : 0;
+    }
+
+    // The pieces of invertColor(colour) that attack `square` as isKingAttacked finds them, as
+    // square bits: so that a side in check knows which pieces give it.
+    static std::uint64_t getAttackers(const KestrionBoardArray& board, int square, int colour);
 
     // The own piece that alone blocks ray R (as in rayHits) from the king's square number
     // `king`, as its square bit, when the next piece on the ray is an enemy with one of the
@@ -271,6 +294,37 @@ inline bool KestrionPiece::isKingAttacked(const KestrionBoardArray& board, int s
     const std::int64_t pawn = opponent | PIECE_PAWN;
     const std::ptrdiff_t forward = colour == OWNER_WHITE ? 1 : -1;
     return (at[11 * forward] & pawn) == pawn || (at[9 * forward] & pawn) == pawn;
+}
+
+inline std::uint64_t KestrionPiece::getAttackers(const KestrionBoardArray& board, int square,
+                                                 int colour) {
+    if (!isPlayingSquare(square)) return 0;
+    const int me = colour == OWNER_BLACK ? 1 : 0;
+    const auto own = static_cast<std::uint64_t>(board[KestrionBoard::IDX_WHITE_PIECES + me]);
+    const auto pieces = static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PIECES - me]);
+    const auto pawns = static_cast<std::uint64_t>(board[KestrionBoard::IDX_BLACK_PAWNS - me]);
+    const std::uint64_t occupied = own | pieces;
+    const std::uint64_t enemies = pieces & ~pawns;
+    const int n = KestrionBoard::BOARD121[square];
+    const std::int64_t* cells = board.data();
+    // A pawn on n would capture on the squares from which an enemy pawn attacks n.
+    std::uint64_t attackers =
+        pawns & (colour == OWNER_WHITE ? WHITE_PAWN_SQUARES[n] : BLACK_PAWN_SQUARES[n]);
+    for (std::uint64_t near = KNIGHT_SQUARES[n] & enemies; near != 0; near &= near - 1) {
+        if (cells[KestrionBoard::BOARD64[std::countr_zero(near)]] & PIECE_KNIGHT) {
+            attackers |= near & (0 - near);
+        }
+    }
+    constexpr std::int64_t diagonal = PIECE_BISHOP | PIECE_QUEEN;
+    constexpr std::int64_t straight = PIECE_ROOK | PIECE_QUEEN;
+    return attackers | rayAttacker<4, true>(cells, n, occupied, enemies, diagonal) |
+           rayAttacker<5, false>(cells, n, occupied, enemies, diagonal) |
+           rayAttacker<6, true>(cells, n, occupied, enemies, diagonal) |
+           rayAttacker<7, false>(cells, n, occupied, enemies, diagonal) |
+           rayAttacker<0, true>(cells, n, occupied, enemies, straight) |
+           rayAttacker<1, false>(cells, n, occupied, enemies, straight) |
+           rayAttacker<2, true>(cells, n, occupied, enemies, straight) |
+           rayAttacker<3, false>(cells, n, occupied, enemies, straight);
 }
 
 }  // namespace kestrion
