@@ -42,6 +42,7 @@ constexpr ProEvaluation::Weights INITIAL_WEIGHTS = {{
     {12, 6},     // TEMPO
     {6, 5},      // PAWN_SUPPORTED
     {35, 25},    // PAWN_THREATS
+    {0, 4},      // PASSED_KING_DISTANCE
 }};
 
 constexpr std::string_view NAMES[ProEvaluation::FEATURE_COUNT] = {"PAWN",
@@ -72,7 +73,8 @@ constexpr std::string_view NAMES[ProEvaluation::FEATURE_COUNT] = {"PAWN",
                                                                   "ROOK_HALF_OPEN_FILE",
                                                                   "TEMPO",
                                                                   "PAWN_SUPPORTED",
-                                                                  "PAWN_THREATS"};
+                                                                  "PAWN_THREATS",
+                                                                  "PASSED_KING_DISTANCE"};
 
 using namespace pro;
 
@@ -253,6 +255,33 @@ void pawnTerms(const Position& pos, Sink& f) {
     f.add(E::PAWN_SUPPORTED, sign * popCount(pawns & pawnAttacks(us, pawns)));
 }
 
+// How many king moves apart two squares are.
+int distance(int a, int b) {
+    return std::max(std::abs(fileOf(a) - fileOf(b)), std::abs(rankOf(a) - rankOf(b)));
+}
+
+// A passed pawn's race in the endgame: the enemy king far from the square in front of it and
+// the own king near count the more the farther up the pawn is.
+template <int us, typename Sink>
+void passedKingTerms(const Position& pos, Sink& f) {
+    constexpr int them = us ^ 1;
+    constexpr int sign = us == WHITE ? 1 : -1;
+    const Bitboard pawns = pos.pieces(us, PAWN);
+    const Bitboard enemyPawns = pos.pieces(them, PAWN);
+    const int ownKing = pos.kingSquare(us);
+    const int enemyKing = pos.kingSquare(them);
+    for (Bitboard b = pawns & ~(us == WHITE ? rankMask(0) | rankMask(1) | rankMask(7)
+                                            : rankMask(7) | rankMask(6) | rankMask(0));
+         b != 0;) {
+        const int square = popLsb(b);
+        if (MASKS.passed[us][square] & (enemyPawns | (pawns & fileMask(fileOf(square))))) continue;
+        const int stop = square + (us == WHITE ? 8 : -8);
+        const int race =
+            2 * std::min(distance(enemyKing, stop), 5) - std::min(distance(ownKing, stop), 5);
+        f.add(ProEvaluation::PASSED_KING_DISTANCE, sign * (relativeRank(us, square) - 1) * race);
+    }
+}
+
 // One side's other terms, added with `sign`.
 template <int us, typename Sink>
 void pieceTerms(const Position& pos, Sink& f, int& phase) {
@@ -309,6 +338,7 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
     f.template addPieceSquare<us>(KING, king);
     if (!(fileMask(fileOf(king)) & pawns)) f.add(E::KING_OPEN_FILE, sign);
     f.add(E::KING_SHIELD, sign * popCount(MASKS.shield[us][king] & pawns));
+    passedKingTerms<us>(pos, f);
 }
 
 }  // namespace

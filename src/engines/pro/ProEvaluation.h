@@ -44,6 +44,9 @@ public:
         TEMPO,                // the side to move (+1 White, -1 Black)
         PAWN_SUPPORTED,       // pawns defended by an own pawn
         PAWN_THREATS,         // enemy pieces (not pawns) attacked by own pawns
+        // Passed pawns from the third rank on, by how far up they are: twice the enemy king's
+        // distance to the square in front less the own king's (each at most 5)
+        PASSED_KING_DISTANCE,
         FEATURE_COUNT
     };
     static constexpr int MAX_PHASE = 24;

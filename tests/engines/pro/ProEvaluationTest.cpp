@@ -106,6 +106,8 @@ TEST(ProEvaluationTest, TermsFavourTheBetterPosition) {
          "r3k3/pppq4/8/8/8/8/5PPP/3QKR2 w - - 0 1"},
         {"knight in the centre", "4k3/8/8/4N3/8/8/8/4K3 w - - 0 1",
          "4k3/8/8/8/8/8/8/N3K3 w - - 0 1"},
+        {"own king beside the passed pawn, the enemy's far", "2K5/8/3P4/8/8/8/8/5k2 w - - 0 1",
+         "2k5/8/3P4/8/8/8/8/5K2 w - - 0 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
