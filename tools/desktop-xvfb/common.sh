@@ -32,15 +32,22 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 mkdir -p "$WORK/home/.kestrion"
 LOG="$WORK/home/.kestrion/desktop.log"
 
+# The window's settings file, written afresh: one setting for each NAME TYPE VALUE given.
+write_desktop_settings() {  # [NAME TYPE VALUE]...
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<SETTINGS>'
+    while [ $# -ge 3 ]; do
+      printf '  <SETTING NAME="%s" VALUE="%s" DESCRIPTION="" TYPE="%s" />\n' "$1" "$3" "$2"
+      shift 3
+    done
+    echo '</SETTINGS>'
+  } >"$WORK/home/.kestrion/desktop-0.5.xml"
+}
+
 # Window settings for a game between two humans without a clock, so that no engine moves.
 write_two_humans_settings() {
-  cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="DEFAULT_GAME_BLACK_ENGINE" VALUE="false" DESCRIPTION="" TYPE="boolean" />
-  <SETTING NAME="TIME_CONTROL" VALUE="-" DESCRIPTION="" TYPE="java.lang.string" />
-</SETTINGS>
-XML
+  write_desktop_settings DEFAULT_GAME_BLACK_ENGINE boolean false TIME_CONTROL java.lang.string -
 }
 
 # Waits until the program's log has a line with TEXT, looking TRIES times PAUSE seconds apart;

@@ -15,12 +15,7 @@ SHORTCUTS_SHOT=${2:-shortcuts.png}
 SCRIPT=help.sh
 source tools/desktop-xvfb/common.sh
 
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-</SETTINGS>
-XML
+write_desktop_settings LOG_LEVEL java.lang.string FINE
 
 # No sound server: the machine has no audio output as far as the program can tell.
 unset PULSE_SERVER

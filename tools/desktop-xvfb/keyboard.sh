@@ -16,12 +16,7 @@ SCRIPT=keyboard.sh
 source tools/desktop-xvfb/common.sh
 
 # Fine logging, so that the log shows each move's PGN and the engine's answer.
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-</SETTINGS>
-XML
+write_desktop_settings LOG_LEVEL java.lang.string FINE
 
 start_program
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true

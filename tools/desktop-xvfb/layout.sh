@@ -33,12 +33,7 @@ shot() {  # FILE
   convert "$WORK/shot.png" -resize 640x -colors 128 "$1"
 }
 # Fine logging only, so that the log says what the layout gave: a first start otherwise.
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-</SETTINGS>
-XML
+write_desktop_settings LOG_LEVEL java.lang.string FINE
 
 start_program
 WIDTH=${SCREEN%x*}

@@ -19,15 +19,8 @@ cat >"$WORK/home/.kestrion/engines.xml" <<XML
   <ENGINE NAME="Stockfish" PROTOCOL="uci" COMMAND="/usr/games/stockfish"/>
 </ENGINES>
 XML
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-  <SETTING NAME="DEFAULT_GAME_BLACK_ENGINE" VALUE="false" DESCRIPTION="" TYPE="boolean" />
-  <SETTING NAME="ANALYSIS_ENGINE" VALUE="Stockfish" DESCRIPTION="" TYPE="java.lang.string" />
-  <SETTING NAME="ANALYSIS_LINES" VALUE="3" DESCRIPTION="" TYPE="int" />
-</SETTINGS>
-XML
+write_desktop_settings LOG_LEVEL java.lang.string FINE DEFAULT_GAME_BLACK_ENGINE boolean false \
+  ANALYSIS_ENGINE java.lang.string Stockfish ANALYSIS_LINES int 3
 start_program
 drag_square 4 2 4 4
 drag_square 4 7 4 5

@@ -57,14 +57,8 @@ FAILED=()
 for entry in "${ENGINES[@]}"; do
   IFS='|' read -r name _ program _ <<<"$entry"
   [ -x "$program" ] || { echo "$SCRIPT: $program not installed, passed over"; continue; }
-  cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-  <SETTING NAME="DEFAULT_ENGINE_NAME" VALUE="$name" DESCRIPTION="" TYPE="java.lang.string" />
-  <SETTING NAME="TIME_CONTROL" VALUE="120+1" DESCRIPTION="" TYPE="java.lang.string" />
-</SETTINGS>
-XML
+  write_desktop_settings LOG_LEVEL java.lang.string FINE DEFAULT_ENGINE_NAME java.lang.string \
+    "$name" TIME_CONTROL java.lang.string 120+1
   rm -f "$LOG"
   start_program
   grep -q "Unknown engine" "$LOG" && fail "$name was not found in the engine list"

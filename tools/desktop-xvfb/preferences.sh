@@ -14,12 +14,7 @@ OUT=${1:-docs/images}
 SCRIPT=preferences.sh
 source tools/desktop-xvfb/common.sh
 
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-</SETTINGS>
-XML
+write_desktop_settings LOG_LEVEL java.lang.string FINE
 cat >"$WORK/home/.kestrion/engine-settings-0.5.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <SETTINGS>

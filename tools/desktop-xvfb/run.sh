@@ -17,12 +17,7 @@ SCRIPT=run.sh
 source tools/desktop-xvfb/common.sh
 
 # Fine logging, so that the log shows the engine's answer ("EngineStats: ...").
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-</SETTINGS>
-XML
+write_desktop_settings LOG_LEVEL java.lang.string FINE
 
 start_program
 drag_square 7 2 7 4

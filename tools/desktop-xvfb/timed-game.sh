@@ -16,15 +16,10 @@ SHOT=${1:-timed-game.png}
 SCRIPT=timed-game.sh
 source tools/desktop-xvfb/common.sh
 
-cat >"$WORK/home/.kestrion/desktop-0.5.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<SETTINGS>
-  <SETTING NAME="LOG_LEVEL" VALUE="FINE" DESCRIPTION="Loglevel." TYPE="java.lang.string" />
-  <SETTING NAME="DEFAULT_ENGINE_NAME" VALUE="tarnwell.kestrion.engines.pro.ProEngine" DESCRIPTION="Default engine name" TYPE="java.lang.string" />
-  <SETTING NAME="TIME_CONTROL" VALUE="60" DESCRIPTION="Time control" TYPE="java.lang.string" />
-  <SETTING NAME="CLOCK_START" VALUE="at-once" DESCRIPTION="White's clock runs from the start" TYPE="java.lang.string" />
-</SETTINGS>
-XML
+# White's clock runs from the start, so that its flag falls.
+write_desktop_settings LOG_LEVEL java.lang.string FINE \
+  DEFAULT_ENGINE_NAME java.lang.string tarnwell.kestrion.engines.pro.ProEngine \
+  TIME_CONTROL java.lang.string 60 CLOCK_START java.lang.string at-once
 cat >"$WORK/home/.kestrion/engine-settings-0.5.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <SETTINGS>
