@@ -46,7 +46,10 @@ const Command COMMANDS[] = {
      "timed searches: how far past its limit each one answered"},
     {"pro-features", "", "Kestrion Pro's evaluation terms of the FENs or move lines on stdin"},
     {"engines", "", "the built-in engines: short name, display name, class name"},
-    {"tune", "[--games N] [--nodes N] [--seed S] [--iterations N]",
+    {"selfplay", "[--games N] [--nodes N] [--seed S]",
+     "Kestrion Pro's games against itself: quiet positions with the results"},
+    {"tune",
+     "[--data FILE | --games N --nodes N --seed S] [--iterations N] [--threads N] [--out FILE]",
      "Kestrion Pro's evaluation fitted to the results of games against itself"},
 };
 
@@ -180,6 +183,10 @@ int run(std::vector<std::string> args) {
     }
     if (command == "pgn" && !engine && args.size() == 1) {
         modelPgn(args[0], std::cout);
+        return 0;
+    }
+    if (command == "selfplay" && !engine) {
+        selfPlay(args, std::cout);
         return 0;
     }
     if (command == "tune" && !engine) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engines/kestrion/board/KestrionPerftPositions.h"
 #include "engines/list/BuiltInEngines.h"
+#include "engines/pro/ProEvaluation.h"
 #include "model/move/Score.h"
 #include "support/TestSupport.h"
 
@@ -132,6 +134,8 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"tune", "--games"},
         {"tune", "--games", "5"},
         {"tune", "--depth", "3"},
+        {"tune", "--data", "/nonexistent/positions.tsv"},
+        {"selfplay", "--iterations", "3"},
         {"perft", "--engine", "pro", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
     };
     for (const auto& args : cases) {
@@ -235,6 +239,51 @@ TEST(KestrionDevTest, TuneFitsTheWeightsOnGamesItPlays) {
     EXPECT_NE(first.out.find("held out"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("error after:"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("},  // PAWN_THREATS\n"), std::string::npos) << first.out;
+}
+
+// The two steps apart: the games written as positions with their results, and the fit read
+// from that file into a weight file the evaluation can include. A bad line names its number.
+TEST(KestrionDevTest, SelfPlayWritesPositionsThatTuneFitsFromTheFile) {
+    const std::vector<std::string> args = {"selfplay", "--games", "10", "--nodes",
+                                           "300",      "--seed",  "3"};
+    const auto games = runProgram("kestrion-dev", args);
+    ASSERT_EQ(games.exitCode, 0) << games.err;
+    EXPECT_EQ(games.out, runProgram("kestrion-dev", args).out);
+    std::istringstream lines(games.out);
+    int count = 0;
+    int lastGame = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        SCOPED_TRACE(line);
+        std::istringstream fields(line);
+        std::string fen, result, game;
+        ASSERT_TRUE(std::getline(fields, fen, '\t') && std::getline(fields, result, '\t') &&
+                    std::getline(fields, game));
+        EXPECT_TRUE(result == "1" || result == "0" || result == "0.5");
+        EXPECT_GE(std::stoi(game), lastGame);
+        lastGame = std::stoi(game);
+    }
+    EXPECT_GT(count, 100);
+    EXPECT_EQ(lastGame, 10);
+
+    test::TempDir dir;
+    const std::string data = (dir.path() / "positions.tsv").string();
+    const std::string weights = (dir.path() / "weights.inc").string();
+    std::ofstream(data) << games.out;
+    const auto fit = runProgram("kestrion-dev", {"tune", "--data", data, "--iterations", "20",
+                                                 "--threads", "2", "--out", weights});
+    ASSERT_EQ(fit.exitCode, 0) << fit.err;
+    EXPECT_NE(fit.out.find("error after:"), std::string::npos) << fit.out;
+    std::ifstream in(weights);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '{'), ProEvaluation::FEATURE_COUNT);
+    EXPECT_NE(text.find("},  // PIECE_SQUARE_KNIGHT_E4\n"), std::string::npos);
+    EXPECT_NE(text.find("},  // KING_ATTACKS_15\n"), std::string::npos);
+
+    std::ofstream(data, std::ios::app) << "8/8/8/8/8/8/8/K1k5 w - - 0 1\t2\t11\n";
+    const auto bad = runProgram("kestrion-dev", {"tune", "--data", data});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find(":" + std::to_string(count + 1) + ": a result is"), std::string::npos)
+        << bad.err;
 }
 
 TEST(KestrionDevTest, PgnWritesEveryGameAsTheProgramSavesIt) {

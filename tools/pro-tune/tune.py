@@ -18,11 +18,11 @@ Fit: the evaluation is linear in its weights (each term's count times a middlega
 endgame weight, blended by the phase), so the weights are the least-squares solution with a
 ridge penalty that pulls each weight towards the engine's current value; a small sample then
 moves the weights only where the data are clear. The counts come from
-`kestrion-dev pro-features`, the current weights from src/engines/pro/ProEvaluation.cpp.
+`kestrion-dev pro-features`, the current weights from src/engines/pro/ProWeights.inc.
 
 Output in DIR (default: a new directory below /tmp): positions.tsv (FEN, phase, counts,
-reference score), weights.inc (the fitted table in the form of ProEvaluation.cpp's
-INITIAL_WEIGHTS) and the mean absolute error before and after on stdout. The weights are
+reference score), weights.inc (the fitted table in the form of
+src/engines/pro/ProWeights.inc) and the mean absolute error before and after on stdout. The weights are
 not applied by the script: paste them in, then check the bench signature and a match.
 
 Needs python3 (standard library only) and Debian's stockfish.
@@ -106,8 +106,7 @@ def features(dev, texts):
 
 
 def current_weights(names):
-    source = open(os.path.join(ROOT, "src/engines/pro/ProEvaluation.cpp")).read()
-    table = source[source.index("INITIAL_WEIGHTS"):]
+    table = open(os.path.join(ROOT, "src/engines/pro/ProWeights.inc")).read()
     pairs = re.findall(r"\{(-?\d+),\s*(-?\d+)\},\s*//\s*(\w+)", table)[:len(names)]
     by_name = {name: (int(mg), int(eg)) for mg, eg, name in pairs}
     return [by_name[name] for name in names]

@@ -10,82 +10,52 @@ namespace kestrion {
 
 namespace {
 
-// Starting values: material near the usual piece values, the rest a few centipawns each.
-// tools/pro-tune fits them to reference scores.
-constexpr ProEvaluation::Weights INITIAL_WEIGHTS = {{
-    {90, 110},   // PAWN
-    {320, 300},  // KNIGHT
-    {330, 320},  // BISHOP
-    {480, 540},  // ROOK
-    {980, 980},  // QUEEN
-    {3, 8},      // PAWN_ADVANCE
-    {15, 0},     // PAWN_CENTRE
-    {6, 4},      // KNIGHT_CENTRE
-    {3, 3},      // BISHOP_CENTRE
-    {1, 4},      // QUEEN_CENTRE
-    {-8, 10},    // KING_CENTRE
-    {15, 25},    // ROOK_SEVENTH
-    {4, 4},      // KNIGHT_MOBILITY
-    {4, 5},      // BISHOP_MOBILITY
-    {2, 4},      // ROOK_MOBILITY
-    {1, 2},      // QUEEN_MOBILITY
-    {5, 15},     // PASSED_PAWN
-    {2, 6},      // PASSED_RANK
-    {-10, -12},  // ISOLATED_PAWN
-    {-8, -18},   // DOUBLED_PAWN
-    {10, 0},     // KING_SHIELD
-    {6, 1},      // KING_ZONE_ATTACKS
-    {-20, 0},    // KING_OPEN_FILE
-    {30, 50},    // BISHOP_PAIR
-    {25, 10},    // ROOK_OPEN_FILE
-    {12, 6},     // ROOK_HALF_OPEN_FILE
-    {12, 6},     // TEMPO
-    {6, 5},      // PAWN_SUPPORTED
-    {35, 25},    // PAWN_THREATS
-    {0, 4},      // PASSED_KING_DISTANCE
+// The fitted weights (tools/pro-tune writes the file).
+constexpr ProEvaluation::Weights FITTED_WEIGHTS = {{
+#include "ProWeights.inc"
 }};
-
-constexpr std::string_view NAMES[ProEvaluation::FEATURE_COUNT] = {"PAWN",
-                                                                  "KNIGHT",
-                                                                  "BISHOP",
-                                                                  "ROOK",
-                                                                  "QUEEN",
-                                                                  "PAWN_ADVANCE",
-                                                                  "PAWN_CENTRE",
-                                                                  "KNIGHT_CENTRE",
-                                                                  "BISHOP_CENTRE",
-                                                                  "QUEEN_CENTRE",
-                                                                  "KING_CENTRE",
-                                                                  "ROOK_SEVENTH",
-                                                                  "KNIGHT_MOBILITY",
-                                                                  "BISHOP_MOBILITY",
-                                                                  "ROOK_MOBILITY",
-                                                                  "QUEEN_MOBILITY",
-                                                                  "PASSED_PAWN",
-                                                                  "PASSED_RANK",
-                                                                  "ISOLATED_PAWN",
-                                                                  "DOUBLED_PAWN",
-                                                                  "KING_SHIELD",
-                                                                  "KING_ZONE_ATTACKS",
-                                                                  "KING_OPEN_FILE",
-                                                                  "BISHOP_PAIR",
-                                                                  "ROOK_OPEN_FILE",
-                                                                  "ROOK_HALF_OPEN_FILE",
-                                                                  "TEMPO",
-                                                                  "PAWN_SUPPORTED",
-                                                                  "PAWN_THREATS",
-                                                                  "PASSED_KING_DISTANCE"};
 
 using namespace pro;
 
-// 6 on the four centre squares down to 0 in the corners.
-constexpr int centrality(int square) {
-    const int f = fileOf(square);
-    const int r = rankOf(square);
-    const int df = 2 * f - 7 < 0 ? 7 - 2 * f : 2 * f - 7;
-    const int dr = 2 * r - 7 < 0 ? 7 - 2 * r : 2 * r - 7;
-    return 6 - (df + dr - 2) / 2;
-}
+constexpr const char* TABLE_NAMES[] = {"PAWN", "KNIGHT", "BISHOP", "ROOK", "QUEEN", "KING"};
+
+const std::array<std::string, ProEvaluation::FEATURE_COUNT> NAMES = [] {
+    using E = ProEvaluation;
+    std::array<std::string, E::FEATURE_COUNT> names{"PAWN",           "KNIGHT",
+                                                    "BISHOP",         "ROOK",
+                                                    "QUEEN",          "PASSED_PAWN",
+                                                    "PASSED_RANK",    "ISOLATED_PAWN",
+                                                    "DOUBLED_PAWN",   "KING_SHIELD",
+                                                    "KING_OPEN_FILE", "BISHOP_PAIR",
+                                                    "ROOK_OPEN_FILE", "ROOK_HALF_OPEN_FILE",
+                                                    "TEMPO",          "PAWN_SUPPORTED",
+                                                    "PAWN_THREATS",   "PASSED_KING_DISTANCE",
+                                                    "PASSED_BLOCKED", "KNIGHT_OUTPOST",
+                                                    "MINOR_THREATS",  "ROOK_THREATS",
+                                                    "CHECK_SQUARES",  "BISHOP_PAWNS"};
+    for (int type = 0; type < PIECE_TYPES; ++type) {
+        for (int square = 0; square < 64; ++square) {
+            names[E::PIECE_SQUARE + 64 * type + square] =
+                std::string("PIECE_SQUARE_") + TABLE_NAMES[type] + "_" +
+                static_cast<char>('A' + fileOf(square)) + static_cast<char>('1' + rankOf(square));
+        }
+    }
+    auto table = [&names](int first, int size, const char* name) {
+        for (int i = 0; i < size; ++i) names[first + i] = name + std::to_string(i);
+    };
+    table(E::KNIGHT_MOBILITY, 9, "KNIGHT_MOBILITY_");
+    table(E::BISHOP_MOBILITY, 14, "BISHOP_MOBILITY_");
+    table(E::ROOK_MOBILITY, 15, "ROOK_MOBILITY_");
+    table(E::QUEEN_MOBILITY, 28, "QUEEN_MOBILITY_");
+    table(E::KING_ATTACKS, E::KING_ATTACKS_MAX + 1, "KING_ATTACKS_");
+    table(E::KING_ATTACKERS, E::KING_ATTACKERS_MAX + 1, "KING_ATTACKERS_");
+    table(E::KING_SHELTER, 8, "KING_SHELTER_");
+    table(E::KING_STORM, 8, "KING_STORM_");
+    return names;
+}();
+
+// A square as its own side sees it: Black's squares turned round.
+constexpr int ownSquare(int us, int square) { return us == WHITE ? square : square ^ 56; }
 
 // Masks by colour and square, made once.
 struct Masks {
@@ -94,7 +64,6 @@ struct Masks {
     // One and two ranks in front of a king, on its file and the next ones.
     std::array<std::array<Bitboard, 64>, 2> shield{};
     std::array<Bitboard, 8> adjacentFiles{};
-    std::array<int, 64> centre{};
 };
 
 Masks makeMasks() {
@@ -104,7 +73,6 @@ Masks makeMasks() {
             (file > 0 ? fileMask(file - 1) : 0) | (file < 7 ? fileMask(file + 1) : 0);
     }
     for (int square = 0; square < 64; ++square) {
-        m.centre[square] = centrality(square);
         const Bitboard files = fileMask(fileOf(square)) | m.adjacentFiles[fileOf(square)];
         Bitboard aheadWhite = 0;
         Bitboard aheadBlack = 0;
@@ -127,7 +95,7 @@ Masks makeMasks() {
 }
 
 const Masks MASKS = makeMasks();
-constexpr Bitboard CENTRE_SQUARES = bit(27) | bit(28) | bit(35) | bit(36);
+constexpr Bitboard DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
 
 // Where the terms go: the counts themselves (for the fit), or straight into the two sums with
 // the engine's weights (for the search, which needs no counts).
@@ -147,7 +115,7 @@ constexpr std::uint32_t pack(int middlegame, int endgame) {
 constexpr std::array<std::uint32_t, ProEvaluation::FEATURE_COUNT> PACKED_WEIGHTS = [] {
     std::array<std::uint32_t, ProEvaluation::FEATURE_COUNT> packed{};
     for (int i = 0; i < ProEvaluation::FEATURE_COUNT; ++i) {
-        packed[i] = pack(INITIAL_WEIGHTS[i].middlegame, INITIAL_WEIGHTS[i].endgame);
+        packed[i] = pack(FITTED_WEIGHTS[i].middlegame, FITTED_WEIGHTS[i].endgame);
     }
     return packed;
 }();
@@ -166,36 +134,16 @@ struct ScoreSink {
     }
 };
 
-// The terms of a piece that depend on its square alone: its material, its closeness to the
-// centre, a rook on the seventh rank.
+// The terms of a piece that depend on its square alone: its material and its entry of the
+// square table.
 template <typename Sink>
 void pieceSquareTerms(int us, int type, int square, Sink& f) {
     using E = ProEvaluation;
     const int sign = us == WHITE ? 1 : -1;
-    const int centre = MASKS.centre[square];
-    switch (type) {
-        case KNIGHT:
-            f.add(E::KNIGHT, sign);
-            f.add(E::KNIGHT_CENTRE, sign * centre);
-            break;
-        case BISHOP:
-            f.add(E::BISHOP, sign);
-            f.add(E::BISHOP_CENTRE, sign * centre);
-            break;
-        case ROOK:
-            f.add(E::ROOK, sign);
-            if (relativeRank(us, square) == 6) f.add(E::ROOK_SEVENTH, sign);
-            break;
-        case QUEEN:
-            f.add(E::QUEEN, sign);
-            f.add(E::QUEEN_CENTRE, sign * centre);
-            break;
-        case KING:
-            f.add(E::KING_CENTRE, sign * centre);
-            break;
-        default:
-            break;
-    }
+    // The king has no material term, and the pawns' is counted with their structure.
+    constexpr int MATERIAL[PIECE_TYPES] = {-1, E::KNIGHT, E::BISHOP, E::ROOK, E::QUEEN, -1};
+    if (MATERIAL[type] >= 0) f.add(MATERIAL[type], sign);
+    f.add(E::PIECE_SQUARE + 64 * type + ownSquare(us, square), sign);
 }
 
 template <int us>
@@ -239,7 +187,7 @@ void pawnTerms(const Position& pos, Sink& f) {
         const int square = popLsb(b);
         const int rank = relativeRank(us, square);
         const int file = fileOf(square);
-        f.add(E::PAWN_ADVANCE, sign * (rank - 1));
+        f.add(E::PIECE_SQUARE + 64 * PAWN + ownSquare(us, square), sign);
         if (!(MASKS.adjacentFiles[file] & pawns)) f.add(E::ISOLATED_PAWN, sign);
         // Frontmost on its file: no own pawn ahead of it there.
         const Bitboard ahead = MASKS.passed[us][square] & fileMask(file);
@@ -251,7 +199,6 @@ void pawnTerms(const Position& pos, Sink& f) {
         }
     }
     f.add(E::PAWN, sign * popCount(pawns));
-    f.add(E::PAWN_CENTRE, sign * popCount(pawns & CENTRE_SQUARES));
     f.add(E::PAWN_SUPPORTED, sign * popCount(pawns & pawnAttacks(us, pawns)));
 }
 
@@ -279,6 +226,9 @@ void passedKingTerms(const Position& pos, Sink& f) {
         const int race =
             2 * std::min(distance(enemyKing, stop), 5) - std::min(distance(ownKing, stop), 5);
         f.add(ProEvaluation::PASSED_KING_DISTANCE, sign * (relativeRank(us, square) - 1) * race);
+        if (pos.pieces() & bit(stop)) {
+            f.add(ProEvaluation::PASSED_BLOCKED, sign * (relativeRank(us, square) - 1));
+        }
     }
 }
 
@@ -296,16 +246,34 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
     const Bitboard enemyZone = Attacks::king(pos.kingSquare(them)) | bit(pos.kingSquare(them));
     f.add(E::PAWN_THREATS, sign * popCount(pawnCover & pos.pieces(them) & ~enemyPawns));
 
+    // Squares the enemy pawns guard are no place for a piece: they do not count as mobility.
+    const Bitboard area = ~own & ~pawnAttacks(them, enemyPawns);
     int zoneHits = 0;
+    int attackers = 0;
     auto mobility = [&](Bitboard attacks) {
-        const Bitboard reach = attacks & ~own;
-        zoneHits += popCount(reach & enemyZone);
-        return popCount(reach);
+        const int hits = popCount(attacks & ~own & enemyZone);
+        zoneHits += hits;
+        attackers += hits > 0 ? 1 : 0;
+        return popCount(attacks & area);
     };
+    // What each kind of piece attacks, for the threats and the checks below.
+    Bitboard knightAttacks = 0;
+    Bitboard bishopAttacks = 0;
+    Bitboard rookAttacks = 0;
+    Bitboard queenAttacks = 0;
     for (Bitboard b = pos.pieces(us, KNIGHT); b != 0;) {
         const int square = popLsb(b);
         f.template addPieceSquare<us>(KNIGHT, square);
-        f.add(E::KNIGHT_MOBILITY, sign * mobility(Attacks::knight(square)));
+        const Bitboard attacks = Attacks::knight(square);
+        knightAttacks |= attacks;
+        f.add(E::KNIGHT_MOBILITY + mobility(attacks), sign);
+        // An outpost: guarded by an own pawn, in the enemy's half or just before it, where no
+        // enemy pawn can ever drive it away.
+        const int rank = relativeRank(us, square);
+        if (rank >= 3 && rank <= 5 && (pawnCover & bit(square)) &&
+            !(MASKS.passed[us][square] & MASKS.adjacentFiles[fileOf(square)] & enemyPawns)) {
+            f.add(E::KNIGHT_OUTPOST, sign);
+        }
         phase += 1;
     }
     int bishops = 0;
@@ -313,7 +281,12 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
         const int square = popLsb(b);
         ++bishops;
         f.template addPieceSquare<us>(BISHOP, square);
-        f.add(E::BISHOP_MOBILITY, sign * mobility(Attacks::bishop(square, occupied)));
+        const Bitboard attacks = Attacks::bishop(square, occupied);
+        bishopAttacks |= attacks;
+        // Own pawns on the bishop's colour block it and leave the other colour's squares weak.
+        f.add(E::BISHOP_PAWNS,
+              sign * popCount(pawns & (bit(square) & DARK_SQUARES ? DARK_SQUARES : ~DARK_SQUARES)));
+        f.add(E::BISHOP_MOBILITY + mobility(attacks), sign);
         phase += 1;
     }
     for (Bitboard b = pos.pieces(us, ROOK); b != 0;) {
@@ -322,30 +295,59 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
         const Bitboard file = fileMask(fileOf(square));
         if (!(file & pawns))
             f.add(file & enemyPawns ? E::ROOK_HALF_OPEN_FILE : E::ROOK_OPEN_FILE, sign);
-        f.add(E::ROOK_MOBILITY, sign * mobility(Attacks::rook(square, occupied)));
+        const Bitboard attacks = Attacks::rook(square, occupied);
+        rookAttacks |= attacks;
+        f.add(E::ROOK_MOBILITY + mobility(attacks), sign);
         phase += 2;
     }
     for (Bitboard b = pos.pieces(us, QUEEN); b != 0;) {
         const int square = popLsb(b);
         f.template addPieceSquare<us>(QUEEN, square);
-        f.add(E::QUEEN_MOBILITY, sign * mobility(Attacks::queen(square, occupied)));
+        const Bitboard attacks = Attacks::queen(square, occupied);
+        queenAttacks |= attacks;
+        f.add(E::QUEEN_MOBILITY + mobility(attacks), sign);
         phase += 4;
     }
-    f.add(E::KING_ZONE_ATTACKS, sign * zoneHits);
+    const Bitboard enemyQueens = pos.pieces(them, QUEEN);
+    f.add(E::MINOR_THREATS, sign * popCount((knightAttacks | bishopAttacks) &
+                                            (pos.pieces(them, ROOK) | enemyQueens)));
+    f.add(E::ROOK_THREATS, sign * popCount(rookAttacks & enemyQueens));
+    // Squares a piece of ours could give check from, on its next move.
+    const int enemyKing = pos.kingSquare(them);
+    const Bitboard checks =
+        (Attacks::knight(enemyKing) & knightAttacks) |
+        (Attacks::bishop(enemyKing, occupied) & (bishopAttacks | queenAttacks)) |
+        (Attacks::rook(enemyKing, occupied) & (rookAttacks | queenAttacks));
+    f.add(E::CHECK_SQUARES, sign * popCount(checks & ~own));
+    f.add(E::KING_ATTACKS + std::min(zoneHits, E::KING_ATTACKS_MAX), sign);
     if (bishops >= 2) f.add(E::BISHOP_PAIR, sign);
 
     const int king = pos.kingSquare(us);
     f.template addPieceSquare<us>(KING, king);
     if (!(fileMask(fileOf(king)) & pawns)) f.add(E::KING_OPEN_FILE, sign);
     f.add(E::KING_SHIELD, sign * popCount(MASKS.shield[us][king] & pawns));
+    f.add(E::KING_ATTACKERS + std::min(attackers, E::KING_ATTACKERS_MAX), sign);
+    // On the king's file and the next ones: how far up the nearest own pawn in front of the
+    // king stands (its shelter) and the nearest enemy pawn (a storm), 0 for none.
+    const int kingFile = fileOf(king);
+    for (int file = std::max(kingFile - 1, 0); file <= std::min(kingFile + 1, 7); ++file) {
+        const Bitboard ahead = MASKS.passed[us][king] & fileMask(file);
+        const Bitboard shelter = ahead & pawns;
+        const Bitboard storm = ahead & enemyPawns;
+        const auto nearest = [](Bitboard b) {
+            return us == WHITE ? lsb(b) : 63 - std::countl_zero(b);
+        };
+        f.add(E::KING_SHELTER + (shelter ? relativeRank(us, nearest(shelter)) : 0), sign);
+        f.add(E::KING_STORM + (storm ? relativeRank(us, nearest(storm)) : 0), sign);
+    }
     passedKingTerms<us>(pos, f);
 }
 
 }  // namespace
 
-const ProEvaluation::Weights ProEvaluation::WEIGHTS = INITIAL_WEIGHTS;
+const ProEvaluation::Weights ProEvaluation::WEIGHTS = FITTED_WEIGHTS;
 
-std::string_view ProEvaluation::getFeatureName(int feature) { return NAMES[feature]; }
+const std::string& ProEvaluation::getFeatureName(int feature) { return NAMES[feature]; }
 
 ProEvaluation::Features ProEvaluation::getFeatures(const Position& position, int& phase) {
     Features f{};

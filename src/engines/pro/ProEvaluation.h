@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <string_view>
+#include <string>
 
 #include "engines/pro/ProPosition.h"
 
@@ -20,24 +20,12 @@ public:
         BISHOP,
         ROOK,
         QUEEN,
-        PAWN_ADVANCE,   // ranks each pawn has gone forward
-        PAWN_CENTRE,    // pawns on d4, e4, d5, e5
-        KNIGHT_CENTRE,  // closeness to the centre, 0 (corner) .. 6
-        BISHOP_CENTRE,
-        QUEEN_CENTRE,
-        KING_CENTRE,
-        ROOK_SEVENTH,     // rooks on the opponent's second rank
-        KNIGHT_MOBILITY,  // squares a piece can go to (empty or enemy)
-        BISHOP_MOBILITY,
-        ROOK_MOBILITY,
-        QUEEN_MOBILITY,
-        PASSED_PAWN,        // pawns no enemy pawn can stop on their own or a next file
-        PASSED_RANK,        // their ranks forward, squared
-        ISOLATED_PAWN,      // pawns with no own pawn on a next file
-        DOUBLED_PAWN,       // pawns behind an own pawn on the same file
-        KING_SHIELD,        // own pawns on the three squares in front of the king and the next
-        KING_ZONE_ATTACKS,  // squares next to the enemy king that own pieces attack
-        KING_OPEN_FILE,     // the king on a file without own pawns
+        PASSED_PAWN,     // pawns no enemy pawn can stop on their own or a next file
+        PASSED_RANK,     // their ranks forward, squared
+        ISOLATED_PAWN,   // pawns with no own pawn on a next file
+        DOUBLED_PAWN,    // pawns behind an own pawn on the same file
+        KING_SHIELD,     // own pawns on the three squares in front of the king and the next
+        KING_OPEN_FILE,  // the king on a file without own pawns
         BISHOP_PAIR,
         ROOK_OPEN_FILE,       // no pawns on the rook's file
         ROOK_HALF_OPEN_FILE,  // enemy pawns only
@@ -47,8 +35,34 @@ public:
         // Passed pawns from the third rank on, by how far up they are: twice the enemy king's
         // distance to the square in front less the own king's (each at most 5)
         PASSED_KING_DISTANCE,
-        FEATURE_COUNT
+        PASSED_BLOCKED,  // those whose square in front is taken, by their ranks forward
+        KNIGHT_OUTPOST,  // guarded by a pawn, on the 4th to 6th rank, no enemy pawn to chase it
+        MINOR_THREATS,   // enemy rooks and queens attacked by own knights and bishops
+        ROOK_THREATS,    // enemy queens attacked by own rooks
+        CHECK_SQUARES,   // squares from which an own piece could check the enemy king next
+        BISHOP_PAWNS,    // own pawns on the colour of each own bishop's square
+        // The tables below have one term per value: a piece counts 1 in the entry of its type
+        // and square (seen from its own side, a1 being its queen's rook's corner), of its
+        // number of reachable squares, and so on, so that the fit finds any shape of curve.
+        PIECE_SQUARE,
+        // Squares a piece can go to (empty or enemy) that no enemy pawn guards: 0..8.
+        KNIGHT_MOBILITY = PIECE_SQUARE + 6 * 64,
+        BISHOP_MOBILITY = KNIGHT_MOBILITY + 9,  // 0..13
+        ROOK_MOBILITY = BISHOP_MOBILITY + 14,   // 0..14
+        QUEEN_MOBILITY = ROOK_MOBILITY + 15,    // 0..27
+        // Attacks of own pieces on the squares next to the enemy king (a square attacked
+        // twice counts twice), up to KING_ATTACKS_MAX.
+        KING_ATTACKS = QUEEN_MOBILITY + 28,
+        // Own pieces that attack those squares, up to KING_ATTACKERS_MAX.
+        KING_ATTACKERS = KING_ATTACKS + 16,
+        // By file, on the king's and the next: the rank (seen from the king's side) of the
+        // nearest own pawn in front of the king, and of the nearest enemy pawn; 0 for none.
+        KING_SHELTER = KING_ATTACKERS + 7,
+        KING_STORM = KING_SHELTER + 8,
+        FEATURE_COUNT = KING_STORM + 8
     };
+    static constexpr int KING_ATTACKS_MAX = 15;
+    static constexpr int KING_ATTACKERS_MAX = 6;
     static constexpr int MAX_PHASE = 24;
 
     struct Weight {
@@ -60,7 +74,8 @@ public:
 
     // The weights the engine plays with.
     static const Weights WEIGHTS;
-    static std::string_view getFeatureName(int feature);
+    // "PAWN", ..., "PIECE_SQUARE_KNIGHT_E4", "KNIGHT_MOBILITY_3", ...
+    static const std::string& getFeatureName(int feature);
 
     // The pawn-structure part of recent evaluations, by the two sides' pawns: one per search
     // thread, since structures repeat across most of a search's positions.

@@ -1,8 +1,10 @@
 #include "engines/pro/ProTuning.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <map>
+#include <stdexcept>
+#include <thread>
 
 #include "engines/pro/ProMoveGen.h"
 #include "engines/pro/ProSearch.h"
@@ -24,9 +26,9 @@ double sigmoid(double eval, double k) { return 1.0 / (1.0 + std::pow(10.0, -k * 
 double evaluate(const Sample& sample, const RealWeights& w) {
     double middlegame = 0;
     double endgame = 0;
-    for (int i = 0; i < ProEvaluation::FEATURE_COUNT; ++i) {
-        middlegame += sample.features[i] * w[2 * i];
-        endgame += sample.features[i] * w[2 * i + 1];
+    for (const Sample::Term& term : sample.terms) {
+        middlegame += term.count * w[2 * term.feature];
+        endgame += term.count * w[2 * term.feature + 1];
     }
     return (middlegame * sample.phase + endgame * (ProEvaluation::MAX_PHASE - sample.phase)) /
            ProEvaluation::MAX_PHASE;
@@ -34,10 +36,10 @@ double evaluate(const Sample& sample, const RealWeights& w) {
 
 // One game; its quiet positions go to `samples` with the result once it is known.
 void playGame(int number, Random& random, const SelfPlayOptions& options,
-              ProTranspositionTable& table, std::vector<Sample>& samples) {
+              ProTranspositionTable& table, std::vector<Record>& positions) {
     Position position;
     std::vector<std::uint64_t> keys{position.key()};
-    std::vector<Sample> positions;
+    positions.clear();
     table.clear();
     double result = 0.5;
     int wonFor = 0;  // +: White has stood won for so many plies, -: Black
@@ -70,9 +72,7 @@ void playGame(int number, Random& random, const SelfPlayOptions& options,
             const ProRootMove& best = search.getRootMoves().front();
             move = best.move;
             if (!inCheck && !position.isNoisy(move) && !isMateScore(best.score)) {
-                Sample sample;
-                sample.features = ProEvaluation::getFeatures(position, sample.phase);
-                positions.push_back(sample);
+                positions.push_back({position.toFen(), 0.5, number});
             }
             const int forWhite = position.sideToMove() == WHITE ? best.score : -best.score;
             if (forWhite >= WON_SCORE) {
@@ -92,25 +92,69 @@ void playGame(int number, Random& random, const SelfPlayOptions& options,
         if (position.halfMoveClock() == 0) keys.clear();
         keys.push_back(position.key());
     }
-    for (Sample& sample : positions) {
-        sample.result = result;
-        sample.game = number;
-        samples.push_back(sample);
-    }
+    for (Record& record : positions) record.result = result;
 }
+
+constexpr char TAB = '\t';
 
 }  // namespace
 
-std::vector<Sample> playSelfPlayGames(const SelfPlayOptions& options,
-                                      const std::function<void(int)>& progress) {
+void playSelfPlayGames(const SelfPlayOptions& options,
+                       const std::function<void(const std::vector<Record>&)>& sink) {
     Random random(options.seed);
     ProTranspositionTable table(8);
-    std::vector<Sample> samples;
-    for (int game = 1; game <= options.games; ++game) {
-        playGame(game, random, options, table, samples);
-        if (progress) progress(game);
+    std::vector<Record> game;
+    for (int number = 1; number <= options.games; ++number) {
+        playGame(number, random, options, table, game);
+        sink(game);
     }
-    return samples;
+}
+
+std::string toLine(const Record& record) {
+    const char* result = record.result == 1.0 ? "1" : record.result == 0.0 ? "0" : "0.5";
+    return record.fen + TAB + result + TAB + std::to_string(record.game);
+}
+
+Record fromLine(const std::string& line) {
+    const std::size_t first = line.find(TAB);
+    const std::size_t second = first == std::string::npos ? first : line.find(TAB, first + 1);
+    if (second == std::string::npos) {
+        throw std::invalid_argument("not FEN, result and game apart by tabs: " + line);
+    }
+    Record record;
+    record.fen = line.substr(0, first);
+    const std::string result = line.substr(first + 1, second - first - 1);
+    if (result == "1") {
+        record.result = 1.0;
+    } else if (result == "0") {
+        record.result = 0.0;
+    } else if (result == "0.5") {
+        record.result = 0.5;
+    } else {
+        throw std::invalid_argument("a result is 1, 0.5 or 0: " + line);
+    }
+    const char* begin = line.data() + second + 1;
+    const char* end = line.data() + line.size();
+    const auto [stop, error] = std::from_chars(begin, end, record.game);
+    if (error != std::errc() || stop != end || record.game < 1) {
+        throw std::invalid_argument("a game number is a whole number from 1: " + line);
+    }
+    return record;
+}
+
+Sample toSample(const Record& record) {
+    Sample sample;
+    const ProEvaluation::Features features =
+        ProEvaluation::getFeatures(Position::fromFen(record.fen), sample.phase);
+    for (int i = 0; i < ProEvaluation::FEATURE_COUNT; ++i) {
+        if (features[i] != 0) {
+            sample.terms.push_back(
+                {static_cast<std::uint16_t>(i), static_cast<std::int16_t>(features[i])});
+        }
+    }
+    sample.result = record.result;
+    sample.game = record.game;
+    return sample;
 }
 
 RealWeights toReal(const ProEvaluation::Weights& weights) {
@@ -157,30 +201,57 @@ double fitScale(const std::vector<Sample>& samples, const RealWeights& weights) 
     return (low + high) / 2;
 }
 
+namespace {
+
+// The error's gradient over the samples from `begin` to `end`, added to `gradient`.
+void addGradient(const Sample* begin, const Sample* end, const RealWeights& w, double k,
+                 std::vector<double>& gradient) {
+    const double scale = std::log(10.0) * k / 400.0;
+    for (const Sample* sample = begin; sample != end; ++sample) {
+        const double s = sigmoid(evaluate(*sample, w), k);
+        const double common = -2.0 * (sample->result - s) * s * (1 - s) * scale;
+        const double mg = common * sample->phase / ProEvaluation::MAX_PHASE;
+        const double eg = common - mg;
+        for (const Sample::Term& term : sample->terms) {
+            gradient[2 * term.feature] += mg * term.count;
+            gradient[2 * term.feature + 1] += eg * term.count;
+        }
+    }
+}
+
+}  // namespace
+
 RealWeights fitWeights(const std::vector<Sample>& samples, const RealWeights& start, double k,
-                       int iterations) {
+                       int iterations, int threads, double ridge) {
     RealWeights w = start;
     const std::size_t n = w.size();
-    std::vector<double> m(n, 0.0), v(n, 0.0), gradient(n);
+    threads = std::max(1, std::min<int>(threads, static_cast<int>(samples.size() / 1000) + 1));
+    std::vector<std::vector<double>> gradients(static_cast<std::size_t>(threads),
+                                               std::vector<double>(n));
+    std::vector<double> m(n, 0.0), v(n, 0.0);
     constexpr double RATE = 0.5;
     constexpr double BETA1 = 0.9;
     constexpr double BETA2 = 0.999;
-    const double scale = std::log(10.0) * k / 400.0;
     for (int t = 1; t <= iterations; ++t) {
-        std::fill(gradient.begin(), gradient.end(), 0.0);
-        for (const Sample& sample : samples) {
-            const double s = sigmoid(evaluate(sample, w), k);
-            const double common = -2.0 * (sample.result - s) * s * (1 - s) * scale;
-            const double mg = common * sample.phase / ProEvaluation::MAX_PHASE;
-            const double eg = common - mg;
-            for (int i = 0; i < ProEvaluation::FEATURE_COUNT; ++i) {
-                if (sample.features[i] == 0) continue;
-                gradient[2 * i] += mg * sample.features[i];
-                gradient[2 * i + 1] += eg * sample.features[i];
+        std::vector<std::thread> workers;
+        for (int i = 0; i < threads; ++i) {
+            std::vector<double>& gradient = gradients[static_cast<std::size_t>(i)];
+            std::fill(gradient.begin(), gradient.end(), 0.0);
+            const Sample* begin = samples.data() + samples.size() * i / threads;
+            const Sample* end = samples.data() + samples.size() * (i + 1) / threads;
+            if (i + 1 == threads) {
+                addGradient(begin, end, w, k, gradient);
+            } else {
+                workers.emplace_back(
+                    [begin, end, &w, k, &gradient] { addGradient(begin, end, w, k, gradient); });
             }
         }
+        for (std::thread& worker : workers) worker.join();
         for (std::size_t i = 0; i < n; ++i) {
-            const double g = gradient[i] / static_cast<double>(samples.size());
+            double sum = 0;
+            for (const std::vector<double>& gradient : gradients) sum += gradient[i];
+            const double g =
+                sum / static_cast<double>(samples.size()) + 2 * ridge * (w[i] - start[i]);
             m[i] = BETA1 * m[i] + (1 - BETA1) * g;
             v[i] = BETA2 * v[i] + (1 - BETA2) * g * g;
             const double mHat = m[i] / (1 - std::pow(BETA1, t));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engines/pro/ProEvaluation.h"
@@ -14,15 +15,20 @@ namespace kestrion {
 // is kept as its feature counts and phase, and the fit never needs the board again.
 namespace ProTuning {
 
-struct Sample {
-    ProEvaluation::Features features;
-    int phase = 0;
+// A quiet position of a game, with the game's result.
+struct Record {
+    std::string fen;
     // The game's result for White: 1, 0.5 or 0.
     double result = 0.5;
     // The number of the game it comes from (1, 2, ...), so that a held-out set can take whole
     // games: positions of one game are alike.
     int game = 0;
 };
+
+// One line of a data file: "FEN<tab>result<tab>game".
+std::string toLine(const Record& record);
+// The record of such a line; throws std::invalid_argument with the reason for a bad one.
+Record fromLine(const std::string& line);
 
 struct SelfPlayOptions {
     int games = 1000;
@@ -33,11 +39,25 @@ struct SelfPlayOptions {
     int randomPlies = 8;
 };
 
-// Plays the games (colours do not matter: both sides are the engine) and returns the quiet
-// positions: not in check, the move the search chose not a capture or promotion, after the
-// random plies. `progress` hears the number of each game played.
-std::vector<Sample> playSelfPlayGames(const SelfPlayOptions& options,
-                                      const std::function<void(int game)>& progress = {});
+// Plays the games (colours do not matter: both sides are the engine) and hands each game's
+// quiet positions to `sink` once its result is known: not in check, the move the search
+// chose not a capture or promotion, after the random plies.
+void playSelfPlayGames(const SelfPlayOptions& options,
+                       const std::function<void(const std::vector<Record>& game)>& sink);
+
+// A position as the fit sees it: the evaluation's nonzero counts and the phase. Most of the
+// hundreds of terms are zero in any one position, so only the others are kept.
+struct Sample {
+    struct Term {
+        std::uint16_t feature;
+        std::int16_t count;
+    };
+    std::vector<Term> terms;
+    int phase = 0;
+    double result = 0.5;
+    int game = 0;
+};
+Sample toSample(const Record& record);
 
 // White's evaluation of a sample with these weights (doubles, as the fit moves them).
 using RealWeights = std::vector<double>;  // middlegame, endgame of feature 0, then 1, ...
@@ -48,9 +68,12 @@ ProEvaluation::Weights toWeights(const RealWeights& weights);
 double meanSquaredError(const std::vector<Sample>& samples, const RealWeights& weights, double k);
 // The scale that fits the results best with these weights.
 double fitScale(const std::vector<Sample>& samples, const RealWeights& weights);
-// Gradient descent (Adam) on every weight, starting from `start`, for `iterations` passes.
+// Gradient descent (Adam) on every weight, starting from `start`, for `iterations` passes,
+// the samples shared out among `threads`. `ridge` times the squared distance of each weight
+// from its start is added to the error, so that a term the positions seldom show stays near
+// its start instead of taking the value a few games happen to favour.
 RealWeights fitWeights(const std::vector<Sample>& samples, const RealWeights& start, double k,
-                       int iterations);
+                       int iterations, int threads = 1, double ridge = 0);
 
 }  // namespace ProTuning
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -132,6 +133,40 @@ TEST(ProEvaluationTest, PawnStructureCounts) {
     const ProEvaluation::Features counts = ProEvaluation::getFeatures(doubled, phase);
     EXPECT_EQ(counts[ProEvaluation::DOUBLED_PAWN], 1);
     EXPECT_EQ(counts[ProEvaluation::PASSED_PAWN], 1);
+}
+
+// The tables count a piece in the entry of its type and square as its own side sees it, so
+// that White's knight on e4 and Black's on e5 cancel; and in the entry of its mobility.
+TEST(ProEvaluationTest, TablesCountEachPieceInItsOwnEntry) {
+    using E = ProEvaluation;
+    const auto entry = [](const char* name) {
+        for (int i = 0; i < E::FEATURE_COUNT; ++i) {
+            if (E::getFeatureName(i) == name) return i;
+        }
+        ADD_FAILURE() << "no term " << name;
+        return 0;
+    };
+    int phase = 0;
+    const E::Features balanced =
+        E::getFeatures(pro::Position::fromFen("4k3/8/8/4n3/4N3/8/8/4K3 w - - 0 1"), phase);
+    EXPECT_EQ(balanced[entry("PIECE_SQUARE_KNIGHT_E4")], 0);
+    EXPECT_EQ(balanced[E::KNIGHT], 0);
+
+    const E::Features lone =
+        E::getFeatures(pro::Position::fromFen("k7/8/8/8/8/8/8/N3K3 b - - 0 1"), phase);
+    EXPECT_EQ(lone[entry("PIECE_SQUARE_KNIGHT_A1")], 1);
+    EXPECT_EQ(lone[entry("KNIGHT_MOBILITY_2")], 1);
+    EXPECT_EQ(lone[entry("PIECE_SQUARE_KING_E1")], 1);
+    EXPECT_EQ(lone[entry("PIECE_SQUARE_KING_A1")], -1) << "Black's king on its own a1";
+    EXPECT_EQ(lone[E::TEMPO], -1);
+
+    // The weight file and the fit go by these names: each term has its own.
+    std::set<std::string> names;
+    for (int i = 0; i < E::FEATURE_COUNT; ++i) {
+        EXPECT_FALSE(E::getFeatureName(i).empty()) << i;
+        EXPECT_TRUE(names.insert(E::getFeatureName(i)).second) << E::getFeatureName(i);
+    }
+    EXPECT_EQ(E::getFeatureName(E::PIECE_SQUARE - 1), "BISHOP_PAWNS");
 }
 
 }  // namespace
