@@ -32,7 +32,7 @@ const std::array<std::string, ProEvaluation::FEATURE_COUNT> NAMES = [] {
                                                     "PAWN_THREATS",   "PASSED_KING_DISTANCE",
                                                     "PASSED_BLOCKED", "KNIGHT_OUTPOST",
                                                     "MINOR_THREATS",  "ROOK_THREATS",
-                                                    "CHECK_SQUARES",  "BISHOP_PAWNS"};
+                                                    "CHECK_SQUARES"};
     for (int type = 0; type < PIECE_TYPES; ++type) {
         for (int square = 0; square < 64; ++square) {
             names[E::PIECE_SQUARE + 64 * type + square] =
@@ -48,9 +48,6 @@ const std::array<std::string, ProEvaluation::FEATURE_COUNT> NAMES = [] {
     table(E::ROOK_MOBILITY, 15, "ROOK_MOBILITY_");
     table(E::QUEEN_MOBILITY, 28, "QUEEN_MOBILITY_");
     table(E::KING_ATTACKS, E::KING_ATTACKS_MAX + 1, "KING_ATTACKS_");
-    table(E::KING_ATTACKERS, E::KING_ATTACKERS_MAX + 1, "KING_ATTACKERS_");
-    table(E::KING_SHELTER, 8, "KING_SHELTER_");
-    table(E::KING_STORM, 8, "KING_STORM_");
     return names;
 }();
 
@@ -95,7 +92,6 @@ Masks makeMasks() {
 }
 
 const Masks MASKS = makeMasks();
-constexpr Bitboard DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
 
 // Where the terms go: the counts themselves (for the fit), or straight into the two sums with
 // the engine's weights (for the search, which needs no counts).
@@ -249,11 +245,8 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
     // Squares the enemy pawns guard are no place for a piece: they do not count as mobility.
     const Bitboard area = ~own & ~pawnAttacks(them, enemyPawns);
     int zoneHits = 0;
-    int attackers = 0;
     auto mobility = [&](Bitboard attacks) {
-        const int hits = popCount(attacks & ~own & enemyZone);
-        zoneHits += hits;
-        attackers += hits > 0 ? 1 : 0;
+        zoneHits += popCount(attacks & ~own & enemyZone);
         return popCount(attacks & area);
     };
     // What each kind of piece attacks, for the threats and the checks below.
@@ -283,9 +276,6 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
         f.template addPieceSquare<us>(BISHOP, square);
         const Bitboard attacks = Attacks::bishop(square, occupied);
         bishopAttacks |= attacks;
-        // Own pawns on the bishop's colour block it and leave the other colour's squares weak.
-        f.add(E::BISHOP_PAWNS,
-              sign * popCount(pawns & (bit(square) & DARK_SQUARES ? DARK_SQUARES : ~DARK_SQUARES)));
         f.add(E::BISHOP_MOBILITY + mobility(attacks), sign);
         phase += 1;
     }
@@ -326,20 +316,6 @@ void pieceTerms(const Position& pos, Sink& f, int& phase) {
     f.template addPieceSquare<us>(KING, king);
     if (!(fileMask(fileOf(king)) & pawns)) f.add(E::KING_OPEN_FILE, sign);
     f.add(E::KING_SHIELD, sign * popCount(MASKS.shield[us][king] & pawns));
-    f.add(E::KING_ATTACKERS + std::min(attackers, E::KING_ATTACKERS_MAX), sign);
-    // On the king's file and the next ones: how far up the nearest own pawn in front of the
-    // king stands (its shelter) and the nearest enemy pawn (a storm), 0 for none.
-    const int kingFile = fileOf(king);
-    for (int file = std::max(kingFile - 1, 0); file <= std::min(kingFile + 1, 7); ++file) {
-        const Bitboard ahead = MASKS.passed[us][king] & fileMask(file);
-        const Bitboard shelter = ahead & pawns;
-        const Bitboard storm = ahead & enemyPawns;
-        const auto nearest = [](Bitboard b) {
-            return us == WHITE ? lsb(b) : 63 - std::countl_zero(b);
-        };
-        f.add(E::KING_SHELTER + (shelter ? relativeRank(us, nearest(shelter)) : 0), sign);
-        f.add(E::KING_STORM + (storm ? relativeRank(us, nearest(storm)) : 0), sign);
-    }
     passedKingTerms<us>(pos, f);
 }
 

@@ -40,7 +40,6 @@ public:
         MINOR_THREATS,   // enemy rooks and queens attacked by own knights and bishops
         ROOK_THREATS,    // enemy queens attacked by own rooks
         CHECK_SQUARES,   // squares from which an own piece could check the enemy king next
-        BISHOP_PAWNS,    // own pawns on the colour of each own bishop's square
         // The tables below have one term per value: a piece counts 1 in the entry of its type
         // and square (seen from its own side, a1 being its queen's rook's corner), of its
         // number of reachable squares, and so on, so that the fit finds any shape of curve.
@@ -53,16 +52,9 @@ public:
         // Attacks of own pieces on the squares next to the enemy king (a square attacked
         // twice counts twice), up to KING_ATTACKS_MAX.
         KING_ATTACKS = QUEEN_MOBILITY + 28,
-        // Own pieces that attack those squares, up to KING_ATTACKERS_MAX.
-        KING_ATTACKERS = KING_ATTACKS + 16,
-        // By file, on the king's and the next: the rank (seen from the king's side) of the
-        // nearest own pawn in front of the king, and of the nearest enemy pawn; 0 for none.
-        KING_SHELTER = KING_ATTACKERS + 7,
-        KING_STORM = KING_SHELTER + 8,
-        FEATURE_COUNT = KING_STORM + 8
+        FEATURE_COUNT = KING_ATTACKS + 16
     };
     static constexpr int KING_ATTACKS_MAX = 15;
-    static constexpr int KING_ATTACKERS_MAX = 6;
     static constexpr int MAX_PHASE = 24;
 
     struct Weight {

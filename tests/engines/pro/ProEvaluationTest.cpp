@@ -166,7 +166,7 @@ TEST(ProEvaluationTest, TablesCountEachPieceInItsOwnEntry) {
         EXPECT_FALSE(E::getFeatureName(i).empty()) << i;
         EXPECT_TRUE(names.insert(E::getFeatureName(i)).second) << E::getFeatureName(i);
     }
-    EXPECT_EQ(E::getFeatureName(E::PIECE_SQUARE - 1), "BISHOP_PAWNS");
+    EXPECT_EQ(E::getFeatureName(E::PIECE_SQUARE - 1), "CHECK_SQUARES");
 }
 
 }  // namespace
