@@ -46,10 +46,11 @@ const Command COMMANDS[] = {
      "timed searches: how far past its limit each one answered"},
     {"pro-features", "", "Kestrion Pro's evaluation terms of the FENs or move lines on stdin"},
     {"engines", "", "the built-in engines: short name, display name, class name"},
-    {"selfplay", "[--games N] [--nodes N] [--seed S]",
+    {"selfplay", "[--games N] [--nodes N] [--seed S] [--random-plies N]",
      "Kestrion Pro's games against itself: quiet positions with the results"},
     {"tune",
-     "[--data FILE | --games N --nodes N --seed S] [--iterations N] [--threads N] [--out FILE]",
+     "[--data FILE | --games N --nodes N --seed S] [--iterations N] [--threads N] [--ridge R] "
+     "[--lambda L] [--out FILE]",
      "Kestrion Pro's evaluation fitted to the results of games against itself"},
 };
 

@@ -34,6 +34,8 @@ struct TuneOptions {
     int threads = 1;
     // The pull of each weight towards its start (given in billionths).
     double ridge = 0;
+    // The game result's share of the target in hundredths; the search's score has the rest.
+    double lambda = 1.0;
     std::string out;
 };
 
@@ -55,6 +57,10 @@ TuneOptions readTuneOptions(const std::string& command, const std::vector<std::s
             options.iterations = static_cast<int>(readNumber(option, value, 1, 100000));
         } else if (fitting && option == "--threads") {
             options.threads = static_cast<int>(readNumber(option, value, 1, 256));
+        } else if (option == "--random-plies") {
+            options.selfPlay.randomPlies = static_cast<int>(readNumber(option, value, 0, 40));
+        } else if (fitting && option == "--lambda") {
+            options.lambda = static_cast<double>(readNumber(option, value, 0, 100)) / 100;
         } else if (fitting && option == "--ridge") {
             options.ridge = static_cast<double>(readNumber(option, value, 0, 1000000)) * 1e-9;
         } else if (fitting && option == "--data" && !value.empty()) {
@@ -138,6 +144,10 @@ void tune(const std::vector<std::string>& args, std::ostream& out) {
     all.clear();
     const ProTuning::RealWeights start = ProTuning::toReal(ProEvaluation::WEIGHTS);
     const double k = ProTuning::fitScale(fit, start);
+    if (options.lambda < 1) {
+        ProTuning::blendTargets(fit, options.lambda, k);
+        ProTuning::blendTargets(heldOut, options.lambda, k);
+    }
     const ProTuning::RealWeights fitted =
         ProTuning::fitWeights(fit, start, k, options.iterations, options.threads, options.ridge);
     out << "positions " << fit.size() << " fitted, " << heldOut.size() << " held out, scale "

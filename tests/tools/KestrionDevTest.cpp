@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -136,6 +137,8 @@ TEST(KestrionDevTest, BadInputGivesOneErrorLineAndStatusTwo) {
         {"tune", "--depth", "3"},
         {"tune", "--data", "/nonexistent/positions.tsv"},
         {"selfplay", "--iterations", "3"},
+        {"selfplay", "--random-plies", "41"},
+        {"tune", "--lambda", "101"},
         {"perft", "--engine", "pro", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
     };
     for (const auto& args : cases) {
@@ -255,10 +258,11 @@ TEST(KestrionDevTest, SelfPlayWritesPositionsThatTuneFitsFromTheFile) {
     for (std::string line; std::getline(lines, line); ++count) {
         SCOPED_TRACE(line);
         std::istringstream fields(line);
-        std::string fen, result, game;
+        std::string fen, result, game, score;
         ASSERT_TRUE(std::getline(fields, fen, '\t') && std::getline(fields, result, '\t') &&
-                    std::getline(fields, game));
+                    std::getline(fields, game, '\t') && std::getline(fields, score));
         EXPECT_TRUE(result == "1" || result == "0" || result == "0.5");
+        EXPECT_LT(std::abs(std::stoi(score)), 30000);
         EXPECT_GE(std::stoi(game), lastGame);
         lastGame = std::stoi(game);
     }
@@ -269,8 +273,9 @@ TEST(KestrionDevTest, SelfPlayWritesPositionsThatTuneFitsFromTheFile) {
     const std::string data = (dir.path() / "positions.tsv").string();
     const std::string weights = (dir.path() / "weights.inc").string();
     std::ofstream(data) << games.out;
-    const auto fit = runProgram("kestrion-dev", {"tune", "--data", data, "--iterations", "20",
-                                                 "--threads", "2", "--out", weights});
+    const auto fit =
+        runProgram("kestrion-dev", {"tune", "--data", data, "--iterations", "20", "--threads", "2",
+                                    "--lambda", "50", "--out", weights});
     ASSERT_EQ(fit.exitCode, 0) << fit.err;
     EXPECT_NE(fit.out.find("error after:"), std::string::npos) << fit.out;
     std::ifstream in(weights);

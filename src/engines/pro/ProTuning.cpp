@@ -71,10 +71,10 @@ void playGame(int number, Random& random, const SelfPlayOptions& options,
             search.run(2, 64, {}, {});
             const ProRootMove& best = search.getRootMoves().front();
             move = best.move;
-            if (!inCheck && !position.isNoisy(move) && !isMateScore(best.score)) {
-                positions.push_back({position.toFen(), 0.5, number});
-            }
             const int forWhite = position.sideToMove() == WHITE ? best.score : -best.score;
+            if (!inCheck && !position.isNoisy(move) && !isMateScore(best.score)) {
+                positions.push_back({position.toFen(), 0.5, number, forWhite});
+            }
             if (forWhite >= WON_SCORE) {
                 wonFor = wonFor > 0 ? wonFor + 1 : 1;
             } else if (forWhite <= -WON_SCORE) {
@@ -112,7 +112,8 @@ void playSelfPlayGames(const SelfPlayOptions& options,
 
 std::string toLine(const Record& record) {
     const char* result = record.result == 1.0 ? "1" : record.result == 0.0 ? "0" : "0.5";
-    return record.fen + TAB + result + TAB + std::to_string(record.game);
+    return record.fen + TAB + result + TAB + std::to_string(record.game) +
+           (record.score ? TAB + std::to_string(*record.score) : std::string());
 }
 
 Record fromLine(const std::string& line) {
@@ -133,11 +134,22 @@ Record fromLine(const std::string& line) {
     } else {
         throw std::invalid_argument("a result is 1, 0.5 or 0: " + line);
     }
+    const std::size_t third = line.find(TAB, second + 1);
     const char* begin = line.data() + second + 1;
-    const char* end = line.data() + line.size();
+    const char* end = line.data() + (third == std::string::npos ? line.size() : third);
     const auto [stop, error] = std::from_chars(begin, end, record.game);
     if (error != std::errc() || stop != end || record.game < 1) {
         throw std::invalid_argument("a game number is a whole number from 1: " + line);
+    }
+    if (third != std::string::npos) {
+        int score = 0;
+        const char* scoreEnd = line.data() + line.size();
+        const auto [scoreStop, scoreError] =
+            std::from_chars(line.data() + third + 1, scoreEnd, score);
+        if (scoreError != std::errc() || scoreStop != scoreEnd) {
+            throw std::invalid_argument("a score is a whole number of centipawns: " + line);
+        }
+        record.score = score;
     }
     return record;
 }
@@ -154,7 +166,16 @@ Sample toSample(const Record& record) {
     }
     sample.result = record.result;
     sample.game = record.game;
+    sample.score = record.score;
     return sample;
+}
+
+void blendTargets(std::vector<Sample>& samples, double lambda, double k) {
+    for (Sample& sample : samples) {
+        if (sample.score) {
+            sample.result = lambda * sample.result + (1 - lambda) * sigmoid(*sample.score, k);
+        }
+    }
 }
 
 RealWeights toReal(const ProEvaluation::Weights& weights) {

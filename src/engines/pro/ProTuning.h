@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ struct Record {
     // The number of the game it comes from (1, 2, ...), so that a held-out set can take whole
     // games: positions of one game are alike.
     int game = 0;
+    // The search's score of the position for White, in centipawns, when the line has one.
+    std::optional<int> score;
 };
 
-// One line of a data file: "FEN<tab>result<tab>game".
+// One line of a data file: "FEN<tab>result<tab>game<tab>score", the score optional.
 std::string toLine(const Record& record);
 // The record of such a line; throws std::invalid_argument with the reason for a bad one.
 Record fromLine(const std::string& line);
@@ -54,10 +57,16 @@ struct Sample {
     };
     std::vector<Term> terms;
     int phase = 0;
+    // What the fit predicts: the game's result, or a blend of it with the search's score
+    // turned into an expected result (blendTargets).
     double result = 0.5;
     int game = 0;
+    std::optional<int> score;
 };
 Sample toSample(const Record& record);
+// Makes each target `lambda` times the game's result plus the rest times the search's score
+// through the curve of scale `k`, where the sample has a score.
+void blendTargets(std::vector<Sample>& samples, double lambda, double k);
 
 // White's evaluation of a sample with these weights (doubles, as the fit moves them).
 using RealWeights = std::vector<double>;  // middlegame, endgame of feature 0, then 1, ...
