@@ -96,8 +96,9 @@ TEST(ProEvaluationTest, TermsFavourTheBetterPosition) {
         const char* worse;
     };
     const Case cases[] = {
-        {"passed pawn further up", "4k3/8/3P4/8/8/8/8/4K3 w - - 0 1",
-         "4k3/8/8/8/8/3P4/8/4K3 w - - 0 1"},
+        // The kings far from the pawn's way, so that only its rank differs.
+        {"passed pawn further up", "k7/8/3P4/8/8/8/8/7K w - - 0 1",
+         "k7/8/8/8/8/3P4/8/7K w - - 0 1"},
         {"pawns side by side, not doubled", "4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1",
          "4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1"},
         {"bishop pair", "4k3/8/8/8/8/8/8/2BBK3 w - - 0 1", "4k3/8/8/8/8/8/8/2NBK3 w - - 0 1"},
