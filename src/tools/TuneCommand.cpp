@@ -26,7 +26,7 @@ long long readNumber(const std::string& option, const std::string& value, long l
     return number;
 }
 
-// The options both commands share; `data`, `iterations`, `threads` and `out` are the fit's.
+// The options of both commands; all but the self-play ones belong to the fit alone.
 struct TuneOptions {
     ProTuning::SelfPlayOptions selfPlay;
     std::string data;

@@ -10,8 +10,8 @@ namespace kestrion {
 // The second engine's static evaluation. Every term is a count taken from the position
 // (White's count less Black's) times a weight for the middlegame and one for the endgame; the
 // two sums are blended by the material left on the board (the phase). Being linear in its
-// weights, the evaluation can be fitted to reference scores by least squares
-// (tools/pro-tune), which reads the counts through getFeatures.
+// weights, the evaluation can be fitted to the results of the engine's own games (ProTuning,
+// `kestrion-dev tune`), which reads the counts through getFeatures.
 class ProEvaluation {
 public:
     enum Feature {

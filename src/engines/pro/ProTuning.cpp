@@ -34,7 +34,7 @@ double evaluate(const Sample& sample, const RealWeights& w) {
            ProEvaluation::MAX_PHASE;
 }
 
-// One game; its quiet positions go to `samples` with the result once it is known.
+// One game; its quiet positions are left in `positions`, each with the game's result.
 void playGame(int number, Random& random, const SelfPlayOptions& options,
               ProTranspositionTable& table, std::vector<Record>& positions) {
     Position position;
